@@ -1,0 +1,384 @@
+#include "ImageCodec.h"
+
+#include <vips/vips8>
+
+#include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <mutex>
+
+using vips::VError;
+using vips::VImage;
+
+struct ImageCodecAccess
+{
+    static ImageSource make(QString path, std::unique_ptr<VImage> header)
+    {
+        return ImageSource(std::move(path), std::move(header));
+    }
+};
+
+namespace {
+
+// Every failure of the library ends as an absent result; its error text is not wanted.
+template <typename Fn>
+auto attempt(Fn &&fn) -> decltype(fn())
+{
+    try {
+        return fn();
+    } catch (const VError &) {
+        vips_error_clear();
+        return std::nullopt;
+    }
+}
+
+QByteArray localPath(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+// Converts to 8 bits per component in the requested space, leaving alpha where it was.
+VImage toEightBit(VImage image, BitmapColorSpace space)
+{
+    const VipsInterpretation interpretation = image.interpretation();
+    if (space == BitmapColorSpace::sRGB) {
+        if (interpretation != VIPS_INTERPRETATION_sRGB || image.format() != VIPS_FORMAT_UCHAR) {
+            if (image.get_typeof(VIPS_META_ICC_NAME) != 0 && interpretation != VIPS_INTERPRETATION_B_W &&
+                interpretation != VIPS_INTERPRETATION_GREY16) {
+                // An embedded profile says what the numbers mean; honour it.
+                try {
+                    image = image.icc_transform("srgb", VImage::option()->set("embedded", true));
+                } catch (const VError &) {
+                    vips_error_clear();
+                    image = image.colourspace(VIPS_INTERPRETATION_sRGB);
+                }
+            } else {
+                image = image.colourspace(VIPS_INTERPRETATION_sRGB);
+            }
+        }
+    } else if (interpretation == VIPS_INTERPRETATION_RGB16) {
+        image = image.colourspace(VIPS_INTERPRETATION_sRGB);
+    } else if (interpretation == VIPS_INTERPRETATION_GREY16) {
+        image = image.colourspace(VIPS_INTERPRETATION_B_W);
+    }
+    if (image.format() != VIPS_FORMAT_UCHAR) {
+        image = image.cast(VIPS_FORMAT_UCHAR);
+    }
+    return image;
+}
+
+VImage fitExactly(VImage image, int width, int height)
+{
+    if (image.width() == width && image.height() == height) {
+        return image;
+    }
+    // Rounding in the resampler can leave a pixel too many or too few: trim or extend the edge.
+    const int w = std::min(image.width(), width);
+    const int h = std::min(image.height(), height);
+    image = image.extract_area(0, 0, w, h);
+    if (w != width || h != height) {
+        image = image.embed(0, 0, width, height, VImage::option()->set("extend", VIPS_EXTEND_COPY));
+    }
+    return image;
+}
+
+const char *suffixFor(ImageType type)
+{
+    switch (type) {
+    case ImageType::jpeg:
+        return ".jpg";
+    case ImageType::png:
+        return ".png";
+    case ImageType::heic:
+        return ".heic";
+    case ImageType::tiff:
+        return ".tif";
+    case ImageType::bmp:
+        return ".bmp";
+    case ImageType::gif:
+        return ".gif";
+    case ImageType::webp:
+        return ".webp";
+    case ImageType::avif:
+        return ".avif";
+    }
+    return "";
+}
+
+int vipsQuality(double quality)
+{
+    const double clamped = std::isfinite(quality) ? quality : 1.0;
+    return std::clamp(int(std::lround(clamped * 100.0)), 1, 100);
+}
+
+QByteArray takeBlob(VipsBlob *blob)
+{
+    if (!blob) {
+        return {};
+    }
+    size_t length = 0;
+    const void *data = vips_blob_get(blob, &length);
+    QByteArray bytes(static_cast<const char *>(data), qsizetype(length));
+    vips_area_unref(VIPS_AREA(blob));
+    return bytes;
+}
+
+std::optional<QByteArray> encodeImage(const VImage &source, ImageType type, double quality)
+{
+    return attempt([&]() -> std::optional<QByteArray> {
+        const int q = vipsQuality(quality);
+        VImage image = source;
+        VipsBlob *blob = nullptr;
+        switch (type) {
+        case ImageType::jpeg:
+            if (image.has_alpha()) {
+                image = image.flatten(VImage::option()->set("background", std::vector<double>{255.0}));
+            }
+            image.jpegsave_buffer(VImage::option()->set("buffer", &blob)->set("Q", q)->set("strip", true));
+            break;
+        case ImageType::png:
+            image.pngsave_buffer(VImage::option()->set("buffer", &blob)->set("strip", true));
+            break;
+        case ImageType::heic:
+            image.heifsave_buffer(VImage::option()
+                                      ->set("buffer", &blob)
+                                      ->set("Q", q)
+                                      ->set("compression", VIPS_FOREIGN_HEIF_COMPRESSION_HEVC)
+                                      ->set("strip", true));
+            break;
+        case ImageType::avif:
+            image.heifsave_buffer(VImage::option()
+                                      ->set("buffer", &blob)
+                                      ->set("Q", q)
+                                      ->set("compression", VIPS_FOREIGN_HEIF_COMPRESSION_AV1)
+                                      ->set("strip", true));
+            break;
+        case ImageType::tiff:
+            image.tiffsave_buffer(VImage::option()->set("buffer", &blob)->set("strip", true));
+            break;
+        case ImageType::webp:
+            image.webpsave_buffer(VImage::option()->set("buffer", &blob)->set("Q", q)->set("strip", true));
+            break;
+        case ImageType::gif:
+            image.gifsave_buffer(VImage::option()->set("buffer", &blob)->set("strip", true));
+            break;
+        case ImageType::bmp:
+            image.magicksave_buffer(
+                VImage::option()->set("buffer", &blob)->set("format", "bmp")->set("strip", true));
+            break;
+        }
+        QByteArray bytes = takeBlob(blob);
+        if (bytes.isEmpty()) {
+            return std::nullopt;
+        }
+        return bytes;
+    });
+}
+
+} // namespace
+
+DecodedImage::DecodedImage(const VImage &image)
+    : m_image(std::make_unique<VImage>(image))
+{
+}
+
+DecodedImage::~DecodedImage() = default;
+
+DecodedImage::DecodedImage(const DecodedImage &other)
+    : m_image(std::make_unique<VImage>(*other.m_image))
+{
+}
+
+DecodedImage &DecodedImage::operator=(const DecodedImage &other)
+{
+    if (this != &other) {
+        m_image = std::make_unique<VImage>(*other.m_image);
+    }
+    return *this;
+}
+
+qint64 DecodedImage::width() const
+{
+    return m_image->width();
+}
+
+qint64 DecodedImage::height() const
+{
+    return m_image->height();
+}
+
+bool DecodedImage::hasAlpha() const
+{
+    return m_image->has_alpha();
+}
+
+const VImage &DecodedImage::image() const
+{
+    return *m_image;
+}
+
+std::optional<DecodedImage> DecodedImage::cut(qint64 x, qint64 y, qint64 width, qint64 height) const
+{
+    if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > this->width() || y + height > this->height()) {
+        return std::nullopt;
+    }
+    return attempt([&]() -> std::optional<DecodedImage> {
+        return DecodedImage(m_image->extract_area(int(x), int(y), int(width), int(height)));
+    });
+}
+
+std::optional<DecodedImage> DecodedImage::draw(qint64 width, qint64 height, BitmapColorSpace space,
+                                               bool whiteFill) const
+{
+    if (width <= 0 || height <= 0 || width > VIPS_MAX_COORD || height > VIPS_MAX_COORD) {
+        return std::nullopt;
+    }
+    return attempt([&]() -> std::optional<DecodedImage> {
+        VImage image = toEightBit(*m_image, space);
+        const bool alpha = image.has_alpha();
+        if (width != image.width() || height != image.height()) {
+            const double hscale = double(width) / double(image.width());
+            const double vscale = double(height) / double(image.height());
+            // Resampling premultiplied pixels keeps transparent edges from bleeding dark.
+            if (alpha) {
+                image = image.premultiply();
+            }
+            image = image.resize(hscale, VImage::option()->set("vscale", vscale)->set("kernel", VIPS_KERNEL_LANCZOS3));
+            if (alpha) {
+                image = image.unpremultiply().cast(VIPS_FORMAT_UCHAR);
+            }
+            image = fitExactly(image, int(width), int(height));
+        }
+        if (whiteFill && image.has_alpha()) {
+            image = image.flatten(VImage::option()->set("background", std::vector<double>{255.0}));
+            image = image.cast(VIPS_FORMAT_UCHAR);
+        }
+        return DecodedImage(image.copy_memory());
+    });
+}
+
+ImageSource::ImageSource(QString path, std::unique_ptr<VImage> header)
+    : m_path(std::move(path))
+    , m_header(std::move(header))
+{
+}
+
+ImageSource::~ImageSource() = default;
+ImageSource::ImageSource(ImageSource &&) noexcept = default;
+ImageSource &ImageSource::operator=(ImageSource &&) noexcept = default;
+
+std::optional<ImageProperties> ImageSource::properties() const
+{
+    return attempt([&]() -> std::optional<ImageProperties> {
+        ImageProperties properties;
+        properties.width = m_header->width();
+        properties.height = m_header->height();
+        properties.hasAlpha = m_header->has_alpha();
+        if (m_header->get_typeof(VIPS_META_ORIENTATION) != 0) {
+            const int orientation = m_header->get_int(VIPS_META_ORIENTATION);
+            properties.orientation = (orientation >= 1 && orientation <= 8) ? orientation : 1;
+        }
+        if (m_header->get_typeof(VIPS_META_N_PAGES) != 0) {
+            properties.imageCount = std::max(1, m_header->get_int(VIPS_META_N_PAGES));
+        }
+        return properties;
+    });
+}
+
+std::optional<DecodedImage> ImageSource::decode() const
+{
+    return attempt([&]() -> std::optional<DecodedImage> {
+        const VImage image = VImage::new_from_file(localPath(m_path).constData(),
+                                                   VImage::option()->set("access", VIPS_ACCESS_RANDOM));
+        return DecodedImage(image.copy_memory());
+    });
+}
+
+std::optional<DecodedImage> ImageSource::thumbnail(int maxPixelSize) const
+{
+    if (maxPixelSize <= 0) {
+        return std::nullopt;
+    }
+    return attempt([&]() -> std::optional<DecodedImage> {
+        const VImage image = VImage::thumbnail(localPath(m_path).constData(), maxPixelSize,
+                                               VImage::option()->set("height", maxPixelSize)->set("size", VIPS_SIZE_DOWN));
+        return DecodedImage(toEightBit(image, BitmapColorSpace::sRGB).copy_memory());
+    });
+}
+
+namespace ImageCodec {
+
+bool initialise()
+{
+    static const bool ready = [] {
+        if (VIPS_INIT("kestrava-media-converter") != 0) {
+            vips_error_clear();
+            return false;
+        }
+        // Files are read once per job; cached operations would only hold on to memory and to
+        // stale pixels of files that change between jobs.
+        vips_cache_set_max(0);
+        return true;
+    }();
+    return ready;
+}
+
+std::optional<ImageSource> open(const QString &path)
+{
+    if (!initialise() || path.isEmpty()) {
+        return std::nullopt;
+    }
+    const QByteArray name = localPath(path);
+    if (!vips_foreign_find_load(name.constData())) {
+        vips_error_clear();
+        return std::nullopt;
+    }
+    return attempt([&]() -> std::optional<ImageSource> {
+        auto header = std::make_unique<VImage>(VImage::new_from_file(name.constData()));
+        return ImageCodecAccess::make(path, std::move(header));
+    });
+}
+
+std::optional<QByteArray> encode(const DecodedImage &image, ImageType type, double quality)
+{
+    if (!initialise()) {
+        return std::nullopt;
+    }
+    return encodeImage(image.image(), type, quality);
+}
+
+bool canEncode(ImageType type)
+{
+    if (!initialise()) {
+        return false;
+    }
+    static QMutex mutex;
+    static std::array<std::optional<bool>, 8> known;
+    const auto index = size_t(type);
+    {
+        QMutexLocker lock(&mutex);
+        if (known[index]) {
+            return *known[index];
+        }
+    }
+    // An encoder counts only when it really writes: a saver can be present while the codec
+    // library behind it has no encoder for the type.
+    bool available = vips_foreign_find_save_buffer(suffixFor(type)) != nullptr;
+    vips_error_clear();
+    if (available) {
+        const std::optional<QByteArray> sample = attempt([&]() -> std::optional<QByteArray> {
+            const VImage probe = VImage::black(16, 16, VImage::option()->set("bands", 3)).cast(VIPS_FORMAT_UCHAR);
+            return encodeImage(probe, type, 0.8);
+        });
+        available = sample.has_value();
+    }
+    QMutexLocker lock(&mutex);
+    known[index] = available;
+    return available;
+}
+
+} // namespace ImageCodec

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace vips {
+class VImage;
+}
+
+// The image types the photo pipeline asks an encoder for.
+enum class ImageType { jpeg, png, heic, tiff, bmp, gif, webp, avif };
+
+// Colour space of a drawn bitmap.
+enum class BitmapColorSpace {
+    sRGB,
+    // The image's own interpretation (grey stays grey, CMYK stays CMYK).
+    own,
+};
+
+// What the header of image 0 says, before anything is decoded.
+struct ImageProperties
+{
+    // The stored pixel grid: the orientation tag is not applied.
+    qint64 width = 0;
+    qint64 height = 0;
+    // EXIF orientation 1…8; 1 when the file has none.
+    int orientation = 1;
+    bool hasAlpha = false;
+    // How many images (pages or frames) the file holds; 1 for a still image.
+    int imageCount = 1;
+};
+
+// An image held in memory, decoded or ready to decode. Copies share the pixels.
+class DecodedImage
+{
+public:
+    explicit DecodedImage(const vips::VImage &image);
+    ~DecodedImage();
+    DecodedImage(const DecodedImage &other);
+    DecodedImage &operator=(const DecodedImage &other);
+
+    qint64 width() const;
+    qint64 height() const;
+    bool hasAlpha() const;
+
+    // The part inside an integer rectangle (origin top left), or none when the rectangle does
+    // not lie wholly inside the image.
+    std::optional<DecodedImage> cut(qint64 x, qint64 y, qint64 width, qint64 height) const;
+
+    // Resampled with a high-quality kernel to exactly width × height, 8 bits per component, in
+    // sRGB or the image's own colour space. With a white fill the result is opaque: any
+    // transparency is composed over white.
+    std::optional<DecodedImage> draw(qint64 width, qint64 height, BitmapColorSpace space, bool whiteFill) const;
+
+    const vips::VImage &image() const;
+
+private:
+    std::unique_ptr<vips::VImage> m_image;
+};
+
+// An image file opened for reading, with the library's operation cache off.
+class ImageSource
+{
+public:
+    ~ImageSource();
+    ImageSource(ImageSource &&) noexcept;
+    ImageSource &operator=(ImageSource &&) noexcept;
+
+    const QString &path() const { return m_path; }
+    std::optional<ImageProperties> properties() const;
+    // Image 0 as stored (no orientation applied), decoded at once into memory.
+    std::optional<DecodedImage> decode() const;
+    // Image 0 with its orientation applied, its larger side at most maxPixelSize.
+    std::optional<DecodedImage> thumbnail(int maxPixelSize) const;
+
+private:
+    friend struct ImageCodecAccess;
+    ImageSource(QString path, std::unique_ptr<vips::VImage> header);
+
+    QString m_path;
+    std::unique_ptr<vips::VImage> m_header;
+};
+
+// The one facade over the image library that the photo, PDF and thumbnail code use. Every
+// operation reports failure as an absent result.
+namespace ImageCodec {
+// Starts the library once; safe to call from any thread and any number of times.
+bool initialise();
+// A reader for the file, or none when the file is no image the library can read.
+std::optional<ImageSource> open(const QString &path);
+// The file bytes of one image encoded as `type`, with a lossy quality from 0 to 1; none when
+// the type cannot be written or encoding fails. No metadata of the source is written.
+std::optional<QByteArray> encode(const DecodedImage &image, ImageType type, double quality);
+// Whether an encoder exists for the type, learnt once per type by creating one.
+bool canEncode(ImageType type);
+} // namespace ImageCodec

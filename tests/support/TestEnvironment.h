@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QTest>
+
+// Gives the test process folders of its own: TMPDIR, HOME and the XDG config, data, cache and
+// runtime folders all point into one fresh directory that is removed at the end, so no test
+// touches real user files or another test's. Set KESTRAVA_KEEP_TEST_DIRS=1 to keep it.
+class TestEnvironment
+{
+public:
+    TestEnvironment();
+    ~TestEnvironment();
+    TestEnvironment(const TestEnvironment &) = delete;
+    TestEnvironment &operator=(const TestEnvironment &) = delete;
+
+    const QString &root() const { return m_root; }
+
+private:
+    QString m_root;
+};
+
+namespace TestSupport {
+template <typename TestClass>
+int runOne(int argc, char **argv)
+{
+    TestClass test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+template <typename... TestClasses>
+int runEach(int argc, char **argv)
+{
+    int failures = 0;
+    ((failures += runOne<TestClasses>(argc, argv)), ...);
+    return failures;
+}
+} // namespace TestSupport
+
+// A test main that isolates the process, creates the application object `AppType`, and runs
+// each test class in turn. The environment is set before any Qt object exists.
+#define KESTRAVA_TEST_MAIN(AppType, ...)                                                                     \
+    int main(int argc, char **argv)                                                                          \
+    {                                                                                                        \
+        TestEnvironment environment;                                                                         \
+        AppType app(argc, argv);                                                                             \
+        app.setOrganizationName(QStringLiteral("Kestrava"));                                                 \
+        app.setApplicationName(QStringLiteral("Kestrava Media Converter"));                                  \
+        return TestSupport::runEach<__VA_ARGS__>(argc, argv);                                                \
+    }
