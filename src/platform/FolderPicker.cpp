@@ -1,0 +1,114 @@
+#include "FolderPicker.h"
+
+#include "MediaKind.h"
+
+namespace {
+
+// Process-wide: only one panel of the application is open at a time. Touched on the main
+// thread only.
+bool g_isPresenting = false;
+
+// Holds the presenting flag for as long as a panel is up, and clears it on every way out.
+class PresentingScope
+{
+public:
+    PresentingScope() { g_isPresenting = true; }
+    ~PresentingScope() { g_isPresenting = false; }
+    PresentingScope(const PresentingScope &) = delete;
+    PresentingScope &operator=(const PresentingScope &) = delete;
+};
+
+QCoro::Task<std::optional<QStringList>> presentOnce(std::shared_ptr<PanelPresenter> presenter, PanelRequest request)
+{
+    if (g_isPresenting || !presenter) {
+        co_return std::nullopt;
+    }
+    PresentingScope scope;
+    co_return co_await presenter->present(std::move(request));
+}
+
+QCoro::Task<std::optional<QString>> pickOne(std::shared_ptr<PanelPresenter> presenter, PanelRequest request)
+{
+    const std::optional<QStringList> chosen = co_await presentOnce(std::move(presenter), std::move(request));
+    if (!chosen || chosen->isEmpty()) {
+        co_return std::nullopt;
+    }
+    co_return chosen->first();
+}
+
+} // namespace
+
+FolderPicker::FolderPicker(std::shared_ptr<PanelPresenter> presenter)
+    : m_presenter(std::move(presenter))
+{
+}
+
+bool FolderPicker::isPresenting()
+{
+    return g_isPresenting;
+}
+
+PanelRequest FolderPicker::outputRequest()
+{
+    PanelRequest request;
+    request.title = QStringLiteral("Output Folder");
+    request.message = QStringLiteral("Choose a folder for converted files.");
+    request.prompt = QStringLiteral("Choose");
+    request.canChooseDirectories = true;
+    request.canCreateDirectories = true;
+    return request;
+}
+
+PanelRequest FolderPicker::sourceFolderRequest()
+{
+    PanelRequest request;
+    request.title = QStringLiteral("Grant Folder");
+    request.message = QStringLiteral("Choose a folder an assistant on this Mac may read.");
+    request.prompt = QStringLiteral("Grant");
+    request.canChooseDirectories = true;
+    return request;
+}
+
+PanelRequest FolderPicker::subtitleRequest()
+{
+    PanelRequest request;
+    request.title = QStringLiteral("Add Subtitle");
+    request.message = QStringLiteral("Choose a subtitle file.");
+    request.prompt = QStringLiteral("Add");
+    request.canChooseFiles = true;
+    request.allowedExtensions = SubtitleFile::extensions();
+    return request;
+}
+
+PanelRequest FolderPicker::mediaRequest()
+{
+    PanelRequest request;
+    request.title = QStringLiteral("Add Media");
+    request.message = QStringLiteral("Drop in photos, videos, PDFs, or folders.");
+    request.prompt = QStringLiteral("Add");
+    request.canChooseFiles = true;
+    request.canChooseDirectories = true;
+    request.allowsMultipleSelection = true;
+    return request;
+}
+
+QCoro::Task<std::optional<QString>> FolderPicker::pickOutput()
+{
+    return pickOne(m_presenter, outputRequest());
+}
+
+QCoro::Task<std::optional<QString>> FolderPicker::pickSourceFolder()
+{
+    return pickOne(m_presenter, sourceFolderRequest());
+}
+
+QCoro::Task<std::optional<QString>> FolderPicker::pickSubtitle()
+{
+    return pickOne(m_presenter, subtitleRequest());
+}
+
+QCoro::Task<QStringList> FolderPicker::pickMedia()
+{
+    std::optional<QStringList> chosen = co_await presentOnce(m_presenter, mediaRequest());
+    co_return chosen.value_or(QStringList{});
+}

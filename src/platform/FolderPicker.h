@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+// How one open panel is set up.
+struct PanelRequest
+{
+    QString title;
+    QString message;
+    QString prompt;
+    bool canChooseFiles = false;
+    bool canChooseDirectories = false;
+    bool allowsMultipleSelection = false;
+    bool canCreateDirectories = false;
+    // Lower-case extensions the panel is restricted to; empty means any file.
+    QStringList allowedExtensions;
+};
+
+// Shows an open panel and waits for the user. The desktop presenter uses QFileDialog; tests
+// replace it.
+class PanelPresenter
+{
+public:
+    virtual ~PanelPresenter() = default;
+    // The chosen absolute paths, or none when the user cancelled.
+    virtual QCoro::Task<std::optional<QStringList>> present(PanelRequest request) = 0;
+};
+
+// The application's four open panels, one at a time.
+class FolderPicker
+{
+public:
+    explicit FolderPicker(std::shared_ptr<PanelPresenter> presenter);
+
+    QCoro::Task<std::optional<QString>> pickOutput();
+    QCoro::Task<std::optional<QString>> pickSourceFolder();
+    QCoro::Task<std::optional<QString>> pickSubtitle();
+    QCoro::Task<QStringList> pickMedia();
+
+    // True while any panel of the process is open.
+    static bool isPresenting();
+
+    static PanelRequest outputRequest();
+    static PanelRequest sourceFolderRequest();
+    static PanelRequest subtitleRequest();
+    static PanelRequest mediaRequest();
+
+private:
+    std::shared_ptr<PanelPresenter> m_presenter;
+};
