@@ -1,15 +1,13 @@
 #include "ImageCodec.h"
 
-#include <vips/vips8>
-
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <mutex>
+#include <vips/vips8>
 
 using vips::VError;
 using vips::VImage;
@@ -25,7 +23,7 @@ struct ImageCodecAccess
 namespace {
 
 // Every failure of the library ends as an absent result; its error text is not wanted.
-template <typename Fn>
+template<typename Fn>
 auto attempt(Fn &&fn) -> decltype(fn())
 {
     try {
@@ -104,7 +102,9 @@ const char *suffixFor(ImageType type)
     case ImageType::webp:
         return ".webp";
     case ImageType::avif:
-        return ".avif";
+        // AVIF goes through the HEIF saver, which registers only the HEIF suffixes for
+        // memory targets; the probe encode below decides whether AV1 is really there.
+        return ".heif";
     }
     return "";
 }
@@ -183,15 +183,13 @@ std::optional<QByteArray> encodeImage(const VImage &source, ImageType type, doub
 
 DecodedImage::DecodedImage(const VImage &image)
     : m_image(std::make_unique<VImage>(image))
-{
-}
+{}
 
 DecodedImage::~DecodedImage() = default;
 
 DecodedImage::DecodedImage(const DecodedImage &other)
     : m_image(std::make_unique<VImage>(*other.m_image))
-{
-}
+{}
 
 DecodedImage &DecodedImage::operator=(const DecodedImage &other)
 {
@@ -223,7 +221,8 @@ const VImage &DecodedImage::image() const
 
 std::optional<DecodedImage> DecodedImage::cut(qint64 x, qint64 y, qint64 width, qint64 height) const
 {
-    if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > this->width() || y + height > this->height()) {
+    if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > this->width() ||
+        y + height > this->height()) {
         return std::nullopt;
     }
     return attempt([&]() -> std::optional<DecodedImage> {
@@ -247,7 +246,8 @@ std::optional<DecodedImage> DecodedImage::draw(qint64 width, qint64 height, Bitm
             if (alpha) {
                 image = image.premultiply();
             }
-            image = image.resize(hscale, VImage::option()->set("vscale", vscale)->set("kernel", VIPS_KERNEL_LANCZOS3));
+            image = image.resize(
+                hscale, VImage::option()->set("vscale", vscale)->set("kernel", VIPS_KERNEL_LANCZOS3));
             if (alpha) {
                 image = image.unpremultiply().cast(VIPS_FORMAT_UCHAR);
             }
@@ -264,8 +264,7 @@ std::optional<DecodedImage> DecodedImage::draw(qint64 width, qint64 height, Bitm
 ImageSource::ImageSource(QString path, std::unique_ptr<VImage> header)
     : m_path(std::move(path))
     , m_header(std::move(header))
-{
-}
+{}
 
 ImageSource::~ImageSource() = default;
 ImageSource::ImageSource(ImageSource &&) noexcept = default;
@@ -304,8 +303,9 @@ std::optional<DecodedImage> ImageSource::thumbnail(int maxPixelSize) const
         return std::nullopt;
     }
     return attempt([&]() -> std::optional<DecodedImage> {
-        const VImage image = VImage::thumbnail(localPath(m_path).constData(), maxPixelSize,
-                                               VImage::option()->set("height", maxPixelSize)->set("size", VIPS_SIZE_DOWN));
+        const VImage image =
+            VImage::thumbnail(localPath(m_path).constData(), maxPixelSize,
+                              VImage::option()->set("height", maxPixelSize)->set("size", VIPS_SIZE_DOWN));
         return DecodedImage(toEightBit(image, BitmapColorSpace::sRGB).copy_memory());
     });
 }
@@ -371,7 +371,8 @@ bool canEncode(ImageType type)
     vips_error_clear();
     if (available) {
         const std::optional<QByteArray> sample = attempt([&]() -> std::optional<QByteArray> {
-            const VImage probe = VImage::black(16, 16, VImage::option()->set("bands", 3)).cast(VIPS_FORMAT_UCHAR);
+            const VImage probe =
+                VImage::black(16, 16, VImage::option()->set("bands", 3)).cast(VIPS_FORMAT_UCHAR);
             return encodeImage(probe, type, 0.8);
         });
         available = sample.has_value();

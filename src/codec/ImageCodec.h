@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <memory>
 #include <optional>
 
@@ -11,10 +10,21 @@ class VImage;
 }
 
 // The image types the photo pipeline asks an encoder for.
-enum class ImageType { jpeg, png, heic, tiff, bmp, gif, webp, avif };
+enum class ImageType
+{
+    jpeg,
+    png,
+    heic,
+    tiff,
+    bmp,
+    gif,
+    webp,
+    avif
+};
 
 // Colour space of a drawn bitmap.
-enum class BitmapColorSpace {
+enum class BitmapColorSpace
+{
     sRGB,
     // The image's own interpretation (grey stays grey, CMYK stays CMYK).
     own,
@@ -53,7 +63,8 @@ public:
     // Resampled with a high-quality kernel to exactly width × height, 8 bits per component, in
     // sRGB or the image's own colour space. With a white fill the result is opaque: any
     // transparency is composed over white.
-    std::optional<DecodedImage> draw(qint64 width, qint64 height, BitmapColorSpace space, bool whiteFill) const;
+    std::optional<DecodedImage> draw(qint64 width, qint64 height, BitmapColorSpace space,
+                                     bool whiteFill) const;
 
     const vips::VImage &image() const;
 

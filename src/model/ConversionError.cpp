@@ -52,7 +52,8 @@ QString ConversionError::errorDescription() const
 {
     switch (m_case) {
     case Case::unsupportedFormat:
-        return QStringLiteral("Cannot write ") + m_format.displayName() + QStringLiteral(" with the current engine.");
+        return QStringLiteral("Cannot write ") + m_format.displayName() +
+               QStringLiteral(" with the current engine.");
     case Case::unreadableFile:
         return QStringLiteral("Could not read ") + m_payload + QStringLiteral(".");
     case Case::encodeFailed:

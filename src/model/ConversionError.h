@@ -4,14 +4,14 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <exception>
 
 // A failure an engine reports, with the one sentence the row shows for it.
 class ConversionError : public std::exception
 {
 public:
-    enum class Case {
+    enum class Case
+    {
         unsupportedFormat,
         unreadableFile,
         encodeFailed,
@@ -69,8 +69,7 @@ public:
     explicit SystemError(const QString &description)
         : m_description(description)
         , m_utf8(description.toUtf8())
-    {
-    }
+    {}
     const QString &description() const { return m_description; }
     const char *what() const noexcept override { return m_utf8.constData(); }
 

@@ -5,14 +5,20 @@
 #include <QString>
 #include <QStringList>
 #include <QUuid>
-
 #include <optional>
 
 // Where one queued file stands in the current run.
 class ItemStatus
 {
 public:
-    enum class Case { queued, converting, succeeded, failed, skipped };
+    enum class Case
+    {
+        queued,
+        converting,
+        succeeded,
+        failed,
+        skipped
+    };
 
     static ItemStatus queued() { return ItemStatus(Case::queued, 0.0, {}); }
     static ItemStatus converting(double progress) { return ItemStatus(Case::converting, progress, {}); }
@@ -27,7 +33,10 @@ public:
     const QString &message() const { return m_message; }
 
     // Processed by the next run: queued, failed or skipped.
-    bool isWaiting() const { return m_case == Case::queued || m_case == Case::failed || m_case == Case::skipped; }
+    bool isWaiting() const
+    {
+        return m_case == Case::queued || m_case == Case::failed || m_case == Case::skipped;
+    }
     bool isBusy() const { return m_case == Case::converting; }
     // Finished work: succeeded or skipped.
     bool isDone() const { return m_case == Case::succeeded || m_case == Case::skipped; }
@@ -39,8 +48,7 @@ private:
         : m_case(state)
         , m_progress(progress)
         , m_message(std::move(message))
-    {
-    }
+    {}
 
     Case m_case;
     double m_progress;

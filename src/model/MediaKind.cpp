@@ -46,7 +46,7 @@ const QStringList &photoExtensions()
 
 const QStringList &videoExtensions()
 {
-    static const QStringList list{QStringLiteral("mp4"), QStringLiteral("mov"),  QStringLiteral("mkv"),
+    static const QStringList list{QStringLiteral("mp4"),  QStringLiteral("mov"), QStringLiteral("mkv"),
                                   QStringLiteral("webm"), QStringLiteral("avi"), QStringLiteral("m4v"),
                                   QStringLiteral("mpeg"), QStringLiteral("mpg"), QStringLiteral("mpe"),
                                   QStringLiteral("wmv")};

@@ -8,7 +8,12 @@
 class MediaKind
 {
 public:
-    enum Value { photo, video, pdf };
+    enum Value
+    {
+        photo,
+        video,
+        pdf
+    };
     KESTRAVA_VALUE_ENUM(MediaKind)
 
     static const std::array<MediaKind, 3> &allCases();

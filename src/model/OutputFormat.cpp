@@ -2,8 +2,8 @@
 
 const std::array<OutputFormat, 17> &OutputFormat::allCases()
 {
-    static const std::array<OutputFormat, 17> cases{jpeg, png, heic, tiff, webp, bmp,  gif,  avif, pdf,
-                                                    mp4,  mov, mkv,  webm, avi,  m4v,  mpeg, wmv};
+    static const std::array<OutputFormat, 17> cases{jpeg, png, heic, tiff, webp, bmp, gif,  avif, pdf,
+                                                    mp4,  mov, mkv,  webm, avi,  m4v, mpeg, wmv};
     return cases;
 }
 

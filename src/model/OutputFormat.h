@@ -8,7 +8,26 @@
 class OutputFormat
 {
 public:
-    enum Value { jpeg, png, heic, tiff, webp, bmp, gif, avif, pdf, mp4, mov, mkv, webm, avi, m4v, mpeg, wmv };
+    enum Value
+    {
+        jpeg,
+        png,
+        heic,
+        tiff,
+        webp,
+        bmp,
+        gif,
+        avif,
+        pdf,
+        mp4,
+        mov,
+        mkv,
+        webm,
+        avi,
+        m4v,
+        mpeg,
+        wmv
+    };
     KESTRAVA_VALUE_ENUM(OutputFormat)
 
     static const std::array<OutputFormat, 17> &allCases();

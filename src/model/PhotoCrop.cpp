@@ -7,7 +7,8 @@
 
 const std::array<PhotoCrop, 7> &PhotoCrop::allCases()
 {
-    static const std::array<PhotoCrop, 7> cases{off, oneToOne, ratio950, ratio900, ratio850, ratio800, ratio800x1100};
+    static const std::array<PhotoCrop, 7> cases{off,      oneToOne, ratio950,     ratio900,
+                                                ratio850, ratio800, ratio800x1100};
     return cases;
 }
 

@@ -3,7 +3,6 @@
 #include "RawEnum.h"
 
 #include <QtGlobal>
-
 #include <array>
 
 // A crop rectangle in whole pixels, origin at the top left.
@@ -30,7 +29,16 @@ struct PixelSize
 class PhotoCrop
 {
 public:
-    enum Value { off, oneToOne, ratio950, ratio900, ratio850, ratio800, ratio800x1100 };
+    enum Value
+    {
+        off,
+        oneToOne,
+        ratio950,
+        ratio900,
+        ratio850,
+        ratio800,
+        ratio800x1100
+    };
     KESTRAVA_VALUE_ENUM(PhotoCrop)
 
     static const std::array<PhotoCrop, 7> &allCases();

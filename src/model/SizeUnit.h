@@ -3,14 +3,18 @@
 #include "RawEnum.h"
 
 #include <QList>
-
 #include <array>
 
 // The decimal unit of a target size.
 class SizeUnit
 {
 public:
-    enum Value { kilobytes, megabytes, gigabytes };
+    enum Value
+    {
+        kilobytes,
+        megabytes,
+        gigabytes
+    };
     KESTRAVA_VALUE_ENUM(SizeUnit)
 
     static const std::array<SizeUnit, 3> &allCases();

@@ -2,7 +2,7 @@
 
 const std::array<WorkTask, 9> &WorkTask::allCases()
 {
-    static const std::array<WorkTask, 9> cases{convert, imagesToPDF,  combinePDFs,  reduceSize,      crop,
+    static const std::array<WorkTask, 9> cases{convert, imagesToPDF, combinePDFs,  reduceSize,      crop,
                                                rename,  addSubtitle, extractMusic, removeDuplicates};
     return cases;
 }

@@ -8,7 +8,8 @@
 class WorkTask
 {
 public:
-    enum Value {
+    enum Value
+    {
         convert,
         imagesToPDF,
         combinePDFs,

@@ -18,7 +18,8 @@ public:
     PresentingScope &operator=(const PresentingScope &) = delete;
 };
 
-QCoro::Task<std::optional<QStringList>> presentOnce(std::shared_ptr<PanelPresenter> presenter, PanelRequest request)
+QCoro::Task<std::optional<QStringList>> presentOnce(std::shared_ptr<PanelPresenter> presenter,
+                                                    PanelRequest request)
 {
     if (g_isPresenting || !presenter) {
         co_return std::nullopt;
@@ -40,8 +41,7 @@ QCoro::Task<std::optional<QString>> pickOne(std::shared_ptr<PanelPresenter> pres
 
 FolderPicker::FolderPicker(std::shared_ptr<PanelPresenter> presenter)
     : m_presenter(std::move(presenter))
-{
-}
+{}
 
 bool FolderPicker::isPresenting()
 {

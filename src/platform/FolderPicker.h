@@ -3,7 +3,6 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QStringList>
-
 #include <memory>
 #include <optional>
 

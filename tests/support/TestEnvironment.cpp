@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -16,10 +15,10 @@ QByteArray makeFolder(const QByteArray &root, const char *name, mode_t mode)
     const QByteArray path = root + '/' + name;
     QDir().mkpath(QString::fromLocal8Bit(path));
     QFile::setPermissions(QString::fromLocal8Bit(path),
-                          mode == 0700 ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                       : QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                             QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
-                                             QFile::ExeOther);
+                          mode == 0700
+                              ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                              : QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                    QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
     return path;
 }
 

@@ -21,14 +21,14 @@ private:
 };
 
 namespace TestSupport {
-template <typename TestClass>
+template<typename TestClass>
 int runOne(int argc, char **argv)
 {
     TestClass test;
     return QTest::qExec(&test, argc, argv);
 }
 
-template <typename... TestClasses>
+template<typename... TestClasses>
 int runEach(int argc, char **argv)
 {
     int failures = 0;

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class ImageCodecTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void opensOnlyImages_data();
+    void opensOnlyImages();
+    void propertiesKeepStoredGrid();
+    void animatedGifGivesFirstFrame();
+    void cutsInsideBoundsOnly_data();
+    void cutsInsideBoundsOnly();
+    void drawsExactSizeInEightBits_data();
+    void drawsExactSizeInEightBits();
+    void whiteFillMakesTransparencyWhite();
+    void ownColourSpaceKeepsCmyk();
+    void encodesEveryWritableType_data();
+    void encodesEveryWritableType();
+    void qualityChangesLossySize();
+    void encoderAvailabilityIsStable();
+    void thumbnailAppliesOrientation();
+
+private:
+    QString m_folder;
+};

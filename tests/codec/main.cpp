@@ -1,0 +1,6 @@
+#include "ImageCodecTest.h"
+#include "TestEnvironment.h"
+
+#include <QCoreApplication>
+
+KESTRAVA_TEST_MAIN(QCoreApplication, ImageCodecTest)
