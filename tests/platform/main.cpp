@@ -1,7 +1,8 @@
-#include "SourcePathGateTest.h"
 #include "BookmarkTest.h"
+#include "SettingsStoreTest.h"
+#include "SourcePathGateTest.h"
 #include "TestEnvironment.h"
 
 #include <QCoreApplication>
 
-KESTRAVA_TEST_MAIN(QCoreApplication, SourcePathGateTest, BookmarkTest)
+KESTRAVA_TEST_MAIN(QCoreApplication, BookmarkTest, SettingsStoreTest, SourcePathGateTest)
