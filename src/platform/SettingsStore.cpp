@@ -157,73 +157,49 @@ void SettingsStore::writeOptional(const QString &key, const std::optional<QStrin
 void SettingsStore::setSizeEnabled(bool value)
 {
     write(kSizeEnabled, value);
-    if (m_sizeEnabled != value) {
-        m_sizeEnabled = value;
-        Q_EMIT sizeEnabledChanged();
-    }
+    publish(m_sizeEnabled, value, &SettingsStore::sizeEnabledChanged);
 }
 
 void SettingsStore::setTargetSizeText(const QString &value)
 {
     write(kTargetSizeText, value);
-    if (m_targetSizeText != value) {
-        m_targetSizeText = value;
-        Q_EMIT targetSizeTextChanged();
-    }
+    publish(m_targetSizeText, value, &SettingsStore::targetSizeTextChanged);
 }
 
 void SettingsStore::setTargetSizeUnit(SizeUnit value)
 {
     write(kTargetSizeUnit, value.rawValue());
-    if (m_targetSizeUnit != value) {
-        m_targetSizeUnit = value;
-        Q_EMIT targetSizeUnitChanged();
-    }
+    publish(m_targetSizeUnit, value, &SettingsStore::targetSizeUnitChanged);
 }
 
 void SettingsStore::setLastPhotoFormat(std::optional<OutputFormat> value)
 {
     writeOptional(kLastPhotoFormat, rawValueOf(value));
-    if (m_lastPhotoFormat != value) {
-        m_lastPhotoFormat = value;
-        Q_EMIT lastPhotoFormatChanged();
-    }
+    publish(m_lastPhotoFormat, value, &SettingsStore::lastPhotoFormatChanged);
 }
 
 void SettingsStore::setLastPDFFormat(std::optional<OutputFormat> value)
 {
     writeOptional(kLastPDFFormat, rawValueOf(value));
-    if (m_lastPDFFormat != value) {
-        m_lastPDFFormat = value;
-        Q_EMIT lastPDFFormatChanged();
-    }
+    publish(m_lastPDFFormat, value, &SettingsStore::lastPDFFormatChanged);
 }
 
 void SettingsStore::setLastVideoFormat(std::optional<OutputFormat> value)
 {
     writeOptional(kLastVideoFormat, rawValueOf(value));
-    if (m_lastVideoFormat != value) {
-        m_lastVideoFormat = value;
-        Q_EMIT lastVideoFormatChanged();
-    }
+    publish(m_lastVideoFormat, value, &SettingsStore::lastVideoFormatChanged);
 }
 
 void SettingsStore::setOpenOutputFolderAfterConvert(bool value)
 {
     write(kOpenOutputFolderAfterConvert, value);
-    if (m_openOutputFolderAfterConvert != value) {
-        m_openOutputFolderAfterConvert = value;
-        Q_EMIT openOutputFolderAfterConvertChanged();
-    }
+    publish(m_openOutputFolderAfterConvert, value, &SettingsStore::openOutputFolderAfterConvertChanged);
 }
 
 void SettingsStore::setPhotoCrop(PhotoCrop value)
 {
     write(kPhotoCrop, value.rawValue());
-    if (m_photoCrop != value) {
-        m_photoCrop = value;
-        Q_EMIT photoCropChanged();
-    }
+    publish(m_photoCrop, value, &SettingsStore::photoCropChanged);
     if (value != PhotoCrop::off) {
         setLastCropRatio(value);
     }
@@ -233,26 +209,17 @@ void SettingsStore::setLastCropRatio(std::optional<PhotoCrop> value)
 {
     const bool isRatio = value && *value != PhotoCrop::off;
     writeOptional(kLastCropRatio, isRatio ? rawValueOf(value) : std::nullopt);
-    if (m_lastCropRatio != value) {
-        m_lastCropRatio = value;
-        Q_EMIT lastCropRatioChanged();
-    }
+    publish(m_lastCropRatio, value, &SettingsStore::lastCropRatioChanged);
 }
 
 void SettingsStore::setOutputDisplayPath(const std::optional<QString> &value)
 {
-    if (m_outputDisplayPath != value) {
-        m_outputDisplayPath = value;
-        Q_EMIT outputDisplayPathChanged();
-    }
+    publish(m_outputDisplayPath, value, &SettingsStore::outputDisplayPathChanged);
 }
 
 void SettingsStore::setAccessedOutputURL(const std::optional<QString> &value)
 {
-    if (m_accessedOutputURL != value) {
-        m_accessedOutputURL = value;
-        Q_EMIT accessedOutputURLChanged();
-    }
+    publish(m_accessedOutputURL, value, &SettingsStore::accessedOutputURLChanged);
 }
 
 std::optional<QString> SettingsStore::resolvedOutputURL()

@@ -101,6 +101,16 @@ private:
     QString outputDisplayPathText() const { return m_outputDisplayPath.value_or(QString()); }
     QString accessedOutputURLText() const { return m_accessedOutputURL.value_or(QString()); }
 
+    // Stores a new value and tells observers, only when it differs from the current one.
+    template<typename T>
+    void publish(T &field, const T &value, void (SettingsStore::*changed)())
+    {
+        if (field != value) {
+            field = value;
+            Q_EMIT(this->*changed)();
+        }
+    }
+
     void load();
     std::optional<OutputFormat> loadRememberedFormat(const QString &key, MediaKind kind);
     void remember(const QString &path);

@@ -79,123 +79,52 @@ void SettingsStoreTest::cleanup()
 void SettingsStoreTest::storedValuesLoadCorrected_data()
 {
     QTest::addColumn<QVariantMap>("stored");
+    // The property, which is also the preferences key it is stored under.
     QTest::addColumn<QString>("property");
     QTest::addColumn<QString>("expectedValue");
-    QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("expectedStored");
 
-    const auto map = [](std::initializer_list<std::pair<QString, QVariant>> entries) {
-        QVariantMap values;
-        for (const auto &[key, value] : entries) {
-            values.insert(key, value);
-        }
-        return values;
+    const auto add = [](const char *name, QVariantMap stored, const char *property, const char *value,
+                        const char *storedText) {
+        QTest::addRow("%s", name) << stored << QString::fromLatin1(property) << QString::fromLatin1(value)
+                                  << QString::fromLatin1(storedText);
     };
+    using Map = QVariantMap;
 
-    QTest::addRow("size targeting is off after a restart") << map({{"sizeEnabled", true}}) << "sizeEnabled"
-                                                           << "false"
-                                                           << "sizeEnabled"
-                                                           << "false";
-    QTest::addRow("nothing stored still writes sizeEnabled") << QVariantMap{} << "sizeEnabled"
-                                                             << "false"
-                                                             << "sizeEnabled"
-                                                             << "false";
-    QTest::addRow("target size text is dropped") << map({{"targetSizeText", "12.5"}}) << "targetSizeText"
-                                                 << ""
-                                                 << "targetSizeText"
-                                                 << "absent";
-    QTest::addRow("unit GB") << map({{"targetSizeUnit", "GB"}}) << "targetSizeUnit"
-                             << "GB"
-                             << "targetSizeUnit"
-                             << "GB";
-    QTest::addRow("lower-case kb is megabytes and stays stored")
-        << map({{"targetSizeUnit", "kb"}}) << "targetSizeUnit"
-        << "MB"
-        << "targetSizeUnit"
-        << "kb";
-    QTest::addRow("no unit is megabytes") << QVariantMap{} << "targetSizeUnit"
-                                          << "MB"
-                                          << "targetSizeUnit"
-                                          << "absent";
-    QTest::addRow("photo format kept") << map({{"lastPhotoFormat", "png"}}) << "lastPhotoFormat"
-                                       << "png"
-                                       << "lastPhotoFormat"
-                                       << "png";
-    QTest::addRow("video format as photo format becomes the first photo format")
-        << map({{"lastPhotoFormat", "mp4"}}) << "lastPhotoFormat"
-        << "jpeg"
-        << "lastPhotoFormat"
-        << "jpeg";
-    QTest::addRow("tiff as photo format becomes jpeg")
-        << map({{"lastPhotoFormat", "tiff"}}) << "lastPhotoFormat"
-        << "jpeg"
-        << "lastPhotoFormat"
-        << "jpeg";
-    QTest::addRow("unknown photo format removes the key")
-        << map({{"lastPhotoFormat", "jpg"}}) << "lastPhotoFormat"
-        << "nil"
-        << "lastPhotoFormat"
-        << "absent";
-    QTest::addRow("no photo format stays absent") << QVariantMap{} << "lastPhotoFormat"
-                                                  << "nil"
-                                                  << "lastPhotoFormat"
-                                                  << "absent";
-    QTest::addRow("pdf is not offered for PDFs") << map({{"lastPDFFormat", "pdf"}}) << "lastPDFFormat"
-                                                 << "jpeg"
-                                                 << "lastPDFFormat"
-                                                 << "jpeg";
-    QTest::addRow("gif for PDFs kept") << map({{"lastPDFFormat", "gif"}}) << "lastPDFFormat"
-                                       << "gif"
-                                       << "lastPDFFormat"
-                                       << "gif";
-    QTest::addRow("photo format as video format loads unchanged")
-        << map({{"lastVideoFormat", "png"}}) << "lastVideoFormat"
-        << "png"
-        << "lastVideoFormat"
-        << "png";
-    QTest::addRow("unknown video format is nil but not removed")
-        << map({{"lastVideoFormat", "divx"}}) << "lastVideoFormat"
-        << "nil"
-        << "lastVideoFormat"
-        << "divx";
-    QTest::addRow("open after convert defaults to true") << QVariantMap{} << "openOutputFolderAfterConvert"
-                                                         << "true"
-                                                         << "openOutputFolderAfterConvert"
-                                                         << "absent";
-    QTest::addRow("open after convert off")
-        << map({{"openOutputFolderAfterConvert", false}}) << "openOutputFolderAfterConvert"
-        << "false"
-        << "openOutputFolderAfterConvert"
-        << "false";
-    QTest::addRow("unknown crop is off") << map({{"photoCrop", "ratio4x3"}}) << "photoCrop"
-                                         << "off"
-                                         << "photoCrop"
-                                         << "ratio4x3";
-    QTest::addRow("crop without last ratio writes the ratio")
-        << map({{"photoCrop", "ratio900"}}) << "lastCropRatio"
-        << "ratio900"
-        << "lastCropRatio"
-        << "ratio900";
-    QTest::addRow("stored last ratio wins over the crop")
-        << map({{"photoCrop", "ratio900"}, {"lastCropRatio", "ratio850"}}) << "lastCropRatio"
-        << "ratio850"
-        << "lastCropRatio"
-        << "ratio850";
-    QTest::addRow("last ratio off with a crop takes the crop")
-        << map({{"photoCrop", "oneToOne"}, {"lastCropRatio", "off"}}) << "lastCropRatio"
-        << "oneToOne"
-        << "lastCropRatio"
-        << "oneToOne";
-    QTest::addRow("last ratio off without a crop is removed")
-        << map({{"photoCrop", "off"}, {"lastCropRatio", "off"}}) << "lastCropRatio"
-        << "nil"
-        << "lastCropRatio"
-        << "absent";
-    QTest::addRow("unknown last ratio without a crop is removed")
-        << map({{"lastCropRatio", "square"}}) << "lastCropRatio"
-        << "nil"
-        << "lastCropRatio"
-        << "absent";
+    // clang-format off
+    add("size targeting is off after a restart", Map{{"sizeEnabled", true}}, "sizeEnabled", "false", "false");
+    add("nothing stored still writes sizeEnabled", Map{}, "sizeEnabled", "false", "false");
+    add("target size text is dropped", Map{{"targetSizeText", "12.5"}}, "targetSizeText", "", "absent");
+    add("unit GB", Map{{"targetSizeUnit", "GB"}}, "targetSizeUnit", "GB", "GB");
+    add("lower-case kb is megabytes and stays stored", Map{{"targetSizeUnit", "kb"}}, "targetSizeUnit", "MB", "kb");
+    add("no unit is megabytes", Map{}, "targetSizeUnit", "MB", "absent");
+    add("photo format kept", Map{{"lastPhotoFormat", "png"}}, "lastPhotoFormat", "png", "png");
+    add("video format as photo format becomes the first photo format", Map{{"lastPhotoFormat", "mp4"}},
+        "lastPhotoFormat", "jpeg", "jpeg");
+    add("tiff as photo format becomes jpeg", Map{{"lastPhotoFormat", "tiff"}}, "lastPhotoFormat", "jpeg", "jpeg");
+    add("unknown photo format removes the key", Map{{"lastPhotoFormat", "jpg"}}, "lastPhotoFormat", "nil", "absent");
+    add("no photo format stays absent", Map{}, "lastPhotoFormat", "nil", "absent");
+    add("pdf is not offered for PDFs", Map{{"lastPDFFormat", "pdf"}}, "lastPDFFormat", "jpeg", "jpeg");
+    add("gif for PDFs kept", Map{{"lastPDFFormat", "gif"}}, "lastPDFFormat", "gif", "gif");
+    add("photo format as video format loads unchanged", Map{{"lastVideoFormat", "png"}}, "lastVideoFormat", "png",
+        "png");
+    add("unknown video format is nil but not removed", Map{{"lastVideoFormat", "divx"}}, "lastVideoFormat", "nil",
+        "divx");
+    add("open after convert defaults to true", Map{}, "openOutputFolderAfterConvert", "true", "absent");
+    add("open after convert off", Map{{"openOutputFolderAfterConvert", false}}, "openOutputFolderAfterConvert",
+        "false", "false");
+    add("unknown crop is off", Map{{"photoCrop", "ratio4x3"}}, "photoCrop", "off", "ratio4x3");
+    add("crop without last ratio writes the ratio", Map{{"photoCrop", "ratio900"}}, "lastCropRatio", "ratio900",
+        "ratio900");
+    add("stored last ratio wins over the crop", Map{{"photoCrop", "ratio900"}, {"lastCropRatio", "ratio850"}},
+        "lastCropRatio", "ratio850", "ratio850");
+    add("last ratio off with a crop takes the crop", Map{{"photoCrop", "oneToOne"}, {"lastCropRatio", "off"}},
+        "lastCropRatio", "oneToOne", "oneToOne");
+    add("last ratio off without a crop is removed", Map{{"photoCrop", "off"}, {"lastCropRatio", "off"}},
+        "lastCropRatio", "nil", "absent");
+    add("unknown last ratio without a crop is removed", Map{{"lastCropRatio", "square"}}, "lastCropRatio", "nil",
+        "absent");
+    // clang-format on
 }
 
 void SettingsStoreTest::storedValuesLoadCorrected()
@@ -203,13 +132,12 @@ void SettingsStoreTest::storedValuesLoadCorrected()
     QFETCH(QVariantMap, stored);
     QFETCH(QString, property);
     QFETCH(QString, expectedValue);
-    QFETCH(QString, key);
     QFETCH(QString, expectedStored);
 
     seed(stored);
     SettingsStore store;
     QCOMPARE(describe(store, property), expectedValue);
-    QCOMPARE(storedText(key), expectedStored);
+    QCOMPARE(storedText(property), expectedStored);
 }
 
 void SettingsStoreTest::garbageValuesLoadAsDefaults()
