@@ -2,11 +2,15 @@
 //   jpegcrop_bench make OUT.jpg RESTART_INTERVAL   a 4000 x 3000 baseline 4:2:0 photo-like JPEG
 //   jpegcrop_bench rect IN.jpg                      the 1:1 rectangle on the MCU grid, as WxH+X+Y
 //   jpegcrop_bench crop IN.jpg OUT.jpg              the 1:1 lossless crop
+//   jpegcrop_bench time IN.jpg RUNS                 the median time of the crop alone, in process
 #include "ImageCodec.h"
 #include "JPEGLosslessCrop.h"
 
 #include <QFile>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <vector>
 #include <vips/vips8>
 
 namespace {
@@ -85,6 +89,25 @@ int crop(const char *input, const char *output)
     return result && writeFile(output, *result) ? 0 : 1;
 }
 
+int time(const char *input, int runs)
+{
+    const QByteArray data = readFile(input);
+    std::vector<double> milliseconds;
+    for (int i = 0; i < std::max(runs, 1); ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        const std::optional<QByteArray> result =
+            JPEGLosslessCrop::cropped(data, PhotoCrop::oneToOne, {}, QStringList());
+        const auto end = std::chrono::steady_clock::now();
+        if (!result) {
+            return 1;
+        }
+        milliseconds.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+    }
+    std::sort(milliseconds.begin(), milliseconds.end());
+    std::printf("%.2f\n", milliseconds[milliseconds.size() / 2]);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -100,10 +123,13 @@ int main(int argc, char **argv)
         if (command == "crop" && argc == 4) {
             return crop(argv[2], argv[3]);
         }
+        if (command == "time" && argc == 4) {
+            return time(argv[2], std::atoi(argv[3]));
+        }
     } catch (const std::exception &error) {
         std::fprintf(stderr, "jpegcrop_bench: %s\n", error.what());
         return 1;
     }
-    std::fprintf(stderr, "usage: jpegcrop_bench make OUT RESTART | rect IN | crop IN OUT\n");
+    std::fprintf(stderr, "usage: jpegcrop_bench make OUT RESTART | rect IN | crop IN OUT | time IN RUNS\n");
     return 2;
 }
