@@ -84,6 +84,10 @@ void JPEGLosslessCropTest::initTestCase()
     m_layouts[QStringLiteral("4:2:0")] = vipsJpeg(wide, 203, 157, {});
     m_layouts[QStringLiteral("4:2:0 tall")] = vipsJpeg(tall, 157, 203, {});
     m_layouts[QStringLiteral("4:2:0 large")] = vipsJpeg(large, 640, 427, {.quality = 75});
+    // Narrower than one MCU: every crop becomes the MCU cell around the box's centre.
+    m_layouts[QStringLiteral("4:2:0 narrow")] = vipsJpeg(photoSamples(12, 100, 3), 12, 100, {});
+    m_layouts[QStringLiteral("4:2:0 flat restart every 2 MCUs")] =
+        vipsJpeg(photoSamples(100, 12, 3), 100, 12, {.restartInterval = 2});
     m_layouts[QStringLiteral("greyscale")] = vipsJpeg(grey, 203, 157, {.bands = 1});
     m_layouts[QStringLiteral("4:2:2")] =
         cjpeg(wide, 203, 157, 3, {QStringLiteral("-sample"), QStringLiteral("2x1")});
@@ -152,7 +156,10 @@ void JPEGLosslessCropTest::matchesJpegtranPixels()
     QVERIFY(box.has_value());
     const PhotoCropBox rect = JPEGLosslessCrop::aligned(*box, picture->width, picture->height,
                                                         picture->mcuWidth, picture->mcuHeight);
-    QVERIFY(rect != (PhotoCropBox{0, 0, picture->width, picture->height}));
+    if (rect == PhotoCropBox{0, 0, picture->width, picture->height}) {
+        QCOMPARE(*result, data);
+        return;
+    }
 
     const std::optional<Decoded> ours = decode(*result);
     QVERIFY(ours.has_value());
