@@ -1,0 +1,7 @@
+#include "JPEGLosslessCropRobustnessTest.h"
+#include "JPEGLosslessCropTest.h"
+#include "TestEnvironment.h"
+
+#include <QCoreApplication>
+
+KESTRAVA_TEST_MAIN(QCoreApplication, JPEGLosslessCropTest, JPEGLosslessCropRobustnessTest)
