@@ -49,18 +49,21 @@ void removeExisting(const QString &destination)
 
 // Runs blocking work on the thread pool and rethrows its exception, whatever its type, on the
 // awaiting thread. QFuture alone would only carry QException types intact.
+//
+// Only named objects are awaited here and in the callers: GCC 12 destroys some temporaries of a
+// co_await expression twice.
 template<typename Work>
 QCoro::Task<void> onThreadPool(Work work)
 {
-    const std::exception_ptr failure =
-        co_await QtConcurrent::run([work = std::move(work)]() -> std::exception_ptr {
-            try {
-                work();
-                return nullptr;
-            } catch (...) {
-                return std::current_exception();
-            }
-        });
+    QFuture<std::exception_ptr> future = QtConcurrent::run([work = std::move(work)]() -> std::exception_ptr {
+        try {
+            work();
+            return nullptr;
+        } catch (...) {
+            return std::current_exception();
+        }
+    });
+    const std::exception_ptr failure = co_await future;
     if (failure) {
         std::rethrow_exception(failure);
     }
@@ -132,7 +135,9 @@ void promoteBlocking(const QString &temporary, const QString &destination, std::
 
 QCoro::Task<void> promote(QString temporary, QString destination, std::stop_token stop)
 {
-    co_await onThreadPool([temporary, destination, stop] { promoteBlocking(temporary, destination, stop); });
+    auto work = [temporary, destination, stop] { promoteBlocking(temporary, destination, stop); };
+    QCoro::Task<void> task = onThreadPool(std::move(work));
+    co_await task;
 }
 
 void copyInChunksBlocking(const QString &from, const QString &to, std::stop_token stop)
@@ -165,7 +170,9 @@ void copyInChunksBlocking(const QString &from, const QString &to, std::stop_toke
 
 QCoro::Task<void> copyInChunks(QString from, QString to, std::stop_token stop)
 {
-    co_await onThreadPool([from, to, stop] { copyInChunksBlocking(from, to, stop); });
+    auto work = [from, to, stop] { copyInChunksBlocking(from, to, stop); };
+    QCoro::Task<void> task = onThreadPool(std::move(work));
+    co_await task;
 }
 
 bool canWrite(const QString &folder)
