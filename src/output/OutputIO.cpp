@@ -73,7 +73,13 @@ QCoro::Task<void> onThreadPool(Work work)
 
 QString temporaryFile(const QString &extension)
 {
-    return QDir(QDir::tempPath()).filePath(QStringLiteral("brevlin-") + upperCaseUuid() + u'.' + extension);
+    // QDir::tempPath() is empty when TMPDIR names no folder; a relative name would then land in
+    // whatever the working directory is, so the system's usual folder stands in.
+    QString folder = QDir::tempPath();
+    if (folder.isEmpty()) {
+        folder = QStringLiteral("/tmp");
+    }
+    return QDir(folder).filePath(QStringLiteral("brevlin-") + upperCaseUuid() + u'.' + extension);
 }
 
 void write(const QByteArray &data, const QString &url)

@@ -153,6 +153,17 @@ void OutputIOTest::writeIntoUnwritableFolder()
     QCOMPARE(temporaryLeftovers(), QStringList());
 }
 
+void OutputIOTest::temporaryFileWhenTMPDIRNamesNoFolder()
+{
+    const QByteArray temporaryFolder = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(FixtureTree::freshFolder() + QStringLiteral("/gone")));
+    const QString temporary = OutputIO::temporaryFile(QStringLiteral("png"));
+    qputenv("TMPDIR", temporaryFolder);
+
+    // Never a bare name, which would be written into the working directory.
+    QCOMPARE(QFileInfo(temporary).absolutePath(), QStringLiteral("/tmp"));
+}
+
 void OutputIOTest::promoteReplacesAndRemovesTemporary()
 {
     const QString folder = FixtureTree::freshFolder();

@@ -10,6 +10,7 @@ private Q_SLOTS:
     void cleanup();
 
     void temporaryFileIsNamedAndNotCreated();
+    void temporaryFileWhenTMPDIRNamesNoFolder();
     void writeCreatesFoldersAndReplaces_data();
     void writeCreatesFoldersAndReplaces();
     void writeIntoUnwritableFolder_data();
