@@ -13,9 +13,12 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <numeric>
+#include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -32,78 +35,75 @@ const QStringList &ignoredNames()
 
 namespace {
 
-// The walk compares names as the raw bytes the directory listing gives; the tables are ASCII, so
-// lower-casing ASCII letters alone is enough to match them.
-QByteArray asciiLower(QByteArrayView bytes)
+// The walk compares names as the raw bytes the listing gives. The tables are ASCII, so an
+// ASCII case-insensitive comparison matches exactly what lower-casing the name would.
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b)
 {
-    QByteArray lowered(bytes.data(), bytes.size());
-    for (char &c : lowered) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return lowered;
+    return a.size() == b.size() && qstrnicmp(a.data(), b.data(), a.size()) == 0;
 }
 
-// The lower-cased text after the last "." of a name, empty for none and for names such as
-// ".profile" that are all name.
-QByteArray extensionOf(QByteArrayView name)
+std::vector<std::string> asciiTable(const QStringList &list)
 {
-    const qsizetype dot = name.lastIndexOf('.');
-    if (dot <= 0 || dot == name.size() - 1) {
-        return {};
-    }
-    return asciiLower(name.sliced(dot + 1));
-}
-
-QSet<QByteArray> latin1Set(const QStringList &list)
-{
-    QSet<QByteArray> set;
+    std::vector<std::string> table;
     for (const QString &entry : list) {
-        set.insert(entry.toLatin1());
+        table.push_back(entry.toStdString());
     }
-    return set;
-}
-
-const QSet<QByteArray> &ignoredNameBytes()
-{
-    static const QSet<QByteArray> set = latin1Set(ignoredNames());
-    return set;
-}
-
-const QSet<QByteArray> &subtitleExtensionBytes()
-{
-    static const QSet<QByteArray> set = latin1Set(SubtitleFile::extensions());
-    return set;
-}
-
-// The classifier's tables keyed by raw extension bytes, so the walk classifies a name without
-// building a file-info object for it.
-const QHash<QByteArray, MediaKind> &kindByExtension()
-{
-    static const QHash<QByteArray, MediaKind> table = [] {
-        QHash<QByteArray, MediaKind> built;
-        const std::pair<const QStringList *, MediaKind> groups[] = {
-            {&MediaClassifier::pdfExtensions(), MediaKind::pdf},
-            {&MediaClassifier::videoExtensions(), MediaKind::video},
-            {&MediaClassifier::photoExtensions(), MediaKind::photo},
-        };
-        // Later groups win, so an extension in two tables keeps the classifier's first choice.
-        for (const auto &[extensions, kind] : groups) {
-            for (const QString &extension : *extensions) {
-                built.insert(extension.toLatin1(), kind);
-            }
-        }
-        return built;
-    }();
     return table;
 }
 
-struct ListedEntry
+bool inTable(const std::vector<std::string> &table, std::string_view text)
 {
-    QByteArray name;
-    unsigned char type = DT_UNKNOWN;
-};
+    return std::any_of(table.cbegin(), table.cend(),
+                       [text](const std::string &entry) { return equalsIgnoringAsciiCase(entry, text); });
+}
+
+bool isIgnoredName(std::string_view name)
+{
+    static const std::vector<std::string> table = asciiTable(ignoredNames());
+    return inTable(table, name);
+}
+
+bool isSubtitleExtension(std::string_view extension)
+{
+    static const std::vector<std::string> table = asciiTable(SubtitleFile::extensions());
+    return inTable(table, extension);
+}
+
+// The classifier's tables in its order (photo, video, PDF), searched without building a
+// file-info object or a lower-cased copy for every listed name.
+std::optional<MediaKind> kindForExtension(std::string_view extension)
+{
+    static const std::vector<std::pair<std::vector<std::string>, MediaKind>> groups{
+        {asciiTable(MediaClassifier::photoExtensions()), MediaKind::photo},
+        {asciiTable(MediaClassifier::videoExtensions()), MediaKind::video},
+        {asciiTable(MediaClassifier::pdfExtensions()), MediaKind::pdf},
+    };
+    if (extension.empty()) {
+        return std::nullopt;
+    }
+    for (const auto &[extensions, kind] : groups) {
+        if (inTable(extensions, extension)) {
+            return kind;
+        }
+    }
+    return std::nullopt;
+}
+
+// The text after the last "." of a name, empty for none and for names such as ".profile" that
+// are all name.
+std::string_view extensionOf(std::string_view name)
+{
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0 || dot == name.size() - 1) {
+        return {};
+    }
+    return name.substr(dot + 1);
+}
+
+QString decoded(std::string_view bytes)
+{
+    return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
 
 // One directory's identity, so a folder reached a second time through a symbolic link is not
 // walked again.
@@ -135,48 +135,115 @@ private:
     DIR *m_stream;
 };
 
-// The state of one scan. Names are handled as the bytes the listing gives and are decoded only
-// for the files that become records; every file-system call is relative to the already open
-// parent folder, which spares the kernel a full path lookup per entry.
+// A folder's listing: the names in one buffer, so a folder of thousands of files costs a few
+// allocations rather than one per name.
+class Listing
+{
+public:
+    struct Entry
+    {
+        size_t offset;
+        size_t length;
+        unsigned char type;
+    };
+
+    void add(const char *name, unsigned char type)
+    {
+        const size_t length = std::strlen(name);
+        m_entries.push_back(Entry{m_names.size(), length, type});
+        m_names.append(name, length + 1);
+    }
+    std::string_view name(const Entry &entry) const { return {m_names.data() + entry.offset, entry.length}; }
+    // A name as the C string that the *at calls take.
+    const char *cName(const Entry &entry) const { return m_names.data() + entry.offset; }
+    // Listings come in no particular order; a fixed one makes the first accepted file, which
+    // decides a new session's kind, the same on every drop of the same folder.
+    void sortByName()
+    {
+        std::sort(m_entries.begin(), m_entries.end(),
+                  [this](const Entry &a, const Entry &b) { return name(a) < name(b); });
+    }
+    const std::vector<Entry> &entries() const { return m_entries; }
+
+private:
+    std::string m_names;
+    std::vector<Entry> m_entries;
+};
+
+// A file accepted by the walk, before it becomes a record.
+struct FoundFile
+{
+    QString url;
+    QString displayPath;
+    MediaKind kind;
+    qint64 size;
+};
+
+// Where one entry of the walk sits: its parent folder (open, for the *at calls), the parent's
+// path with a trailing "/", and its own name.
+struct Place
+{
+    int parentFd;
+    const char *atName;
+    const QByteArray &parentStem;
+    std::string_view name;
+
+    QByteArray fullPath() const
+    {
+        QByteArray path = parentStem;
+        path.append(name.data(), static_cast<qsizetype>(name.size()));
+        return path;
+    }
+};
+
+// The state of one scan. Names stay the bytes the listing gives and are decoded only for the
+// files that become records; every file-system call is relative to the open parent folder.
 class Walker
 {
 public:
-    explicit Walker(std::optional<MediaKind> existingKind)
+    Walker(std::optional<MediaKind> existingKind, bool trackEveryPath)
         : m_kind(existingKind)
+        , m_trackEveryPath(trackEveryPath)
     {}
 
     void walkRoot(const QString &path)
     {
-        const QByteArray fullPath = QFile::encodeName(path);
-        const qsizetype slash = fullPath.lastIndexOf('/');
-        const QByteArray name = fullPath.mid(slash + 1);
-        walk(AT_FDCWD, fullPath.constData(), fullPath, name, QString(), true, 0, DT_UNKNOWN);
+        const QByteArray encoded = QFile::encodeName(path);
+        const qsizetype slash = encoded.lastIndexOf('/');
+        const QByteArray stem = encoded.left(slash + 1);
+        const std::string_view name(encoded.constData() + slash + 1,
+                                    static_cast<size_t>(encoded.size() - slash - 1));
+        walk(Place{AT_FDCWD, encoded.constData(), stem, name}, QString(), true, 0, DT_UNKNOWN);
     }
 
-    ScanResult finish()
+    std::vector<FoundFile> &found() { return m_found; }
+
+    ScanResult counts() const
     {
         ScanResult result;
-        result.items = std::move(m_items);
         result.ignoredCount = m_ignoredCount;
         result.skippedOtherKind = m_otherKindCount;
-        result.skippedCounts = std::move(m_perKindCounts);
+        result.skippedCounts = m_perKindCounts;
         result.kind = m_kind;
         return result;
     }
 
 private:
-    void walk(int parentFd, const char *atName, const QByteArray &fullPath, const QByteArray &name,
-              const QString &prefix, bool isRoot, int depth, unsigned char listedType)
+    void walk(const Place &place, const QString &prefix, bool isRoot, int depth, unsigned char listedType)
     {
         if (depth > kMaxDepth) {
             return;
         }
-        const qsizetype visitedBefore = m_visitedPaths.size();
-        m_visitedPaths.insert(fullPath);
-        if (m_visitedPaths.size() == visitedBefore) {
-            return;
+        // Paths under one dropped path are unique by construction, so the set is needed only
+        // for the dropped paths themselves, or for everything when one lies inside another.
+        if (isRoot || m_trackEveryPath) {
+            const qsizetype before = m_visitedPaths.size();
+            m_visitedPaths.insert(place.fullPath());
+            if (m_visitedPaths.size() == before) {
+                return;
+            }
         }
-        if (name.startsWith("._") || ignoredNameBytes().contains(asciiLower(name))) {
+        if (place.name.starts_with("._") || isIgnoredName(place.name)) {
             return;
         }
 
@@ -186,7 +253,7 @@ private:
         bool haveStatus = false;
         bool isDirectory = listedType == DT_DIR;
         if (listedType != DT_DIR && listedType != DT_REG) {
-            if (fstatat(parentFd, atName, &status, 0) != 0) {
+            if (fstatat(place.parentFd, place.atName, &status, 0) != 0) {
                 return;
             }
             haveStatus = true;
@@ -194,16 +261,15 @@ private:
         }
 
         if (isDirectory) {
-            walkDirectory(parentFd, atName, fullPath, name, prefix, isRoot, depth);
+            walkDirectory(place, prefix, isRoot, depth);
         } else {
-            takeFile(parentFd, atName, fullPath, name, prefix, haveStatus ? &status : nullptr);
+            takeFile(place, prefix, haveStatus ? &status : nullptr);
         }
     }
 
-    void walkDirectory(int parentFd, const char *atName, const QByteArray &fullPath, const QByteArray &name,
-                       const QString &prefix, bool isRoot, int depth)
+    void walkDirectory(const Place &place, const QString &prefix, bool isRoot, int depth)
     {
-        const int fd = openat(parentFd, atName, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int fd = openat(place.parentFd, place.atName, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) {
             return;
         }
@@ -223,46 +289,43 @@ private:
         }
         const DirectoryStream stream(opened);
 
-        std::vector<ListedEntry> entries;
+        Listing listing;
         while (const dirent *entry = readdir(stream.get())) {
             // Hidden names, and with them "." and "..", are not listed.
-            if (entry->d_name[0] == '.') {
-                continue;
+            if (entry->d_name[0] != '.') {
+                listing.add(entry->d_name, entry->d_type);
             }
-            entries.push_back(ListedEntry{QByteArray(entry->d_name), entry->d_type});
         }
-        // Listings come in no particular order; a fixed one makes the first accepted file, which
-        // decides a new session's kind, the same on every drop of the same folder.
-        std::sort(entries.begin(), entries.end(),
-                  [](const ListedEntry &a, const ListedEntry &b) { return a.name < b.name; });
+        listing.sortByName();
 
         QString childPrefix;
         if (!isRoot) {
-            const QString decodedName = QFile::decodeName(name);
-            childPrefix = prefix.isEmpty() ? decodedName : prefix + u'/' + decodedName;
+            const QString name = decoded(place.name);
+            childPrefix = prefix.isEmpty() ? name : prefix + u'/' + name;
         }
-        const QByteArray pathStem = fullPath.endsWith('/') ? fullPath : fullPath + '/';
-        for (const ListedEntry &entry : entries) {
-            walk(stream.fd(), entry.name.constData(), pathStem + entry.name, entry.name, childPrefix, false,
+        QByteArray stem = place.fullPath();
+        if (!stem.endsWith('/')) {
+            stem.append('/');
+        }
+        for (const Listing::Entry &entry : listing.entries()) {
+            walk(Place{stream.fd(), listing.cName(entry), stem, listing.name(entry)}, childPrefix, false,
                  depth + 1, entry.type);
         }
     }
 
-    void takeFile(int parentFd, const char *atName, const QByteArray &fullPath, const QByteArray &name,
-                  const QString &prefix, const struct stat *knownStatus)
+    void takeFile(const Place &place, const QString &prefix, const struct stat *knownStatus)
     {
-        const QByteArray extension = extensionOf(name);
-        const auto found = kindByExtension().constFind(extension);
-        if (found == kindByExtension().constEnd()) {
-            if (!subtitleExtensionBytes().contains(extension)) {
+        const std::string_view extension = extensionOf(place.name);
+        const std::optional<MediaKind> kind = kindForExtension(extension);
+        if (!kind) {
+            if (!isSubtitleExtension(extension)) {
                 ++m_ignoredCount;
             }
             return;
         }
-        const MediaKind kind = found.value();
-        if (m_kind && *m_kind != kind) {
+        if (m_kind && *m_kind != *kind) {
             ++m_otherKindCount;
-            ++m_perKindCounts[kind];
+            ++m_perKindCounts[*kind];
             return;
         }
 
@@ -271,7 +334,7 @@ private:
             size = knownStatus->st_size;
         } else {
             struct stat status;
-            if (fstatat(parentFd, atName, &status, 0) == 0) {
+            if (fstatat(place.parentFd, place.atName, &status, 0) == 0) {
                 size = status.st_size;
             } else if (errno == ENOENT || errno == ENOTDIR) {
                 // Gone since the listing: passed over like a file that never existed.
@@ -282,17 +345,14 @@ private:
             m_kind = kind;
         }
 
-        const QString decodedName = QFile::decodeName(name);
-        MediaItem item;
-        item.url = QFile::decodeName(fullPath);
-        item.displayPath = prefix.isEmpty() ? decodedName : prefix + u'/' + decodedName;
-        item.kind = kind;
-        item.originalBytes = size;
-        m_items.push_back(std::move(item));
+        const QString name = decoded(place.name);
+        m_found.push_back(FoundFile{QFile::decodeName(place.fullPath()),
+                                    prefix.isEmpty() ? name : prefix + u'/' + name, *kind, size});
     }
 
     std::optional<MediaKind> m_kind;
-    QList<MediaItem> m_items;
+    bool m_trackEveryPath;
+    std::vector<FoundFile> m_found;
     int m_ignoredCount = 0;
     int m_otherKindCount = 0;
     QHash<MediaKind, int> m_perKindCounts;
@@ -314,29 +374,75 @@ QCollator finderCollator()
     return collator;
 }
 
+// The positions of the records in the file viewer's order of their display paths, stable.
+template<typename Records>
+std::vector<size_t> finderOrder(const Records &records)
+{
+    const QCollator collator = finderCollator();
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(records.size());
+    for (const auto &record : records) {
+        keys.push_back(collator.sortKey(record.displayPath));
+    }
+    std::vector<size_t> order(keys.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&keys](size_t a, size_t b) { return keys[a].compare(keys[b]) < 0; });
+    return order;
+}
+
 QString standardizedPath(const QString &path)
 {
     return QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
+}
+
+// Whether one path lies inside (or is) another, as text: only then can two walks meet the
+// same path.
+bool anyPathNested(const QStringList &paths)
+{
+    for (const QString &outer : paths) {
+        const QString stem = outer.endsWith(u'/') ? outer : outer + u'/';
+        for (const QString &inner : paths) {
+            if (&inner != &outer && (inner == outer || inner.startsWith(stem))) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 } // namespace
 
 ScanResult scanSync(const QStringList &paths, std::optional<MediaKind> existingKind)
 {
-    Walker walker(existingKind);
+    QStringList roots;
     for (const QString &given : paths) {
-        if (given.isEmpty()) {
-            continue;
-        }
-        const QString path = standardizedPath(given);
-        const bool accessing = SecurityScope::startAccessing(path);
-        walker.walkRoot(path);
-        if (accessing) {
-            SecurityScope::stopAccessing(path);
+        if (!given.isEmpty()) {
+            roots.append(standardizedPath(given));
         }
     }
-    ScanResult result = walker.finish();
-    sortInFinderOrder(result.items);
+
+    Walker walker(existingKind, anyPathNested(roots));
+    for (const QString &root : std::as_const(roots)) {
+        const bool accessing = SecurityScope::startAccessing(root);
+        walker.walkRoot(root);
+        if (accessing) {
+            SecurityScope::stopAccessing(root);
+        }
+    }
+
+    ScanResult result = walker.counts();
+    std::vector<FoundFile> &found = walker.found();
+    result.items.reserve(static_cast<qsizetype>(found.size()));
+    for (const size_t index : finderOrder(found)) {
+        FoundFile &file = found[index];
+        MediaItem item;
+        item.url = std::move(file.url);
+        item.displayPath = std::move(file.displayPath);
+        item.kind = file.kind;
+        item.originalBytes = file.size;
+        result.items.push_back(std::move(item));
+    }
     return result;
 }
 
@@ -347,21 +453,11 @@ QCoro::Task<ScanResult> scan(QStringList paths, std::optional<MediaKind> existin
 
 void sortInFinderOrder(QList<MediaItem> &items)
 {
-    const QCollator collator = finderCollator();
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(items.size());
-    for (const MediaItem &item : std::as_const(items)) {
-        keys.push_back(collator.sortKey(item.displayPath));
-    }
-    std::vector<qsizetype> order(items.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&keys](qsizetype a, qsizetype b) { return keys[a].compare(keys[b]) < 0; });
-
+    const std::vector<size_t> order = finderOrder(items);
     QList<MediaItem> sorted;
     sorted.reserve(items.size());
-    for (const qsizetype index : order) {
-        sorted.push_back(std::move(items[index]));
+    for (const size_t index : order) {
+        sorted.push_back(std::move(items[static_cast<qsizetype>(index)]));
     }
     items = std::move(sorted);
 }

@@ -146,6 +146,9 @@ void FileScannerTest::sameFileOnce_data()
     QTest::addRow("one folder in three spellings")
         << QStringList{QStringLiteral("folder"), QStringLiteral("folder/"), QStringLiteral("folder/./sub/..")}
         << both;
+    QTest::addRow("sibling folders whose names share a start")
+        << QStringList{QStringLiteral("folder"), QStringLiteral("folder2")}
+        << QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")};
 }
 
 void FileScannerTest::sameFileOnce()
@@ -155,7 +158,7 @@ void FileScannerTest::sameFileOnce()
 
     const QString root = FixtureTree::freshFolder();
     FixtureTree::make(root, {QStringLiteral("folder/a.jpg"), QStringLiteral("folder/b.jpg"),
-                             QStringLiteral("folder/sub/")});
+                             QStringLiteral("folder/sub/"), QStringLiteral("folder2/c.jpg")});
 
     const ScanResult result = FileScanner::scanSync(under(root, dropped), std::nullopt);
 
