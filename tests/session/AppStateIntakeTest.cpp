@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "FixtureTree.h"
+#include "IntakeHelpers.h"
 #include "SecurityScope.h"
 
 #include <QCoro/QCoroSignal>
@@ -10,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
+
+using IntakeHelpers::under;
 
 namespace {
 
@@ -40,20 +43,7 @@ Q_SIGNALS:
 
 QStringList displayPaths(const AppState &state)
 {
-    QStringList paths;
-    for (const MediaItem &item : state.items()) {
-        paths.append(item.displayPath);
-    }
-    return paths;
-}
-
-QStringList under(const QString &root, const QStringList &relativePaths)
-{
-    QStringList paths;
-    for (const QString &relative : relativePaths) {
-        paths.append(root + u'/' + relative);
-    }
-    return paths;
+    return IntakeHelpers::displayPaths(state.items());
 }
 
 void ingestAndWait(AppState &state, const QStringList &paths)

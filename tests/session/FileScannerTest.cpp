@@ -2,6 +2,7 @@
 
 #include "FileScanner.h"
 #include "FixtureTree.h"
+#include "IntakeHelpers.h"
 #include "SecurityScope.h"
 
 #include <QDir>
@@ -9,6 +10,8 @@
 #include <QTest>
 #include <sys/stat.h>
 #include <unistd.h>
+
+using IntakeHelpers::under;
 
 namespace {
 
@@ -23,20 +26,7 @@ std::optional<MediaKind> kindFromInt(int value)
 
 QStringList displayPaths(const ScanResult &result)
 {
-    QStringList paths;
-    for (const MediaItem &item : result.items) {
-        paths.append(item.displayPath);
-    }
-    return paths;
-}
-
-QStringList under(const QString &root, const QStringList &relativePaths)
-{
-    QStringList paths;
-    for (const QString &relative : relativePaths) {
-        paths.append(root + u'/' + relative);
-    }
-    return paths;
+    return IntakeHelpers::displayPaths(result.items);
 }
 
 void makeLink(const QString &target, const QString &linkPath)
