@@ -3,6 +3,8 @@
 #include "FolderPicker.h"
 #include "MediaItem.h"
 #include "ScanResult.h"
+#include "SettingsStore.h"
+#include "SourceAccessStore.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -25,6 +27,13 @@ class AppState : public QObject
 public:
     explicit AppState(std::shared_ptr<PanelPresenter> presenter, QObject *parent = nullptr);
     ~AppState() override;
+
+    // The remembered choices and the folders an assistant may read; both live as long as the
+    // session.
+    SettingsStore &settings() { return m_settings; }
+    const SettingsStore &settings() const { return m_settings; }
+    SourceAccessStore &sources() { return m_sources; }
+    const SourceAccessStore &sources() const { return m_sources; }
 
     const QList<MediaItem> &items() const { return m_items; }
     std::optional<MediaKind> sessionKind() const { return m_sessionKind; }
@@ -75,6 +84,8 @@ private:
     // rules, the run and the duplicate side, which are wired in here as they arrive.
     void afterItemsAdded(bool added);
 
+    SettingsStore m_settings;
+    SourceAccessStore m_sources;
     FolderPicker m_picker;
     QList<MediaItem> m_items;
     std::optional<MediaKind> m_sessionKind;
