@@ -2,8 +2,8 @@
 
 #include "Bookmark.h"
 #include "OutputIO.h"
-#include "SandboxIO.h"
 #include "PreferencesFile.h"
+#include "SandboxIO.h"
 #include "SecurityScope.h"
 #include "SourcePathGate.h"
 
