@@ -163,6 +163,8 @@ ConversionOutcome convertBlocking(const MediaItem &item, OutputFormat format, co
                                             onProgress, stop);
     } catch (const VideoTranscoderPipeline::SessionError &) {
         throw ConversionError::encodeFailed(QStringLiteral("Could not start a video export session."));
+    } catch (const VideoTranscoderPipeline::TruncatedInput &) {
+        throw ConversionError::unreadableFile(QFileInfo(item.url).fileName());
     } catch (const VideoTranscoderPipeline::ExportStopped &) {
         throw ConversionError::cancelled();
     } catch (const VideoTranscoderPipeline::ExportError &error) {

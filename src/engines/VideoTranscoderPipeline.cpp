@@ -16,6 +16,12 @@ using VideoTranscoder::ExportPreset;
 // How long the media framework may take to read a file's streams and duration.
 constexpr GstClockTime kDiscoverTimeout = 15 * GST_SECOND;
 
+// How much of the stated duration must have been decoded for an export to count as complete: a
+// little less than all, as the last timestamps of a stream can fall short of the container's
+// duration.
+constexpr double kCompleteShare = 0.9;
+constexpr double kCompleteSlack = 0.25;
+
 // How often a running export reports its progress.
 constexpr std::chrono::milliseconds kProgressPeriod{120};
 
@@ -84,7 +90,8 @@ struct ExportSession
     bool videoLinked = false;
     bool audioLinked = false;
 
-    // The latest decoded timestamps, for progress.
+    // How far decoding has come in each stream (the end of its latest buffer), for progress and
+    // for noticing a file that ends early.
     std::atomic<gint64> videoPosition{0};
     std::atomic<gint64> audioPosition{0};
 
@@ -118,9 +125,12 @@ GstPadProbeReturn recordPosition(GstPad *, GstPadProbeInfo *info, gpointer data)
     auto *position = static_cast<std::atomic<gint64> *>(data);
     GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
     if (buffer && GST_BUFFER_PTS_IS_VALID(buffer)) {
-        const auto pts = static_cast<gint64>(GST_BUFFER_PTS(buffer));
-        if (pts > position->load()) {
-            position->store(pts);
+        auto end = static_cast<gint64>(GST_BUFFER_PTS(buffer));
+        if (GST_BUFFER_DURATION_IS_VALID(buffer)) {
+            end += static_cast<gint64>(GST_BUFFER_DURATION(buffer));
+        }
+        if (end > position->load()) {
+            position->store(end);
         }
     }
     return GST_PAD_PROBE_OK;
@@ -464,6 +474,15 @@ void exportFile(const QString &inputPath, const QString &outputPath, const QStri
     }
     // Closing the pipeline closes the file.
     gst_element_set_state(session.pipeline, GST_STATE_NULL);
+
+    // A file cut short after its index (one written with the index at the front) decodes without
+    // an error and simply stops; an export of half the video is no success.
+    const double decoded =
+        static_cast<double>(std::max(session.videoPosition.load(), session.audioPosition.load())) /
+        GST_SECOND;
+    if (asset.duration > 0.0 && decoded < asset.duration * kCompleteShare - kCompleteSlack) {
+        throw TruncatedInput();
+    }
 }
 
 } // namespace VideoTranscoderPipeline

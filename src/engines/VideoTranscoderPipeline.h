@@ -44,6 +44,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The input ended well before its stated duration: the file was cut short.
+class TruncatedInput : public std::exception
+{};
+
 // The export was stopped through its stop token.
 class ExportStopped : public std::exception
 {};
@@ -54,7 +58,8 @@ AssetInfo loadAsset(const QString &path);
 // Decodes `inputPath` and encodes it as H.264/AAC into `outputPath` in the container of `format`,
 // with the index at the front of the file. `scratchPath` is where the muxer keeps the media data
 // while it writes the index; it is removed on every way out. Calls `onProgress` every 0.12
-// seconds while the export runs. Throws SessionError, ExportError or ExportStopped; on a throw
+// seconds while the export runs. Throws SessionError, ExportError, TruncatedInput or
+// ExportStopped; on a throw
 // the pipeline has stopped and `outputPath` may hold a partial file.
 void exportFile(const QString &inputPath, const QString &outputPath, const QString &scratchPath,
                 OutputFormat format, VideoTranscoder::ExportPreset preset, const AssetInfo &asset,

@@ -415,6 +415,17 @@ void VideoTranscoderTest::badInput_data()
     QTest::addRow("truncated mp4") << FixtureTree::writeFile(folder, QStringLiteral("cut.mp4"),
                                                              whole.left(whole.size() / 2))
                                    << QStringLiteral("Could not read cut.mp4.");
+    const QString indexFirst =
+        makeClip(folder + QStringLiteral("/index-first.mp4"), QStringLiteral("64x48"), 2, 15, true,
+                 {QStringLiteral("-movflags"), QStringLiteral("+faststart")});
+    QFile indexed(indexFirst);
+    QVERIFY(indexed.open(QIODevice::ReadOnly));
+    const QByteArray indexedWhole = indexed.readAll();
+    // With the index at the front, the first half decodes without an error and simply stops.
+    QTest::addRow("truncated mp4, index first")
+        << FixtureTree::writeFile(folder, QStringLiteral("cut short.mp4"),
+                                  indexedWhole.left(indexedWhole.size() / 2))
+        << QStringLiteral("Could not read cut short.mp4.");
     QTest::addRow("missing file") << folder + QStringLiteral("/gone.mp4")
                                   << QStringLiteral("Could not read gone.mp4.");
 }
