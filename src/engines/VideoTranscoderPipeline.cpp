@@ -219,21 +219,29 @@ void onNoMorePads(GstElement *, gpointer data)
     }
 }
 
-// The constant-quality level of each preset: smaller presets trade a little more quality for
-// size, as a size goal asked for them.
-const char *quantizer(ExportPreset preset)
+// How x264 encodes for each preset: a constant-quality level, and the peak bitrate in kbit/s,
+// which x264enc applies as a buffer limit in constant-quality mode (its default of 2 Mbit/s
+// would starve every picture larger than a small one). Smaller presets trade a little quality
+// for size, as the size goal that chose them asks.
+struct EncoderSettings
+{
+    const char *quantizer;
+    const char *peakKbps;
+};
+
+EncoderSettings encoderSettings(ExportPreset preset)
 {
     switch (preset) {
     case ExportPreset::highestQuality:
-        return "20";
+        return {"20", "100000"};
     case ExportPreset::preset1920x1080:
-        return "21";
+        return {"21", "40000"};
     case ExportPreset::preset1280x720:
-        return "22";
+        return {"22", "20000"};
     case ExportPreset::mediumQuality:
-        return "24";
+        return {"24", "8000"};
     }
-    return "21";
+    return {"21", "40000"};
 }
 
 // Sets the encoder's quality and the muxer's index placement on the elements the encoder bin made.
@@ -250,7 +258,9 @@ void configureElements(GstElement *encodebin, ExportPreset preset, const QByteAr
             const gchar *name = factory ? gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)) : "";
             if (g_str_equal(name, "x264enc")) {
                 gst_util_set_object_arg(G_OBJECT(element), "pass", "qual");
-                gst_util_set_object_arg(G_OBJECT(element), "quantizer", quantizer(preset));
+                const EncoderSettings settings = encoderSettings(preset);
+                gst_util_set_object_arg(G_OBJECT(element), "quantizer", settings.quantizer);
+                gst_util_set_object_arg(G_OBJECT(element), "bitrate", settings.peakKbps);
             } else if (g_str_equal(name, "mp4mux") || g_str_equal(name, "qtmux")) {
                 g_object_set(element, "faststart", TRUE, "faststart-file", scratchPath.constData(), nullptr);
             }
