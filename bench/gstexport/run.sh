@@ -24,24 +24,25 @@ ffmpeg -nostdin -loglevel error -y \
 echo "== clip: 20 s 1920x1080 30 fps H.264/AAC, $(stat -c %s "$clip") bytes; $runs runs each"
 
 now() { date +%s.%N; }
+calc() { awk "BEGIN { printf \"%.3f\", $1 }"; }
 ours_total=0
 theirs_total=0
 for ((i = 1; i <= runs; i++)); do
   rm -f "$work/ours.mp4" "$work/theirs.mp4"
   start="$(now)"
   "$bench" "$clip" "$work/ours.mp4" >/dev/null
-  ours="$(echo "$(now) - $start" | bc)"
+  ours="$(calc "$(now) - $start")"
   start="$(now)"
   ffmpeg -nostdin -loglevel error -y -i "$clip" -c:v libx264 -c:a aac "$work/theirs.mp4"
-  theirs="$(echo "$(now) - $start" | bc)"
+  theirs="$(calc "$(now) - $start")"
   printf 'run %d: exporter %6.2f s   ffmpeg %6.2f s\n' "$i" "$ours" "$theirs"
-  ours_total="$(echo "$ours_total + $ours" | bc)"
-  theirs_total="$(echo "$theirs_total + $theirs" | bc)"
+  ours_total="$(calc "$ours_total + $ours")"
+  theirs_total="$(calc "$theirs_total + $theirs")"
 done
 
 ours_bytes="$(stat -c %s "$work/ours.mp4")"
 theirs_bytes="$(stat -c %s "$work/theirs.mp4")"
-printf 'exporter (GStreamer, HighestQuality): mean %6.2f s, %d bytes\n' "$(echo "$ours_total / $runs" | bc -l)" "$ours_bytes"
-printf 'ffmpeg -c:v libx264 -c:a aac:         mean %6.2f s, %d bytes\n' "$(echo "$theirs_total / $runs" | bc -l)" "$theirs_bytes"
+printf 'exporter (GStreamer, HighestQuality): mean %6.2f s, %d bytes\n' "$(calc "$ours_total / $runs")" "$ours_bytes"
+printf 'ffmpeg -c:v libx264 -c:a aac:         mean %6.2f s, %d bytes\n' "$(calc "$theirs_total / $runs")" "$theirs_bytes"
 printf 'time ratio exporter/ffmpeg: %.2fx   size ratio: %.2fx\n' \
-  "$(echo "$ours_total / $theirs_total" | bc -l)" "$(echo "$ours_bytes / $theirs_bytes" | bc -l)"
+  "$(calc "$ours_total / $theirs_total")" "$(calc "$ours_bytes / $theirs_bytes")"
