@@ -2,6 +2,7 @@
 
 #include "MediaItem.h"
 #include "OutputFormat.h"
+#include "RawEnum.h"
 
 #include <QCoro/QCoroTask>
 #include <QSize>
@@ -32,13 +33,14 @@ public:
     KESTRAVA_VALUE_ENUM(ExportPreset)
 
     static const std::array<ExportPreset, 4> &allCases();
-    // The preset's name, for example "AVAssetExportPreset1920x1080".
+    // The preset's name: "HighestQuality", "1920x1080", "1280x720" or "MediumQuality".
     QString rawValue() const;
     // The box the picture must fit within; none for HighestQuality.
     std::optional<QSize> boundingBox() const;
     // The picture size this preset writes for a picture of `displaySize` (square pixels): the
-    // size itself when it already fits, else the largest even-sided size within the box that
-    // keeps its shape.
+    // size itself when it already fits (an odd side one pixel shorter), else the picture scaled
+    // to fit within the box, turned upright for a portrait picture, each side rounded to the
+    // nearest even number.
     QSize outputSize(QSize displaySize) const;
 };
 
