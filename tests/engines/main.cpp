@@ -1,7 +1,8 @@
 #include "JPEGLosslessCropRobustnessTest.h"
 #include "JPEGLosslessCropTest.h"
 #include "TestEnvironment.h"
+#include "VideoTranscoderTest.h"
 
 #include <QCoreApplication>
 
-KESTRAVA_TEST_MAIN(QCoreApplication, JPEGLosslessCropTest, JPEGLosslessCropRobustnessTest)
+KESTRAVA_TEST_MAIN(QCoreApplication, JPEGLosslessCropTest, JPEGLosslessCropRobustnessTest, VideoTranscoderTest)
