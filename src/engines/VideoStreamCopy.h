@@ -1,0 +1,19 @@
+#pragma once
+
+#include "OutputFormat.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// When a video can go into another container unchanged, and the arguments that copy it.
+namespace VideoStreamCopy {
+
+// Whether the codecs may be copied into the container; a video without audio passes on audio.
+bool isCompatible(const QString &videoCodec, const std::optional<QString> &audioCodec, OutputFormat format);
+// Stream copy of the first video, all audio and the embeddable subtitles (and MKV attachments).
+QStringList arguments(OutputFormat format, const QString &videoCodec, const QStringList &subtitleCodecs);
+// For the MP4 family: the hvc1 tag for HEVC, then "-movflags +faststart"; nothing for others.
+QStringList quickTimeTail(OutputFormat format, const QString &videoCodec);
+
+} // namespace VideoStreamCopy
