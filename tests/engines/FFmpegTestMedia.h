@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Small helpers the ffmpeg engine tests share: tiny media made with ffmpeg's lavfi sources,
+// executable shell programs, and checks that nothing is left behind.
+namespace FFmpegTestMedia {
+
+// Whether the system ffmpeg and ffprobe are installed.
+bool haveFFmpeg();
+// Runs "ffmpeg -v error -nostdin -y ARGS"; fails the calling test when ffmpeg fails.
+bool make(const QStringList &arguments);
+// Writes an executable program (a shell script, shebang included in `body`) and returns its path.
+QString writeProgram(const QString &path, const QByteArray &body);
+// The names in the temporary folder that start with "brevlin-".
+QStringList temporaryLeftovers();
+// Ids of this process's children running the program `name`, from pgrep.
+QStringList childProcesses(const QString &name);
+// ffprobe's codec names of one kind of stream ("v", "a" or "s") of a file.
+QStringList streamCodecs(const QString &path, const QString &kind);
+
+} // namespace FFmpegTestMedia
