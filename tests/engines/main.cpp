@@ -1,10 +1,12 @@
 #include "FFmpegArgumentsTest.h"
 #include "FFmpegConverterTest.h"
 #include "FFmpegLocatorTest.h"
+#include "JPEGLosslessCropRobustnessTest.h"
+#include "JPEGLosslessCropTest.h"
 #include "ProcessRunnerTest.h"
 #include "TestEnvironment.h"
 
 #include <QCoreApplication>
 
-KESTRAVA_TEST_MAIN(QCoreApplication, ProcessRunnerTest, FFmpegArgumentsTest, FFmpegLocatorTest,
-                   FFmpegConverterTest)
+KESTRAVA_TEST_MAIN(QCoreApplication, JPEGLosslessCropTest, JPEGLosslessCropRobustnessTest, ProcessRunnerTest,
+                   FFmpegArgumentsTest, FFmpegLocatorTest, FFmpegConverterTest)
