@@ -84,21 +84,12 @@ int main(int argc, char **argv)
     item.kind = MediaKind::video;
 
     std::printf("clip: %s, %.1f s, %s/%s, %.1f MB; %s; %d runs per variant, median shown\n\n",
-                qPrintable(QFileInfo(clip).fileName()), probe.duration, qPrintable(probe.videoCodec.value_or("?")),
-                qPrintable(probe.audioCodec.value_or("?")), QFileInfo(clip).size() / 1e6, qPrintable(tools->version),
-                runs);
+                qPrintable(QFileInfo(clip).fileName()), probe.duration,
+                qPrintable(probe.videoCodec.value_or("?")), qPrintable(probe.audioCodec.value_or("?")),
+                QFileInfo(clip).size() / 1e6, qPrintable(tools->version), runs);
 
     // ffprobe alone, the step the converter adds before ffmpeg.
-    const QStringList probeArguments = {QStringLiteral("-hide_banner"),
-                                        QStringLiteral("-v"),
-                                        QStringLiteral("error"),
-                                        QStringLiteral("-show_entries"),
-                                        QStringLiteral("format=duration"),
-                                        QStringLiteral("-show_entries"),
-                                        QStringLiteral("stream=codec_type,codec_name:stream_tags=language,title"),
-                                        QStringLiteral("-of"),
-                                        QStringLiteral("json"),
-                                        clip};
+    const QStringList probeArguments = FFmpegConverter::probeArguments(clip);
     std::vector<double> probeTimes;
     for (int i = 0; i < 5; ++i) {
         probeTimes.push_back(timeProgram(tools->ffprobe, probeArguments));
@@ -115,12 +106,13 @@ int main(int argc, char **argv)
     std::printf("%-30s %12s %14s %16s %11s %15s\n", "case", "ffmpeg s", "ffprobe+ffmpeg", "FFmpegConverter",
                 "vs ffmpeg", "vs probe+ffmpeg");
     for (const Case &c : cases) {
-        const QStringList attempt = FFmpegConverter::videoAttempts(clip, c.format, probe, c.targetBytes).constFirst();
+        const QStringList attempt =
+            FFmpegConverter::videoAttempts(clip, c.format, probe, c.targetBytes).constFirst();
         const QString plainOutput = work + QStringLiteral("/plain.") + c.format.fileExtension();
-        const QStringList plainArguments = QStringList{QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"),
-                                                       QStringLiteral("-y"), QStringLiteral("-progress"),
-                                                       QStringLiteral("pipe:1")} +
-                                           attempt + QStringList{plainOutput};
+        const QStringList plainArguments =
+            QStringList{QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"), QStringLiteral("-y"),
+                        QStringLiteral("-progress"), QStringLiteral("pipe:1")} +
+            attempt + QStringList{plainOutput};
         std::vector<double> plain;
         std::vector<double> ours;
         qint64 plainBytes = 0;
@@ -160,8 +152,8 @@ int main(int argc, char **argv)
         const double o = median(ours);
         std::printf("%-30s %12.3f %14.3f %16.3f %+10.1f%% %+14.1f%%\n", c.name, p, p + probeTime, o,
                     (o / p - 1) * 100, (o / (p + probeTime) - 1) * 100);
-        std::printf("%-30s output %lld bytes (plain ffmpeg %lld bytes)\n", "", static_cast<long long>(ourBytes),
-                    static_cast<long long>(plainBytes));
+        std::printf("%-30s output %lld bytes (plain ffmpeg %lld bytes)\n", "",
+                    static_cast<long long>(ourBytes), static_cast<long long>(plainBytes));
     }
     std::printf("\nffprobe alone: median %.3f s\n", probeTime);
 
@@ -171,14 +163,16 @@ int main(int argc, char **argv)
         for (size_t i = 1; i < progressTimes.size(); ++i) {
             intervals.push_back(progressTimes[i] - progressTimes[i - 1]);
         }
-        std::printf("first report after %.3f s, last at %.3f s\n", progressTimes.front(), progressTimes.back());
+        std::printf("first report after %.3f s, last at %.3f s\n", progressTimes.front(),
+                    progressTimes.back());
         std::printf("intervals (s):");
         for (size_t i = 0; i < intervals.size(); ++i) {
             std::printf("%s%.3f", i % 12 == 0 ? "\n  " : " ", intervals[i]);
         }
         const double longest = *std::max_element(intervals.begin(), intervals.end());
-        std::printf("\nmedian interval %.3f s, longest %.3f s, %.2f reports per second: %s\n", median(intervals),
-                    longest, (progressTimes.size() - 1) / (progressTimes.back() - progressTimes.front()),
+        std::printf("\nmedian interval %.3f s, longest %.3f s, %.2f reports per second: %s\n",
+                    median(intervals), longest,
+                    (progressTimes.size() - 1) / (progressTimes.back() - progressTimes.front()),
                     longest <= 1.0 ? "at least one report every second" : "GAP LONGER THAN ONE SECOND");
     }
     return 0;

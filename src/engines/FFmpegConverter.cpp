@@ -62,19 +62,25 @@ QString FFmpegConverter::runFFmpeg(const QStringList &arguments, std::stop_token
     return m_runner->run(m_tools.ffmpeg, kRunPrefix + arguments, std::nullopt, {}, stop);
 }
 
+QStringList FFmpegConverter::probeArguments(const QString &path)
+{
+    return {QStringLiteral("-hide_banner"),
+            QStringLiteral("-v"),
+            QStringLiteral("error"),
+            QStringLiteral("-show_entries"),
+            QStringLiteral("format=duration"),
+            QStringLiteral("-show_entries"),
+            QStringLiteral("stream=codec_type,codec_name:stream_tags=language,title"),
+            QStringLiteral("-of"),
+            QStringLiteral("json"),
+            path};
+}
+
 FFmpegProbe::Result FFmpegConverter::probeMedia(const QString &url, std::stop_token stop) const
 {
-    const QStringList arguments = {QStringLiteral("-hide_banner"),
-                                   QStringLiteral("-v"),
-                                   QStringLiteral("error"),
-                                   QStringLiteral("-show_entries"),
-                                   QStringLiteral("format=duration"),
-                                   QStringLiteral("-show_entries"),
-                                   QStringLiteral("stream=codec_type,codec_name:stream_tags=language,title"),
-                                   QStringLiteral("-of"),
-                                   QStringLiteral("json"),
-                                   absolutePath(url)};
-    const QString output = m_runner->run(m_tools.ffprobe, arguments, std::nullopt, {}, stop);
+
+    const QString output =
+        m_runner->run(m_tools.ffprobe, probeArguments(absolutePath(url)), std::nullopt, {}, stop);
     if (const std::optional<FFmpegProbe::Result> result = FFmpegProbe::parse(output)) {
         return *result;
     }
@@ -165,9 +171,7 @@ QList<QStringList> FFmpegConverter::videoAttempts(const QString &source, OutputF
     const QStringList subs = probe.subtitleCodecs();
     const QStringList input = {QStringLiteral("-i"), source};
     auto encodeList = [&](const QStringList &codecs) {
-        QStringList list = {QStringLiteral("-map"), QStringLiteral("0:v:0"), QStringLiteral("-map"),
-                            QStringLiteral("0:a?")};
-        list += SubtitlePreserve::mapArguments(format, codecs);
+        QStringList list = VideoStreamCopy::streamMaps(format, codecs);
         if (format == OutputFormat::mkv) {
             list << QStringLiteral("-map") << QStringLiteral("0:t?");
         }

@@ -56,6 +56,9 @@ public:
 
     // The argument lists, as pure functions so each rule can be checked on its own.
 
+    // ffprobe's arguments for reading a file's duration, codecs and subtitle streams as JSON.
+    static QStringList probeArguments(const QString &path);
+
     // Video and audio encoder arguments for a container, with bitrates for the size goal.
     static QStringList videoEncodeArgs(OutputFormat format, double duration,
                                        std::optional<qint64> targetBytes);

@@ -46,9 +46,7 @@ QList<QStringList> FFmpegConverter::subtitleAttempts(const QString &source, cons
                                 QStringLiteral("-sub_charenc"), QStringLiteral("UTF-8"),
                                 QStringLiteral("-i"),           subtitle};
     auto encodeList = [&](const QStringList &codecs) {
-        QStringList list = {QStringLiteral("-map"), QStringLiteral("0:v:0"), QStringLiteral("-map"),
-                            QStringLiteral("0:a?")};
-        list += SubtitlePreserve::mapArguments(format, codecs);
+        QStringList list = VideoStreamCopy::streamMaps(format, codecs);
         list << QStringLiteral("-map") << QStringLiteral("1:0");
         list += videoEncodeArgs(format, probe.duration, std::nullopt);
         list += SubtitleAttach::subtitleCodecArguments(format, codecs);

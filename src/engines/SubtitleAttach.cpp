@@ -36,9 +36,7 @@ QStringList subtitleCodecArguments(OutputFormat format, const QStringList &exist
 
 QStringList copyArguments(OutputFormat format, const QString &videoCodec, const QStringList &existingCodecs)
 {
-    QStringList arguments = {QStringLiteral("-map"), QStringLiteral("0:v:0"), QStringLiteral("-map"),
-                             QStringLiteral("0:a?")};
-    arguments += SubtitlePreserve::mapArguments(format, existingCodecs);
+    QStringList arguments = VideoStreamCopy::streamMaps(format, existingCodecs);
     arguments << QStringLiteral("-map") << QStringLiteral("1:0") << QStringLiteral("-c")
               << QStringLiteral("copy");
     arguments += subtitleCodecArguments(format, existingCodecs);

@@ -53,11 +53,16 @@ QStringList quickTimeTail(OutputFormat format, const QString &videoCodec)
     return arguments;
 }
 
+QStringList streamMaps(OutputFormat format, const QStringList &subtitleCodecs)
+{
+    return QStringList{QStringLiteral("-map"), QStringLiteral("0:v:0"), QStringLiteral("-map"),
+                       QStringLiteral("0:a?")} +
+           SubtitlePreserve::mapArguments(format, subtitleCodecs);
+}
+
 QStringList arguments(OutputFormat format, const QString &videoCodec, const QStringList &subtitleCodecs)
 {
-    QStringList arguments = {QStringLiteral("-map"), QStringLiteral("0:v:0"), QStringLiteral("-map"),
-                             QStringLiteral("0:a?")};
-    arguments += SubtitlePreserve::mapArguments(format, subtitleCodecs);
+    QStringList arguments = streamMaps(format, subtitleCodecs);
     if (format == OutputFormat::mkv) {
         arguments << QStringLiteral("-map") << QStringLiteral("0:t?");
     }

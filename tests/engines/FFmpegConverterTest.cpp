@@ -17,6 +17,7 @@ Q_DECLARE_METATYPE(OutputFormat)
 Q_DECLARE_METATYPE(PhotoCrop)
 Q_DECLARE_METATYPE(std::optional<qint64>)
 
+using FFmpegTestMedia::conversionErrorOf;
 using FFmpegTestMedia::streamCodecs;
 using FFmpegTestMedia::temporaryLeftovers;
 
@@ -53,17 +54,6 @@ private:
     mutable QMutex m_mutex;
     QList<double> m_values;
 };
-
-template<typename Work>
-std::optional<ConversionError> conversionErrorOf(Work work)
-{
-    try {
-        work();
-    } catch (const ConversionError &error) {
-        return error;
-    }
-    return std::nullopt;
-}
 
 QString pixelSize(const QString &path)
 {
@@ -256,8 +246,9 @@ void FFmpegConverterTest::convertsVideo()
     QCOMPARE(outcome.outputURL, output);
     QCOMPARE(outcome.outputBytes, QFileInfo(output).size());
     QVERIFY(outcome.outputURLs.isEmpty());
-    QCOMPARE(streamCodecs(output, QStringLiteral("v")), QStringList{video});
-    QCOMPARE(streamCodecs(output, QStringLiteral("a")), audio.isEmpty() ? QStringList() : QStringList{audio});
+    const QHash<QString, QStringList> streams = streamCodecs(output);
+    QCOMPARE(streams.value(QStringLiteral("video")), QStringList{video});
+    QCOMPARE(streams.value(QStringLiteral("audio")), audio.isEmpty() ? QStringList() : QStringList{audio});
     const QList<double> values = progress.values();
     QVERIFY(!values.isEmpty());
     QCOMPARE(values.constLast(), 1.0);
@@ -295,7 +286,7 @@ void FFmpegConverterTest::keepsOrWritesSubtitles()
     QFETCH(QStringList, sidecars);
     const QString output = m_out + QStringLiteral("/Movie.") + format.fileExtension();
     m_converter->convert(item(media(file)), format, output, std::nullopt, PhotoCrop::off, std::nullopt, {});
-    QCOMPARE(streamCodecs(output, QStringLiteral("s")), embedded);
+    QCOMPARE(streamCodecs(output).value(QStringLiteral("subtitle")), embedded);
     QStringList expectedFiles = sidecars;
     expectedFiles.append(QFileInfo(output).fileName());
     expectedFiles.sort();
@@ -351,8 +342,9 @@ void FFmpegConverterTest::addsSubtitle()
     const QString output = m_out + QStringLiteral("/with subtitle.") + format.fileExtension();
     m_converter->convert(item(media(file)), format, output, std::nullopt, PhotoCrop::off,
                          media(QStringLiteral("subs.srt")), {});
-    QCOMPARE(streamCodecs(output, QStringLiteral("s")), subtitles);
-    QCOMPARE(streamCodecs(output, QStringLiteral("v")).size(), 1);
+    const QHash<QString, QStringList> streams = streamCodecs(output);
+    QCOMPARE(streams.value(QStringLiteral("subtitle")), subtitles);
+    QCOMPARE(streams.value(QStringLiteral("video")).size(), 1);
 }
 
 void FFmpegConverterTest::legacyEncodedSubtitleIsRefused()
@@ -385,8 +377,9 @@ void FFmpegConverterTest::extractsMusic()
         m_converter->extractMusic(item(media(file)), output, progress.handler());
     QCOMPARE(outcome.outputURL, output);
     QVERIFY(outcome.outputBytes > 0);
-    QCOMPARE(streamCodecs(output, QStringLiteral("a")), QStringList{QStringLiteral("mp3")});
-    QCOMPARE(streamCodecs(output, QStringLiteral("v")), QStringList());
+    const QHash<QString, QStringList> streams = streamCodecs(output);
+    QCOMPARE(streams.value(QStringLiteral("audio")), QStringList{QStringLiteral("mp3")});
+    QCOMPARE(streams.value(QStringLiteral("video")), QStringList());
     QCOMPARE(progress.values().constLast(), 1.0);
 }
 
@@ -475,7 +468,8 @@ void FFmpegConverterTest::awkwardNames()
     const QString withSubtitle = folder + u'/' + name + QStringLiteral(" sub.mp4");
     m_converter->convert(item(input), OutputFormat::mp4, withSubtitle, std::nullopt, PhotoCrop::off, subtitle,
                          {});
-    QCOMPARE(streamCodecs(withSubtitle, QStringLiteral("s")), (QStringList{"mov_text", "mov_text"}));
+    QCOMPARE(streamCodecs(withSubtitle).value(QStringLiteral("subtitle")),
+             (QStringList{"mov_text", "mov_text"}));
 
     // Music and a photo.
     const QString music = folder + u'/' + name + QStringLiteral(".mp3");

@@ -66,13 +66,24 @@ QStringList childProcesses(const QString &name)
         .split(u'\n', Qt::SkipEmptyParts);
 }
 
-QStringList streamCodecs(const QString &path, const QString &kind)
+QHash<QString, QStringList> streamCodecs(const QString &path)
 {
-    return output(QStringLiteral("/usr/bin/ffprobe"),
-                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), kind,
-                   QStringLiteral("-show_entries"), QStringLiteral("stream=codec_name"),
-                   QStringLiteral("-of"), QStringLiteral("default=nw=1:nk=1"), path})
-        .split(u'\n', Qt::SkipEmptyParts);
+    const QStringList lines =
+        output(QStringLiteral("/usr/bin/ffprobe"),
+               {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                QStringLiteral("stream=codec_type,codec_name"), QStringLiteral("-of"),
+                QStringLiteral("default=nw=1"), path})
+            .split(u'\n', Qt::SkipEmptyParts);
+    QHash<QString, QStringList> codecs;
+    QString name;
+    for (const QString &line : lines) {
+        if (line.startsWith(QStringLiteral("codec_name="))) {
+            name = line.mid(11);
+        } else if (line.startsWith(QStringLiteral("codec_type="))) {
+            codecs[line.mid(11)].append(name);
+        }
+    }
+    return codecs;
 }
 
 } // namespace FFmpegTestMedia

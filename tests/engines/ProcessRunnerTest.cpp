@@ -17,24 +17,37 @@
 #include <thread>
 
 using namespace std::chrono_literals;
+using FFmpegTestMedia::conversionErrorOf;
 using FFmpegTestMedia::writeProgram;
 
 namespace {
 
-// Runs `work` and returns the ConversionError it throws, or none when it throws nothing.
-template<typename Work>
-std::optional<ConversionError> conversionErrorOf(Work work)
-{
-    try {
-        work();
-    } catch (const ConversionError &error) {
-        return error;
-    }
-    return std::nullopt;
-}
-
 // A program that says it started, then waits until it is stopped.
 const QByteArray kWaiter = "#!/bin/sh\necho started\nwhile :; do sleep 0.05; done\n";
+
+// Starts `program` on its own thread and returns once the program has written something; the
+// future holds the ConversionError the run ends with, if any.
+std::future<std::optional<ConversionError>> startRun(ProcessRunner &runner, const QString &program,
+                                                     std::stop_token stop = {})
+{
+    auto started = std::make_shared<std::promise<void>>();
+    auto once = std::make_shared<std::atomic<bool>>(true);
+    std::future<void> ready = started->get_future();
+    auto result = std::async(std::launch::async, [&runner, program, stop, started, once] {
+        return conversionErrorOf([&] {
+            runner.run(
+                program, {}, std::nullopt,
+                [started, once](const QString &) {
+                    if (once->exchange(false)) {
+                        started->set_value();
+                    }
+                },
+                stop);
+        });
+    });
+    ready.wait();
+    return result;
+}
 
 } // namespace
 
@@ -133,18 +146,7 @@ void ProcessRunnerTest::stopEndsTheRunAsCancelledEvenOnExitZero()
     const QString program =
         writeProgram(m_folder + QStringLiteral("/polite.sh"), "#!/bin/sh\ntrap 'exit 0' TERM\necho started\n"
                                                               "while :; do sleep 0.05; done\n");
-    std::promise<void> started;
-    auto future = std::async(std::launch::async, [&] {
-        bool once = true;
-        return conversionErrorOf([&] {
-            runner.run(program, {}, std::nullopt, [&](const QString &) {
-                if (std::exchange(once, false)) {
-                    started.set_value();
-                }
-            });
-        });
-    });
-    started.get_future().wait();
+    auto future = startRun(runner, program);
     runner.stop();
     const auto error = future.get();
     QVERIFY(error);
@@ -156,21 +158,7 @@ void ProcessRunnerTest::stopTokenEndsTheRun()
     ProcessRunner runner;
     const QString program = writeProgram(m_folder + QStringLiteral("/waiter.sh"), kWaiter);
     std::stop_source source;
-    std::promise<void> started;
-    auto future = std::async(std::launch::async, [&] {
-        bool once = true;
-        return conversionErrorOf([&] {
-            runner.run(
-                program, {}, std::nullopt,
-                [&](const QString &) {
-                    if (std::exchange(once, false)) {
-                        started.set_value();
-                    }
-                },
-                source.get_token());
-        });
-    });
-    started.get_future().wait();
+    auto future = startRun(runner, program, source.get_token());
     source.request_stop();
     const auto error = future.get();
     QVERIFY(error);
@@ -194,19 +182,8 @@ void ProcessRunnerTest::programIgnoringTermIsKilled()
     const QString program =
         writeProgram(m_folder + QStringLiteral("/stubborn.sh"),
                      "#!/bin/sh\ntrap '' TERM\necho started\nwhile :; do sleep 0.05; done\n");
-    std::promise<void> started;
+    auto future = startRun(runner, program);
     QElapsedTimer sinceStop;
-    auto future = std::async(std::launch::async, [&] {
-        bool once = true;
-        return conversionErrorOf([&] {
-            runner.run(program, {}, std::nullopt, [&](const QString &) {
-                if (std::exchange(once, false)) {
-                    started.set_value();
-                }
-            });
-        });
-    });
-    started.get_future().wait();
     sinceStop.start();
     runner.stop();
     const auto error = future.get();
@@ -223,18 +200,7 @@ void ProcessRunnerTest::newRunStopsThePreviousProgram()
         writeProgram(m_folder + QStringLiteral("/stubborn2.sh"),
                      "#!/bin/sh\ntrap '' TERM\necho started\nwhile :; do sleep 0.05; done\n");
     const QString quick = writeProgram(m_folder + QStringLiteral("/quick.sh"), "#!/bin/sh\necho next\n");
-    std::promise<void> started;
-    auto first = std::async(std::launch::async, [&] {
-        bool once = true;
-        return conversionErrorOf([&] {
-            runner.run(stubborn, {}, std::nullopt, [&](const QString &) {
-                if (std::exchange(once, false)) {
-                    started.set_value();
-                }
-            });
-        });
-    });
-    started.get_future().wait();
+    auto first = startRun(runner, stubborn);
     QCOMPARE(runner.run(quick, {}), QStringLiteral("next\n"));
     const auto error = first.get();
     QVERIFY(error);
