@@ -180,19 +180,32 @@ QList<QStringList> FFmpegConverter::videoAttempts(const QString &source, OutputF
         return list;
     };
 
-    QList<QStringList> attempts;
+    ArgumentsFor copy;
     if (!targetBytes && probe.videoCodec &&
         VideoStreamCopy::isCompatible(*probe.videoCodec, probe.audioCodec, format)) {
-        attempts.append(input + VideoStreamCopy::arguments(format, *probe.videoCodec, subs));
-        if (!subs.isEmpty()) {
-            attempts.append(input + VideoStreamCopy::arguments(format, *probe.videoCodec, {}));
+        copy = [&](const QStringList &codecs) {
+            return VideoStreamCopy::arguments(format, *probe.videoCodec, codecs);
+        };
+    }
+    return attemptLadder(input, subs, copy, encodeList);
+}
+
+QList<QStringList> FFmpegConverter::attemptLadder(const QStringList &inputs,
+                                                  const QStringList &subtitleCodecs, const ArgumentsFor &copy,
+                                                  const ArgumentsFor &encode)
+{
+    QList<QStringList> attempts;
+    if (copy) {
+        attempts.append(inputs + copy(subtitleCodecs));
+        if (!subtitleCodecs.isEmpty()) {
+            attempts.append(inputs + copy({}));
         }
     }
-    const QStringList encode = encodeList(subs);
-    attempts.append(QStringList{QStringLiteral("-hwaccel"), QStringLiteral("auto")} + input + encode);
-    attempts.append(input + encode);
-    if (!subs.isEmpty()) {
-        attempts.append(input + encodeList({}));
+    const QStringList withSubtitles = encode(subtitleCodecs);
+    attempts.append(QStringList{QStringLiteral("-hwaccel"), QStringLiteral("auto")} + inputs + withSubtitles);
+    attempts.append(inputs + withSubtitles);
+    if (!subtitleCodecs.isEmpty()) {
+        attempts.append(inputs + encode({}));
     }
     return attempts;
 }

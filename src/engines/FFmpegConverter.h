@@ -105,6 +105,12 @@ public:
                                const FFmpegProbe::Result &probe, std::stop_token stop) const;
 
 private:
+    using ArgumentsFor = std::function<QStringList(const QStringList &subtitleCodecs)>;
+    // The ladder of attempts shared by conversions and subtitle additions: stream copies with and
+    // without the subtitle streams (when `copy` is given), then encodes after hardware and after
+    // software decoding, then a software encode without the subtitle streams.
+    static QList<QStringList> attemptLadder(const QStringList &inputs, const QStringList &subtitleCodecs,
+                                            const ArgumentsFor &copy, const ArgumentsFor &encode);
     // Runs the attempts in order into `tempURL` until one succeeds, with progress read from
     // ffmpeg's progress lines. A stop ends it as ConversionError::cancelled at once; otherwise the
     // last attempt's failure is thrown, or `noAttemptFailure` when there was none.

@@ -53,20 +53,13 @@ QList<QStringList> FFmpegConverter::subtitleAttempts(const QString &source, cons
         return list;
     };
 
-    QList<QStringList> attempts;
+    ArgumentsFor copy;
     if (probe.videoCodec && VideoStreamCopy::isCompatible(*probe.videoCodec, probe.audioCodec, format)) {
-        attempts.append(inputs + SubtitleAttach::copyArguments(format, *probe.videoCodec, existing));
-        if (!existing.isEmpty()) {
-            attempts.append(inputs + SubtitleAttach::copyArguments(format, *probe.videoCodec, {}));
-        }
+        copy = [&](const QStringList &codecs) {
+            return SubtitleAttach::copyArguments(format, *probe.videoCodec, codecs);
+        };
     }
-    const QStringList encode = encodeList(existing);
-    attempts.append(QStringList{QStringLiteral("-hwaccel"), QStringLiteral("auto")} + inputs + encode);
-    attempts.append(inputs + encode);
-    if (!existing.isEmpty()) {
-        attempts.append(inputs + encodeList({}));
-    }
-    return attempts;
+    return attemptLadder(inputs, existing, copy, encodeList);
 }
 
 FFmpegProbe::Result FFmpegConverter::convertVideoAddingSubtitle(const QString &source,
