@@ -1,8 +1,9 @@
 #include "SourceAccessStore.h"
 
 #include "Bookmark.h"
-#include "PlatformSandbox.h"
+#include "OutputIO.h"
 #include "PreferencesFile.h"
+#include "SandboxIO.h"
 #include "SecurityScope.h"
 #include "SourcePathGate.h"
 
@@ -96,7 +97,7 @@ void SourceAccessStore::restore()
 {
     releaseAll();
     const QList<QByteArray> stored = storedBookmarks(*m_settings);
-    const bool sandboxed = PlatformSandbox::isSandboxed();
+    const bool sandboxed = SandboxIO::isSandboxed();
 
     QList<QByteArray> kept;
     QSet<QString> seenPaths;

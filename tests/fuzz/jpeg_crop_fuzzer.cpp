@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     try {
         // No jpegtran: progressive pictures fail at once instead of starting a program.
         const std::optional<QByteArray> result = JPEGLosslessCrop::cropped(bytes, crop, {}, QStringList());
-        if (result && *result != bytes && (!result->startsWith("\xFF\xD8") || !result->endsWith("\xFF\xD9"))) {
+        if (result && *result != bytes &&
+            (!result->startsWith("\xFF\xD8") || !result->endsWith("\xFF\xD9"))) {
             std::fprintf(stderr, "cropped file without its start or end marker\n");
             std::abort();
         }
