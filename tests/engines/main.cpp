@@ -1,8 +1,13 @@
+#include "FFmpegArgumentsTest.h"
+#include "FFmpegConverterTest.h"
+#include "FFmpegLocatorTest.h"
 #include "JPEGLosslessCropRobustnessTest.h"
 #include "JPEGLosslessCropTest.h"
+#include "ProcessRunnerTest.h"
 #include "TestEnvironment.h"
 #include "VideoTranscoderTest.h"
 
 #include <QCoreApplication>
 
-KESTRAVA_TEST_MAIN(QCoreApplication, JPEGLosslessCropTest, JPEGLosslessCropRobustnessTest, VideoTranscoderTest)
+KESTRAVA_TEST_MAIN(QCoreApplication, JPEGLosslessCropTest, JPEGLosslessCropRobustnessTest, ProcessRunnerTest,
+                   FFmpegArgumentsTest, FFmpegLocatorTest, FFmpegConverterTest, VideoTranscoderTest)

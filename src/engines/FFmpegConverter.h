@@ -1,0 +1,130 @@
+#pragma once
+
+#include "FFmpegLocator.h"
+#include "FFmpegProbe.h"
+#include "MediaItem.h"
+#include "OutputFormat.h"
+#include "PhotoCrop.h"
+#include "ProcessRunner.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stop_token>
+
+// Turns one queued file into one output file by running ffmpeg: videos to every video container,
+// with or without a size goal, with an added subtitle file or as an MP3 of their sound, and the
+// photo encodes the image pipeline cannot do. Results are written under a temporary name and
+// promoted to the final name only when ffmpeg succeeded, so a failed or stopped conversion leaves
+// nothing at the output path; temporary files and work folders go on every way out.
+//
+// A small value: copies share the runner, so any copy's cancel() stops the same program. The
+// conversions block their calling thread until ffmpeg is done: run them on the thread pool. A
+// stop arrives through the stop token (the run was stopped) or through cancel().
+class FFmpegConverter
+{
+public:
+    // Receives the fraction done, 0…1, from any thread.
+    using ProgressHandler = std::function<void(double fraction)>;
+
+    FFmpegConverter(FFmpegTools tools, std::shared_ptr<ProcessRunner> runner);
+
+    const FFmpegTools &tools() const { return m_tools; }
+    const std::shared_ptr<ProcessRunner> &runner() const { return m_runner; }
+
+    // Writes the item in `format` to `outputURL` (already named and unique). Throws Cancelled when
+    // the token was set before the work began, ConversionError for the failures users see, and
+    // SystemError when a folder cannot be made.
+    ConversionOutcome convert(const MediaItem &item, OutputFormat format, const QString &outputURL,
+                              std::optional<qint64> targetBytes, PhotoCrop crop,
+                              const std::optional<QString> &externalSubtitle,
+                              const ProgressHandler &onProgress, std::stop_token stop = {}) const;
+
+    // Writes the first audio stream of a video as an MP3 file at `outputURL`.
+    ConversionOutcome extractMusic(const MediaItem &item, const QString &outputURL,
+                                   const ProgressHandler &onProgress, std::stop_token stop = {}) const;
+
+    // Stops the running ffmpeg or ffprobe program; returns at once.
+    void cancel() const;
+
+    // Duration, first video and audio codecs and subtitle streams of a file, from ffprobe. Throws
+    // the runner's failures, or ConversionError::probeFailed when no duration can be read.
+    FFmpegProbe::Result probeMedia(const QString &url, std::stop_token stop = {}) const;
+
+    // The argument lists, as pure functions so each rule can be checked on its own.
+
+    // ffprobe's arguments for reading a file's duration, codecs and subtitle streams as JSON.
+    static QStringList probeArguments(const QString &path);
+
+    // Video and audio encoder arguments for a container, with bitrates for the size goal.
+    static QStringList videoEncodeArgs(OutputFormat format, double duration,
+                                       std::optional<qint64> targetBytes);
+    // Video bits per second that leave room for the audio, as decimal text; "8M" without a goal.
+    static QString videoBitrate(double duration, std::optional<qint64> targetBytes, double audioBitrate);
+    // Twice the video bitrate, or "16M" when the bitrate is not a plain number.
+    static QString bufferSize(double duration, std::optional<qint64> targetBytes, double audioBitrate);
+    // One-frame photo encode arguments: crop and scale filters, then the encoder for the format.
+    // `quality` is ffmpeg's quality index, 2 (best) to 31.
+    static QStringList photoEncodeArgs(OutputFormat format, int quality, double scale,
+                                       const std::optional<PhotoCropBox> &crop);
+    // The attempts for a video conversion, cheapest first; each list goes between the common
+    // prefix and the output path.
+    static QList<QStringList> videoAttempts(const QString &source, OutputFormat format,
+                                            const FFmpegProbe::Result &probe,
+                                            std::optional<qint64> targetBytes);
+    // The attempts for adding a subtitle file to a video.
+    static QList<QStringList> subtitleAttempts(const QString &source, const QString &subtitle,
+                                               OutputFormat format, const FFmpegProbe::Result &probe);
+    // The attempts for music extraction: a copy when the audio is already MP3, then an encode.
+    static QList<QStringList> musicAttempts(const QString &source, const QString &audioCodec);
+
+    // The size of a file in bytes, 0 when it cannot be read.
+    static qint64 fileSize(const QString &path);
+
+    // Steps of convert(), open so their failure rules can be shown one by one.
+
+    FFmpegProbe::Result convertVideo(const QString &source, OutputFormat format, const QString &tempURL,
+                                     std::optional<qint64> targetBytes, const ProgressHandler &onProgress,
+                                     std::stop_token stop) const;
+    FFmpegProbe::Result convertVideoAddingSubtitle(const QString &source, const QString &subtitle,
+                                                   OutputFormat format, const QString &tempURL,
+                                                   const ProgressHandler &onProgress,
+                                                   std::stop_token stop) const;
+    void convertPhotoToSize(const QString &source, OutputFormat format, const QString &tempURL,
+                            qint64 targetBytes, const std::optional<PhotoCropBox> &box,
+                            const ProgressHandler &onProgress, std::stop_token stop) const;
+    std::optional<PhotoCropBox> photoCropBox(PhotoCrop crop, const QString &source) const;
+
+    // Writes the subtitle streams of `source` that `output` could not carry as side files next to
+    // it. Only a stop fails it (ConversionError::cancelled, the side files of this call removed);
+    // side files that cannot be written are left out.
+    void writeSubtitleSidecars(const QString &source, const QString &output, OutputFormat format,
+                               const FFmpegProbe::Result &probe, std::stop_token stop) const;
+
+private:
+    using ArgumentsFor = std::function<QStringList(const QStringList &subtitleCodecs)>;
+    // The ladder of attempts shared by conversions and subtitle additions: stream copies with and
+    // without the subtitle streams (when `copy` is given), then encodes after hardware and after
+    // software decoding, then a software encode without the subtitle streams.
+    static QList<QStringList> attemptLadder(const QStringList &inputs, const QStringList &subtitleCodecs,
+                                            const ArgumentsFor &copy, const ArgumentsFor &encode);
+    // Runs the attempts in order into `tempURL` until one succeeds, with progress read from
+    // ffmpeg's progress lines. A stop ends it as ConversionError::cancelled at once; otherwise the
+    // last attempt's failure is thrown, or `noAttemptFailure` when there was none.
+    void runAttempts(const QList<QStringList> &attempts, const QString &tempURL, const QString &workFolder,
+                     double duration, const ProgressHandler &onProgress, const QString &noAttemptFailure,
+                     std::stop_token stop) const;
+    // One still-image encode of `source` into `path`.
+    void encodePhoto(const QString &source, OutputFormat format, int quality, double scale,
+                     const std::optional<PhotoCropBox> &box, const QString &path, std::stop_token stop) const;
+    QString runFFmpeg(const QStringList &arguments, std::stop_token stop) const;
+    // The outcome for a promoted output, after reporting completion. A missing or empty file is
+    // removed and fails as not created.
+    static ConversionOutcome measuredOutcome(const QString &outputURL, const ProgressHandler &onProgress);
+
+    FFmpegTools m_tools;
+    std::shared_ptr<ProcessRunner> m_runner;
+};

@@ -1,0 +1,190 @@
+#include "ConversionError.h"
+#include "FFmpegConverter.h"
+#include "FFmpegWorkspace.h"
+#include "OutputIO.h"
+#include "OutputNaming.h"
+#include "SubtitleAttach.h"
+#include "SubtitlePreserve.h"
+#include "VideoStreamCopy.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+using namespace FFmpegWorkspace;
+
+namespace {
+
+// One side file planned for a source subtitle stream.
+struct Sidecar
+{
+    int index = 0;
+    QString path;
+    QStringList codecArguments;
+};
+
+QStringList sidecarOutput(const Sidecar &sidecar)
+{
+    return QStringList{QStringLiteral("-map"), QStringLiteral("0:s:%1").arg(sidecar.index)} +
+           sidecar.codecArguments + QStringList{sidecar.path};
+}
+
+void removeAll(const QList<Sidecar> &sidecars)
+{
+    for (const Sidecar &sidecar : sidecars) {
+        QFile::remove(sidecar.path);
+    }
+}
+
+} // namespace
+
+QList<QStringList> FFmpegConverter::subtitleAttempts(const QString &source, const QString &subtitle,
+                                                     OutputFormat format, const FFmpegProbe::Result &probe)
+{
+    const QStringList existing = probe.subtitleCodecs();
+    const QStringList inputs = {QStringLiteral("-i"),           source,
+                                QStringLiteral("-sub_charenc"), QStringLiteral("UTF-8"),
+                                QStringLiteral("-i"),           subtitle};
+    auto encodeList = [&](const QStringList &codecs) {
+        QStringList list = VideoStreamCopy::streamMaps(format, codecs);
+        list << QStringLiteral("-map") << QStringLiteral("1:0");
+        list += videoEncodeArgs(format, probe.duration, std::nullopt);
+        list += SubtitleAttach::subtitleCodecArguments(format, codecs);
+        return list;
+    };
+
+    ArgumentsFor copy;
+    if (probe.videoCodec && VideoStreamCopy::isCompatible(*probe.videoCodec, probe.audioCodec, format)) {
+        copy = [&](const QStringList &codecs) {
+            return SubtitleAttach::copyArguments(format, *probe.videoCodec, codecs);
+        };
+    }
+    return attemptLadder(inputs, existing, copy, encodeList);
+}
+
+FFmpegProbe::Result FFmpegConverter::convertVideoAddingSubtitle(const QString &source,
+                                                                const QString &subtitle, OutputFormat format,
+                                                                const QString &tempURL,
+                                                                const ProgressHandler &onProgress,
+                                                                std::stop_token stop) const
+{
+    const FFmpegProbe::Result probe = probeMedia(source, stop);
+    const WorkFolder work;
+    runAttempts(subtitleAttempts(source, subtitle, format, probe), tempURL, work.path(), probe.duration,
+                onProgress, QStringLiteral("Could not add the subtitle."), stop);
+    return probe;
+}
+
+void FFmpegConverter::writeSubtitleSidecars(const QString &source, const QString &output, OutputFormat format,
+                                            const FFmpegProbe::Result &probe, std::stop_token stop) const
+{
+    if (probe.subtitles.isEmpty()) {
+        return;
+    }
+    std::optional<FFmpegProbe::Result> carried;
+    try {
+        carried = probeMedia(output, stop);
+    } catch (...) {
+        if (isCancellation(std::current_exception())) {
+            throw ConversionError::cancelled();
+        }
+    }
+    QList<int> missing;
+    for (int index = 0; index < probe.subtitles.size(); ++index) {
+        if (!carried || carried->subtitles.isEmpty() ||
+            !SubtitlePreserve::codecArgument(probe.subtitles[index].codec, format)) {
+            missing.append(index);
+        }
+    }
+    if (missing.isEmpty()) {
+        return;
+    }
+
+    const QFileInfo outputInfo(output);
+    const QString folder = outputInfo.absolutePath();
+    const QString base = OutputNaming::deletingPathExtension(outputInfo.fileName());
+    const auto total = static_cast<int>(missing.size());
+    QList<Sidecar> sidecars;
+    // Names chosen in this call are reserved, so two streams of one language never share a file.
+    QSet<QString> reserved;
+    for (const int index : std::as_const(missing)) {
+        checkStop(stop);
+        const FFmpegProbe::SubtitleStream &stream = probe.subtitles[index];
+        const QString path = OutputNaming::uniqueURL(
+            folder, SubtitlePreserve::sidecarFile(base, stream, index, total), reserved);
+        reserved.insert(path);
+        sidecars.append(Sidecar{index, path, SubtitlePreserve::sidecarType(stream.codec).codecArguments});
+    }
+
+    const QStringList input = {QStringLiteral("-i"), source};
+    QStringList together = input;
+    for (const Sidecar &sidecar : std::as_const(sidecars)) {
+        together += sidecarOutput(sidecar);
+    }
+    try {
+        runFFmpeg(together, stop);
+        return;
+    } catch (...) {
+        removeAll(sidecars);
+        if (isCancellation(std::current_exception())) {
+            throw ConversionError::cancelled();
+        }
+    }
+
+    // One stream that ffmpeg cannot write must not cost the others their side file.
+    QList<Sidecar> written;
+    for (const Sidecar &sidecar : std::as_const(sidecars)) {
+        try {
+            checkStop(stop);
+            runFFmpeg(input + sidecarOutput(sidecar), stop);
+            written.append(sidecar);
+        } catch (...) {
+            QFile::remove(sidecar.path);
+            if (isCancellation(std::current_exception())) {
+                removeAll(written);
+                throw ConversionError::cancelled();
+            }
+        }
+    }
+}
+
+ConversionOutcome FFmpegConverter::extractMusic(const MediaItem &item, const QString &outputURL,
+                                                const ProgressHandler &onProgress, std::stop_token stop) const
+{
+    checkStop(stop);
+    if (item.kind != MediaKind::video) {
+        throw ConversionError::encodeFailed(QStringLiteral("Music can only be extracted from a video."));
+    }
+    makeFolderFor(outputURL);
+    FileGuard temporary(OutputIO::temporaryFile(QStringLiteral("mp3")));
+    const QString source = absolutePath(item.url);
+    if (!isReadableFile(source)) {
+        throw ConversionError::unreadableFile(lastPathComponent(item.url));
+    }
+    const FFmpegProbe::Result probe = probeMedia(source, stop);
+    if (!probe.audioCodec) {
+        throw ConversionError::encodeFailed(QStringLiteral("This video has no audio."));
+    }
+    {
+        const WorkFolder work;
+        runAttempts(musicAttempts(source, *probe.audioCodec), temporary.path(), work.path(), probe.duration,
+                    onProgress, QStringLiteral("Video conversion failed."), stop);
+    }
+    OutputIO::promoteBlocking(temporary.path(), outputURL, stop);
+    temporary.release();
+    return measuredOutcome(outputURL, onProgress);
+}
+
+QList<QStringList> FFmpegConverter::musicAttempts(const QString &source, const QString &audioCodec)
+{
+    const QStringList common = {QStringLiteral("-i"),   source,
+                                QStringLiteral("-map"), QStringLiteral("0:a:0"),
+                                QStringLiteral("-vn"),  QStringLiteral("-c:a")};
+    QList<QStringList> attempts;
+    if (audioCodec.toLower() == u"mp3") {
+        attempts.append(common + QStringList{QStringLiteral("copy")});
+    }
+    attempts.append(common +
+                    QStringList{QStringLiteral("libmp3lame"), QStringLiteral("-q:a"), QStringLiteral("2")});
+    return attempts;
+}

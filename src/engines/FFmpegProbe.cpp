@@ -1,0 +1,108 @@
+#include "FFmpegProbe.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cmath>
+
+namespace FFmpegProbe {
+
+namespace {
+
+std::optional<double> durationOf(const QJsonValue &value)
+{
+    if (value.isDouble()) {
+        return value.toDouble();
+    }
+    if (value.isString()) {
+        const QString text = value.toString();
+        // The whole string must be the number; QString::toDouble would forgive surrounding spaces.
+        if (text.isEmpty() || text.front().isSpace() || text.back().isSpace()) {
+            return std::nullopt;
+        }
+        bool ok = false;
+        const double number = text.toDouble(&ok);
+        if (ok) {
+            return number;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> stringMember(const QJsonObject &object, const QString &key)
+{
+    const QJsonValue value = object.value(key);
+    if (value.isString()) {
+        return value.toString();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QStringList Result::subtitleCodecs() const
+{
+    QStringList codecs;
+    for (const SubtitleStream &stream : subtitles) {
+        codecs.append(stream.codec);
+    }
+    return codecs;
+}
+
+std::optional<Result> parse(const QString &text)
+{
+    QString json = text;
+    const qsizetype open = text.indexOf(u'{');
+    const qsizetype close = text.lastIndexOf(u'}');
+    if (open >= 0 && close > open) {
+        json = text.sliced(open, close - open + 1);
+    }
+    const QJsonDocument document = QJsonDocument::fromJson(json.toUtf8());
+    if (!document.isObject()) {
+        return std::nullopt;
+    }
+    const QJsonObject root = document.object();
+    const QJsonValue format = root.value(QStringLiteral("format"));
+    if (!format.isObject()) {
+        return std::nullopt;
+    }
+    const std::optional<double> duration = durationOf(format.toObject().value(QStringLiteral("duration")));
+    if (!duration || !std::isfinite(*duration) || *duration <= 0) {
+        return std::nullopt;
+    }
+
+    Result result;
+    result.duration = *duration;
+    bool sawVideo = false;
+    bool sawAudio = false;
+    const QJsonArray streams = root.value(QStringLiteral("streams")).toArray();
+    for (const QJsonValue &entry : streams) {
+        if (!entry.isObject()) {
+            continue;
+        }
+        const QJsonObject stream = entry.toObject();
+        const std::optional<QString> type = stringMember(stream, QStringLiteral("codec_type"));
+        if (!type) {
+            continue;
+        }
+        const std::optional<QString> codec = stringMember(stream, QStringLiteral("codec_name"));
+        if (*type == u"video") {
+            if (!sawVideo) {
+                sawVideo = true;
+                result.videoCodec = codec;
+            }
+        } else if (*type == u"audio") {
+            if (!sawAudio) {
+                sawAudio = true;
+                result.audioCodec = codec;
+            }
+        } else if (*type == u"subtitle" && codec) {
+            const QJsonObject tags = stream.value(QStringLiteral("tags")).toObject();
+            result.subtitles.append(SubtitleStream{*codec, stringMember(tags, QStringLiteral("language")),
+                                                   stringMember(tags, QStringLiteral("title"))});
+        }
+    }
+    return result;
+}
+
+} // namespace FFmpegProbe

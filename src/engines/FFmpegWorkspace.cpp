@@ -1,0 +1,127 @@
+#include "FFmpegWorkspace.h"
+
+#include "ConversionError.h"
+#include "MediaKind.h"
+#include "OutputIO.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QUuid>
+
+namespace FFmpegWorkspace {
+
+WorkFolder::WorkFolder()
+    : m_path(QDir(QDir::tempPath())
+                 .filePath(QStringLiteral("brevlin-") +
+                           QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()))
+{
+    if (!QDir().mkpath(m_path)) {
+        throw SystemError(QStringLiteral("Could not create the folder %1.").arg(m_path));
+    }
+}
+
+WorkFolder::~WorkFolder()
+{
+    QDir(m_path).removeRecursively();
+}
+
+FileGuard::~FileGuard()
+{
+    reset();
+}
+
+void FileGuard::reset(QString path)
+{
+    if (!m_path.isEmpty()) {
+        QFile::remove(m_path);
+    }
+    m_path = std::move(path);
+}
+
+QString FileGuard::release()
+{
+    return std::exchange(m_path, QString());
+}
+
+LiteralInput::LiteralInput(const QString &source)
+    : m_path(source)
+{
+    if (!source.contains(u'%')) {
+        return;
+    }
+    const QString link = OutputIO::temporaryFile(lowercasedExtension(source));
+    if (!QFile::link(source, link)) {
+        throw SystemError(QStringLiteral("Could not prepare %1 for reading.").arg(lastPathComponent(source)));
+    }
+    m_link.reset(link);
+    m_path = link;
+}
+
+void checkStop(const std::stop_token &stop)
+{
+    if (stop.stop_requested()) {
+        throw Cancelled();
+    }
+}
+
+void makeFolderFor(const QString &path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        throw SystemError(QStringLiteral("Could not create the folder %1.").arg(folder));
+    }
+}
+
+QString absolutePath(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+bool isReadableFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.isReadable();
+}
+
+bool isUtf8Text(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    while (!file.atEnd()) {
+        const QByteArray chunk = file.read(1 << 20);
+        if (chunk.isEmpty()) {
+            return false;
+        }
+        // Stateful decoding, so a character split between two chunks still counts as valid.
+        const QString text = decoder.decode(chunk);
+        if (decoder.hasError()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QString lastPathComponent(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
+bool isCancellation(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Cancelled &) {
+        return true;
+    } catch (const ConversionError &error) {
+        return error.errorCase() == ConversionError::Case::cancelled;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace FFmpegWorkspace

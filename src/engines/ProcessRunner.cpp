@@ -1,0 +1,430 @@
+#include "ProcessRunner.h"
+
+#include "AppPaths.h"
+#include "ConversionError.h"
+
+#include <QDir>
+#include <QStringDecoder>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Text of one stream or chunk; bytes that are not valid UTF-8 count as no text at all.
+QString strictUtf8(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        return {};
+    }
+    return text;
+}
+
+bool isLineBreak(QChar c)
+{
+    switch (c.unicode()) {
+    case u'\n':
+    case u'\v':
+    case u'\f':
+    case u'\r':
+    case 0x0085:
+    case 0x2028:
+    case 0x2029:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString trimmedOfSpacesAndTabs(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && (text[begin] == u' ' || text[begin] == u'\t')) {
+        ++begin;
+    }
+    while (end > begin && (text[end - 1] == u' ' || text[end - 1] == u'\t')) {
+        --end;
+    }
+    return text.sliced(begin, end - begin).toString();
+}
+
+// A pipe whose two ends are closed in other children this process starts, so no other program
+// keeps one of our streams open.
+std::pair<int, int> makePipe()
+{
+    int fds[2] = {-1, -1};
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        throw SystemError(
+            QStringLiteral("Could not create a pipe: %1.").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    return {fds[0], fds[1]};
+}
+
+} // namespace
+
+// LockedPID
+
+pid_t LockedPID::pid() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_pid;
+}
+
+void LockedPID::setPid(pid_t pid)
+{
+    std::lock_guard lock(m_mutex);
+    m_pid = pid;
+}
+
+void LockedPID::clear(pid_t pid)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_pid == pid) {
+        m_pid = 0;
+    }
+}
+
+void LockedPID::send(int signalNumber) const
+{
+    std::lock_guard lock(m_mutex);
+    if (m_pid > 1) {
+        ::kill(m_pid, signalNumber);
+    }
+}
+
+void LockedPID::signal()
+{
+    pid_t target = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        target = m_pid;
+        if (target < 2) {
+            return;
+        }
+        ::kill(target, SIGTERM);
+    }
+    std::weak_ptr<LockedPID> weak = weak_from_this();
+    if (weak.expired()) {
+        return;
+    }
+    std::thread([weak, target] {
+        std::this_thread::sleep_for(600ms);
+        if (const std::shared_ptr<LockedPID> box = weak.lock()) {
+            std::lock_guard lock(box->m_mutex);
+            if (box->m_pid == target) {
+                ::kill(target, SIGKILL);
+            }
+        }
+    }).detach();
+}
+
+// LockedFlag
+
+bool LockedFlag::value() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_value;
+}
+
+void LockedFlag::set(bool value)
+{
+    std::lock_guard lock(m_mutex);
+    m_value = value;
+}
+
+// LockedData
+
+void LockedData::append(const QByteArray &chunk)
+{
+    std::lock_guard lock(m_mutex);
+    m_data.append(chunk);
+}
+
+QByteArray LockedData::data() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_data;
+}
+
+// ResumeGate
+
+bool ResumeGate::resume(Outcome outcome)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_finished) {
+            return false;
+        }
+        m_finished = true;
+        m_outcome = std::move(outcome);
+    }
+    m_condition.notify_all();
+    return true;
+}
+
+ResumeGate::Outcome ResumeGate::wait()
+{
+    std::unique_lock lock(m_mutex);
+    m_condition.wait(lock, [this] { return m_finished; });
+    return *m_outcome;
+}
+
+QString lastUsefulLine(const QString &text)
+{
+    QStringList useful;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || isLineBreak(text[i])) {
+            QString line = trimmedOfSpacesAndTabs(QStringView(text).sliced(start, i - start));
+            if (!line.isEmpty()) {
+                useful.append(std::move(line));
+            }
+            start = i + 1;
+        }
+    }
+    if (useful.size() > 3) {
+        useful = useful.mid(useful.size() - 3);
+    }
+    return useful.join(u' ');
+}
+
+// ProcessRunner
+
+ProcessRunner::ProcessRunner()
+    : m_livePID(std::make_shared<LockedPID>())
+{}
+
+ProcessRunner::~ProcessRunner() = default;
+
+QString ProcessRunner::run(const QString &executable, const QStringList &arguments,
+                           const std::optional<QString> &currentDirectory,
+                           const ProgressHandler &progressHandler, std::stop_token stopToken)
+{
+    if (stopToken.stop_requested()) {
+        throw Cancelled();
+    }
+    stopPrevious();
+    m_cancelFlag.set(false);
+    if (stopToken.stop_requested()) {
+        throw Cancelled();
+    }
+
+    const auto [outRead, outWrite] = makePipe();
+    std::pair<int, int> errPipe;
+    try {
+        errPipe = makePipe();
+    } catch (...) {
+        ::close(outRead);
+        ::close(outWrite);
+        throw;
+    }
+    const auto [errRead, errWrite] = errPipe;
+    auto child = std::make_shared<ChildProcess>(executable, arguments, currentDirectory);
+    child->setStandardOutput(outWrite);
+    child->setStandardError(errWrite);
+    {
+        std::lock_guard lock(m_mutex);
+        m_process = child;
+    }
+
+    // Plain threads rather than the pool: the caller itself usually occupies a pool thread, and
+    // the readers must never wait for a free one while the program blocks on a full pipe.
+    LockedData outData;
+    LockedData errData;
+    QByteArray outBytes;
+    QByteArray errBytes;
+    std::thread outReader([&] { outBytes = drain(outRead, outData, progressHandler); });
+    std::thread errReader([&] { errBytes = drain(errRead, errData, progressHandler); });
+
+    std::optional<ProcessExit> exit;
+    std::exception_ptr launchFailure;
+    {
+        const std::stop_callback onStop(stopToken, [this] { stop(); });
+        try {
+            exit = waitForExit(child, *m_livePID, m_cancelFlag);
+        } catch (...) {
+            launchFailure = std::current_exception();
+        }
+    }
+    // A program that never started closed its write ends in launch(), so both readers see the
+    // end of their stream here as well.
+    outReader.join();
+    errReader.join();
+    ::close(outRead);
+    ::close(errRead);
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_process == child) {
+            m_process.reset();
+        }
+    }
+    if (launchFailure) {
+        std::rethrow_exception(launchFailure);
+    }
+
+    const QString outText = strictUtf8(outBytes);
+    const QString errText = strictUtf8(errBytes);
+    if (exit->signalled || m_cancelFlag.value()) {
+        throw ConversionError::cancelled();
+    }
+    if (exit->status == 0) {
+        return outText.isEmpty() ? outText + errText : outText;
+    }
+    const QString useful = lastUsefulLine((outText + errText).trimmed());
+    throw ConversionError::encodeFailed(useful.isEmpty() ? QStringLiteral("Conversion failed.") : useful);
+}
+
+void ProcessRunner::stop()
+{
+    m_cancelFlag.set(true);
+    m_livePID->signal();
+    std::shared_ptr<ChildProcess> current;
+    {
+        std::lock_guard lock(m_mutex);
+        current = m_process;
+    }
+    if (current && current->isRunning()) {
+        current->terminate();
+    }
+}
+
+void ProcessRunner::stopPrevious()
+{
+    stop();
+    std::shared_ptr<ChildProcess> previous;
+    {
+        std::lock_guard lock(m_mutex);
+        previous = m_process;
+    }
+    for (int i = 0; i < 20 && previous && previous->isRunning(); ++i) {
+        std::this_thread::sleep_for(50ms);
+    }
+    if (previous && previous->isRunning()) {
+        m_livePID->send(SIGKILL);
+        std::this_thread::sleep_for(80ms);
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_process == previous) {
+            m_process.reset();
+        }
+    }
+    m_cancelFlag.set(false);
+}
+
+ProcessExit ProcessRunner::waitForExit(const std::shared_ptr<ChildProcess> &child, LockedPID &pidBox,
+                                       const LockedFlag &cancelFlag)
+{
+    auto gate = std::make_shared<ResumeGate>();
+    std::thread watcher;
+    try {
+        child->launch();
+        pidBox.setPid(child->pid());
+        // The exit watcher clears the id before it reaps the program, so no signal sent through
+        // the box can reach a process that later reuses the id.
+        watcher = std::thread([child, &pidBox, gate] {
+            const ProcessExit exit = child->waitUntilExited();
+            pidBox.clear(child->pid());
+            child->reap();
+            gate->resume(exit);
+        });
+        if (cancelFlag.value()) {
+            // A stop arrived between preparation and launch.
+            pidBox.signal();
+            if (child->isRunning()) {
+                child->terminate();
+            }
+        }
+    } catch (...) {
+        gate->resume(std::current_exception());
+    }
+    const ResumeGate::Outcome outcome = gate->wait();
+    if (watcher.joinable()) {
+        watcher.join();
+    }
+    if (const auto *failure = std::get_if<std::exception_ptr>(&outcome)) {
+        std::rethrow_exception(*failure);
+    }
+    return std::get<ProcessExit>(outcome);
+}
+
+QByteArray ProcessRunner::drain(int fd, LockedData &buffer, const ProgressHandler &progress)
+{
+    constexpr qsizetype kChunkSize = 65536;
+    QByteArray chunk(kChunkSize, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t count = ::read(fd, chunk.data(), kChunkSize);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            break;
+        }
+        const QByteArray piece(chunk.constData(), count);
+        buffer.append(piece);
+        if (progress) {
+            const QString text = strictUtf8(piece);
+            if (!text.isEmpty()) {
+                progress(text);
+            }
+        }
+    }
+    return buffer.data();
+}
+
+// FFmpegReaper
+
+namespace FFmpegReaper {
+
+QString extendedRegexEscaped(const QString &text)
+{
+    static const QString special = QStringLiteral("\\.^$|?*+()[]{}");
+    QString escaped;
+    escaped.reserve(text.size() * 2);
+    for (const QChar c : text) {
+        if (special.contains(c)) {
+            escaped.append(u'\\');
+        }
+        escaped.append(c);
+    }
+    return escaped;
+}
+
+QStringList ownedPatterns()
+{
+    QString temporary = QDir::tempPath();
+    if (!temporary.endsWith(u'/')) {
+        temporary.append(u'/');
+    }
+    return {
+        extendedRegexEscaped(AppPaths::bundledHelperCandidates(QStringLiteral("ffmpeg")).constFirst()),
+        extendedRegexEscaped(temporary) +
+            QStringLiteral("brevlin-[0-9A-Fa-f-]{36}\\.(mp4|mov|mkv|webm|avi|m4v|mpg|wmv|mp3)"),
+    };
+}
+
+void terminateOwnedProcesses()
+{
+    for (const QString &pattern : ownedPatterns()) {
+        try {
+            ChildProcess pkill(QStringLiteral("/usr/bin/pkill"),
+                               {QStringLiteral("-9"), QStringLiteral("-f"), pattern});
+            pkill.launch();
+            pkill.waitUntilExited();
+            pkill.reap();
+        } catch (...) {
+            // A system without pkill simply leaves strays alone.
+        }
+    }
+}
+
+} // namespace FFmpegReaper

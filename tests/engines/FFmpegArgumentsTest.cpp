@@ -1,0 +1,534 @@
+#include "FFmpegArgumentsTest.h"
+
+#include "FFmpegConverter.h"
+#include "FFmpegProgress.h"
+#include "SubtitleAttach.h"
+#include "SubtitlePreserve.h"
+#include "VideoStreamCopy.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(OutputFormat)
+Q_DECLARE_METATYPE(std::optional<QString>)
+Q_DECLARE_METATYPE(std::optional<qint64>)
+Q_DECLARE_METATYPE(std::optional<double>)
+Q_DECLARE_METATYPE(std::optional<PhotoCropBox>)
+Q_DECLARE_METATYPE(FFmpegProbe::Result)
+
+namespace {
+
+// An argument list written as one line; no argument in these tables holds a space.
+QStringList args(const char *line)
+{
+    return QString::fromUtf8(line).split(u' ', Qt::SkipEmptyParts);
+}
+
+QStringList codecs(const char *line)
+{
+    return args(line);
+}
+
+FFmpegProbe::Result probe(double duration, std::optional<QString> video, std::optional<QString> audio,
+                          const QStringList &subtitles = {})
+{
+    FFmpegProbe::Result result;
+    result.duration = duration;
+    result.videoCodec = std::move(video);
+    result.audioCodec = std::move(audio);
+    for (const QString &codec : subtitles) {
+        result.subtitles.append({codec, std::nullopt, std::nullopt});
+    }
+    return result;
+}
+
+} // namespace
+
+void FFmpegArgumentsTest::streamCopyCompatibility_data()
+{
+    QTest::addColumn<QString>("video");
+    QTest::addColumn<std::optional<QString>>("audio");
+    QTest::addColumn<OutputFormat>("format");
+    QTest::addColumn<bool>("compatible");
+    const std::optional<QString> none;
+    QTest::addRow("h264 aac mp4") << "h264" << std::optional<QString>("aac")
+                                  << OutputFormat(OutputFormat::mp4) << true;
+    QTest::addRow("HEVC upper case mov")
+        << "HEVC" << std::optional<QString>("AAC") << OutputFormat(OutputFormat::mov) << true;
+    QTest::addRow("h264 without audio m4v") << "h264" << none << OutputFormat(OutputFormat::m4v) << true;
+    QTest::addRow("h264 opus mp4") << "h264" << std::optional<QString>("opus")
+                                   << OutputFormat(OutputFormat::mp4) << false;
+    QTest::addRow("vp9 aac mp4") << "vp9" << std::optional<QString>("aac") << OutputFormat(OutputFormat::mp4)
+                                 << false;
+    QTest::addRow("anything mkv") << "theora" << std::optional<QString>("flac")
+                                  << OutputFormat(OutputFormat::mkv) << true;
+    QTest::addRow("vp9 opus webm") << "vp9" << std::optional<QString>("opus")
+                                   << OutputFormat(OutputFormat::webm) << true;
+    QTest::addRow("av1 vorbis webm") << "av1" << std::optional<QString>("vorbis")
+                                     << OutputFormat(OutputFormat::webm) << true;
+    QTest::addRow("h264 webm") << "h264" << none << OutputFormat(OutputFormat::webm) << false;
+    QTest::addRow("vp9 aac webm") << "vp9" << std::optional<QString>("aac")
+                                  << OutputFormat(OutputFormat::webm) << false;
+    QTest::addRow("h264 avi never") << "h264" << std::optional<QString>("mp3")
+                                    << OutputFormat(OutputFormat::avi) << false;
+    QTest::addRow("mpeg2 mpeg never")
+        << "mpeg2video" << std::optional<QString>("mp2") << OutputFormat(OutputFormat::mpeg) << false;
+}
+
+void FFmpegArgumentsTest::streamCopyCompatibility()
+{
+    QFETCH(QString, video);
+    QFETCH(std::optional<QString>, audio);
+    QFETCH(OutputFormat, format);
+    QFETCH(bool, compatible);
+    QCOMPARE(VideoStreamCopy::isCompatible(video, audio, format), compatible);
+}
+
+void FFmpegArgumentsTest::streamCopyArguments_data()
+{
+    QTest::addColumn<OutputFormat>("format");
+    QTest::addColumn<QString>("video");
+    QTest::addColumn<QStringList>("subtitles");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addRow("h264 into mov") << OutputFormat(OutputFormat::mov) << "h264" << QStringList()
+                                   << args("-map 0:v:0 -map 0:a? -c copy -movflags +faststart");
+    QTest::addRow("hevc into mp4 gets hvc1")
+        << OutputFormat(OutputFormat::mp4) << "hevc" << QStringList()
+        << args("-map 0:v:0 -map 0:a? -c copy -tag:v hvc1 -movflags +faststart");
+    QTest::addRow("hevc into mkv keeps its tag")
+        << OutputFormat(OutputFormat::mkv) << "hevc" << codecs("subrip hdmv_pgs_subtitle")
+        << args("-map 0:v:0 -map 0:a? -map 0:s:0 -map 0:s:1 -map 0:t? -c copy -c:s copy");
+    QTest::addRow("subrip into mp4 as mov_text")
+        << OutputFormat(OutputFormat::mp4) << "h264" << codecs("subrip")
+        << args("-map 0:v:0 -map 0:a? -map 0:s:0 -c copy -c:s mov_text -movflags +faststart");
+    QTest::addRow("mixed subtitles into mov")
+        << OutputFormat(OutputFormat::mov) << "h264" << codecs("mov_text hdmv_pgs_subtitle ass")
+        << args("-map 0:v:0 -map 0:a? -map 0:s:0 -map 0:s:2 -c copy -c:s:0 copy -c:s:1 mov_text "
+                "-movflags +faststart");
+    QTest::addRow("webm") << OutputFormat(OutputFormat::webm) << "vp9" << codecs("ass")
+                          << args("-map 0:v:0 -map 0:a? -map 0:s:0 -c copy -c:s webvtt");
+}
+
+void FFmpegArgumentsTest::streamCopyArguments()
+{
+    QFETCH(OutputFormat, format);
+    QFETCH(QString, video);
+    QFETCH(QStringList, subtitles);
+    QFETCH(QStringList, expected);
+    QCOMPARE(VideoStreamCopy::arguments(format, video, subtitles), expected);
+}
+
+void FFmpegArgumentsTest::videoBitrate_data()
+{
+    QTest::addColumn<double>("duration");
+    QTest::addColumn<std::optional<qint64>>("target");
+    QTest::addColumn<double>("audio");
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<QString>("buffer");
+    QTest::addRow("ten seconds, one megabyte")
+        << 10.0 << std::optional<qint64>(1'000'000) << 160000.0 << "640000"
+        << "1280000";
+    QTest::addRow("no target") << 10.0 << std::optional<qint64>() << 160000.0 << "8M"
+                               << "16M";
+    QTest::addRow("exactly a quarter second") << 0.25 << std::optional<qint64>(1'000'000) << 160000.0 << "8M"
+                                              << "16M";
+    QTest::addRow("tiny target gives the floor")
+        << 10.0 << std::optional<qint64>(1000) << 160000.0 << "120000"
+        << "240000";
+    QTest::addRow("room for audio only") << 100.0 << std::optional<qint64>(2'000'000) << 160000.0 << "120000"
+                                         << "240000";
+    QTest::addRow("rounds halves away from zero") << 4.0 << std::optional<qint64>(100'001) << 0.5 << "200002"
+                                                  << "400004";
+}
+
+void FFmpegArgumentsTest::videoBitrate()
+{
+    QFETCH(double, duration);
+    QFETCH(std::optional<qint64>, target);
+    QFETCH(double, audio);
+    QFETCH(QString, rate);
+    QFETCH(QString, buffer);
+    QCOMPARE(FFmpegConverter::videoBitrate(duration, target, audio), rate);
+    QCOMPARE(FFmpegConverter::bufferSize(duration, target, audio), buffer);
+}
+
+void FFmpegArgumentsTest::videoEncodeArgs_data()
+{
+    QTest::addColumn<OutputFormat>("format");
+    QTest::addColumn<std::optional<qint64>>("target");
+    QTest::addColumn<QStringList>("expected");
+    const std::optional<qint64> none;
+    const std::optional<qint64> megabyte = 1'000'000;
+    QTest::addRow("mp4")
+        << OutputFormat(OutputFormat::mp4) << none
+        << args("-c:v libx264 -b:v 8M -pix_fmt yuv420p -c:a aac -b:a 160k -movflags +faststart");
+    QTest::addRow("mp4 with target") << OutputFormat(OutputFormat::mp4) << megabyte
+                                     << args("-c:v libx264 -b:v 640000 -pix_fmt yuv420p -c:a aac -b:a 160k "
+                                             "-movflags +faststart -maxrate 640000 -bufsize 1280000");
+    QTest::addRow("mkv has no movflags")
+        << OutputFormat(OutputFormat::mkv) << megabyte
+        << args("-c:v libx264 -b:v 640000 -pix_fmt yuv420p -c:a aac -b:a 160k "
+                "-maxrate 640000 -bufsize 1280000");
+    QTest::addRow("webm") << OutputFormat(OutputFormat::webm) << none
+                          << args("-c:v libvpx-vp9 -b:v 8M -row-mt 1 -deadline good -cpu-used 4 -c:a libopus "
+                                  "-b:a 96k");
+    QTest::addRow("webm with target")
+        << OutputFormat(OutputFormat::webm) << megabyte
+        << args("-c:v libvpx-vp9 -b:v 704000 -row-mt 1 -deadline good -cpu-used 4 "
+                "-c:a libopus -b:a 96k -maxrate 704000 -bufsize 1408000");
+    QTest::addRow("avi") << OutputFormat(OutputFormat::avi) << none
+                         << args("-c:v mpeg4 -q:v 4 -c:a libmp3lame -b:a 192k");
+    QTest::addRow("avi with target") << OutputFormat(OutputFormat::avi) << megabyte
+                                     << args("-c:v mpeg4 -q:v 6 -c:a libmp3lame -b:a 192k");
+    QTest::addRow("mpeg with target") << OutputFormat(OutputFormat::mpeg) << megabyte
+                                      << args("-c:v mpeg2video -b:v 608000 -c:a mp2 -b:a 192k");
+    QTest::addRow("wmv") << OutputFormat(OutputFormat::wmv) << none
+                         << args("-c:v wmv2 -b:v 8M -c:a wmav2 -b:a 160k");
+}
+
+void FFmpegArgumentsTest::videoEncodeArgs()
+{
+    QFETCH(OutputFormat, format);
+    QFETCH(std::optional<qint64>, target);
+    QFETCH(QStringList, expected);
+    QCOMPARE(FFmpegConverter::videoEncodeArgs(format, 10.0, target), expected);
+}
+
+void FFmpegArgumentsTest::videoAttempts_data()
+{
+    QTest::addColumn<OutputFormat>("format");
+    QTest::addColumn<FFmpegProbe::Result>("probe");
+    QTest::addColumn<std::optional<qint64>>("target");
+    QTest::addColumn<QList<QStringList>>("expected");
+    const std::optional<qint64> none;
+    const QStringList encode =
+        args("-c:v libx264 -b:v 8M -pix_fmt yuv420p -c:a aac -b:a 160k -movflags +faststart");
+
+    QTest::addRow("copy first, then hardware and software decode")
+        << OutputFormat(OutputFormat::mov) << probe(10, "h264", "aac") << none
+        << QList<QStringList>{args("-i /v.mp4 -map 0:v:0 -map 0:a? -c copy -movflags +faststart"),
+                              args("-hwaccel auto -i /v.mp4 -map 0:v:0 -map 0:a?") + encode,
+                              args("-i /v.mp4 -map 0:v:0 -map 0:a?") + encode};
+    QTest::addRow("a size goal never copies")
+        << OutputFormat(OutputFormat::mov) << probe(10, "h264", "aac") << std::optional<qint64>(1'000'000)
+        << QList<QStringList>{args("-hwaccel auto -i /v.mp4 -map 0:v:0 -map 0:a? -c:v libx264 -b:v 640000 "
+                                   "-pix_fmt yuv420p -c:a aac "
+                                   "-b:a 160k -movflags +faststart -maxrate 640000 -bufsize 1280000"),
+                              args("-i /v.mp4 -map 0:v:0 -map 0:a? -c:v libx264 -b:v 640000 -pix_fmt yuv420p "
+                                   "-c:a aac -b:a 160k "
+                                   "-movflags +faststart -maxrate 640000 -bufsize 1280000")};
+    QTest::addRow("subtitles add attempts without them")
+        << OutputFormat(OutputFormat::mp4) << probe(10, "h264", "aac", codecs("subrip")) << none
+        << QList<QStringList>{
+               args("-i /v.mp4 -map 0:v:0 -map 0:a? -map 0:s:0 -c copy -c:s mov_text -movflags +faststart"),
+               args("-i /v.mp4 -map 0:v:0 -map 0:a? -c copy -movflags +faststart"),
+               args("-hwaccel auto -i /v.mp4 -map 0:v:0 -map 0:a? -map 0:s:0") + encode +
+                   args("-c:s mov_text"),
+               args("-i /v.mp4 -map 0:v:0 -map 0:a? -map 0:s:0") + encode + args("-c:s mov_text"),
+               args("-i /v.mp4 -map 0:v:0 -map 0:a?") + encode};
+    QTest::addRow("mkv maps attachments when encoding")
+        << OutputFormat(OutputFormat::mkv) << probe(10, std::nullopt, "aac") << none
+        << QList<QStringList>{
+               args("-hwaccel auto -i /v.mp4 -map 0:v:0 -map 0:a? -map 0:t? -c:v libx264 -b:v 8M -pix_fmt "
+                    "yuv420p "
+                    "-c:a aac -b:a 160k"),
+               args("-i /v.mp4 -map 0:v:0 -map 0:a? -map 0:t? -c:v libx264 -b:v 8M -pix_fmt yuv420p -c:a aac "
+                    "-b:a 160k")};
+}
+
+void FFmpegArgumentsTest::videoAttempts()
+{
+    QFETCH(OutputFormat, format);
+    QFETCH(FFmpegProbe::Result, probe);
+    QFETCH(std::optional<qint64>, target);
+    QFETCH(QList<QStringList>, expected);
+    QCOMPARE(FFmpegConverter::videoAttempts(QStringLiteral("/v.mp4"), format, probe, target), expected);
+}
+
+void FFmpegArgumentsTest::photoEncodeArgs_data()
+{
+    QTest::addColumn<OutputFormat>("format");
+    QTest::addColumn<int>("quality");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<std::optional<PhotoCropBox>>("crop");
+    QTest::addColumn<QStringList>("expected");
+    const std::optional<PhotoCropBox> none;
+    QTest::addRow("jpeg") << OutputFormat(OutputFormat::jpeg) << 3 << 1.0 << none
+                          << args("-an -frames:v 1 -q:v 3");
+    QTest::addRow("jpeg quality limited")
+        << OutputFormat(OutputFormat::jpeg) << 40 << 1.0 << none << args("-an -frames:v 1 -q:v 31");
+    QTest::addRow("crop and scale")
+        << OutputFormat(OutputFormat::png) << 3 << 0.82
+        << std::optional<PhotoCropBox>(PhotoCropBox{500, 0, 3000, 3000})
+        << args("-an -frames:v 1 -vf crop=3000:3000:500:0,scale=iw*0.8200:ih*0.8200 "
+                "-c:v png");
+    QTest::addRow("scale just below one is ignored")
+        << OutputFormat(OutputFormat::gif) << 3 << 0.9995 << none << args("-an -frames:v 1 -c:v gif");
+    QTest::addRow("heic") << OutputFormat(OutputFormat::heic) << 15 << 1.0 << none
+                          << args("-an -frames:v 1 -c:v libx265 -still-picture 1 -tag:v hvc1");
+    QTest::addRow("webp best") << OutputFormat(OutputFormat::webp) << 2 << 1.0 << none
+                               << args("-an -frames:v 1 -c:v libwebp -quality 98");
+    QTest::addRow("webp default quality index") << OutputFormat(OutputFormat::webp) << 3 << 1.0 << none
+                                                << args("-an -frames:v 1 -c:v libwebp -quality 94");
+    QTest::addRow("webp worst") << OutputFormat(OutputFormat::webp) << 31 << 1.0 << none
+                                << args("-an -frames:v 1 -c:v libwebp -quality 8");
+    QTest::addRow("avif") << OutputFormat(OutputFormat::avif) << 3 << 1.0 << none
+                          << args("-an -frames:v 1 -c:v libaom-av1 -still-picture 1 -crf 16");
+    QTest::addRow("avif crf limited") << OutputFormat(OutputFormat::avif) << 40 << 1.0 << none
+                                      << args("-an -frames:v 1 -c:v libaom-av1 -still-picture 1 -crf 50");
+    QTest::addRow("tiff") << OutputFormat(OutputFormat::tiff) << 3 << 1.0 << none
+                          << args("-an -frames:v 1 -c:v tiff");
+    QTest::addRow("bmp") << OutputFormat(OutputFormat::bmp) << 3 << 1.0 << none
+                         << args("-an -frames:v 1 -c:v bmp");
+    QTest::addRow("pdf adds nothing")
+        << OutputFormat(OutputFormat::pdf) << 3 << 1.0 << none << args("-an -frames:v 1");
+}
+
+void FFmpegArgumentsTest::photoEncodeArgs()
+{
+    QFETCH(OutputFormat, format);
+    QFETCH(int, quality);
+    QFETCH(double, scale);
+    QFETCH(std::optional<PhotoCropBox>, crop);
+    QFETCH(QStringList, expected);
+    QCOMPARE(FFmpegConverter::photoEncodeArgs(format, quality, scale, crop), expected);
+}
+
+void FFmpegArgumentsTest::progress_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("duration");
+    QTest::addColumn<std::optional<double>>("expected");
+    const std::optional<double> none;
+    QTest::addRow("out_time_us") << "out_time_us=5000000\n" << 10.0 << std::optional<double>(0.5);
+    QTest::addRow("out_time_ms is microseconds too") << "out_time_ms=2500000\n"
+                                                     << 10.0 << std::optional<double>(0.25);
+    QTest::addRow("out_time clock") << "out_time=00:00:07.500000\n" << 10.0 << std::optional<double>(0.75);
+    QTest::addRow("later line wins") << "out_time_us=1000000\nout_time=00:00:02.000000\n"
+                                     << 10.0 << std::optional<double>(0.2);
+    QTest::addRow("end alone") << "progress=end\n" << 10.0 << std::optional<double>(1.0);
+    QTest::addRow("continue alone") << "progress=continue\n" << 10.0 << none;
+    QTest::addRow("position beats end") << "out_time_us=4000000\nprogress=end\n"
+                                        << 10.0 << std::optional<double>(0.4);
+    QTest::addRow("beyond the end is limited") << "out_time_us=20000000\n"
+                                               << 10.0 << std::optional<double>(1.0);
+    QTest::addRow("negative position ignored") << "out_time_us=-5\n" << 10.0 << none;
+    QTest::addRow("N/A ignored") << "out_time_us=N/A\nframe=3\n" << 10.0 << none;
+    QTest::addRow("no duration") << "out_time_us=5000000\n" << 0.0 << none;
+    QTest::addRow("stats line without key") << "garbage\r\n" << 10.0 << none;
+}
+
+void FFmpegArgumentsTest::progress()
+{
+    QFETCH(QString, text);
+    QFETCH(double, duration);
+    QFETCH(std::optional<double>, expected);
+    QCOMPARE(FFmpegProgress::parse(text, duration), expected);
+}
+
+void FFmpegArgumentsTest::subtitleCodecArgument_data()
+{
+    QTest::addColumn<QString>("codec");
+    QTest::addColumn<OutputFormat>("format");
+    QTest::addColumn<std::optional<QString>>("expected");
+    const std::optional<QString> none;
+    QTest::addRow("subrip into mp4") << "subrip" << OutputFormat(OutputFormat::mp4)
+                                     << std::optional<QString>("mov_text");
+    QTest::addRow("mov_text into m4v")
+        << "mov_text" << OutputFormat(OutputFormat::m4v) << std::optional<QString>("copy");
+    QTest::addRow("dvdsub into mov") << "dvd_subtitle" << OutputFormat(OutputFormat::mov)
+                                     << std::optional<QString>("copy");
+    QTest::addRow("pgs into mp4") << "hdmv_pgs_subtitle" << OutputFormat(OutputFormat::mp4) << none;
+    QTest::addRow("pgs into mkv") << "hdmv_pgs_subtitle" << OutputFormat(OutputFormat::mkv)
+                                  << std::optional<QString>("copy");
+    QTest::addRow("ASS upper case into webm")
+        << "ASS" << OutputFormat(OutputFormat::webm) << std::optional<QString>("webvtt");
+    QTest::addRow("webvtt into webm")
+        << "webvtt" << OutputFormat(OutputFormat::webm) << std::optional<QString>("copy");
+    QTest::addRow("subrip into avi") << "subrip" << OutputFormat(OutputFormat::avi) << none;
+    QTest::addRow("xsub into avi") << "xsub" << OutputFormat(OutputFormat::avi)
+                                   << std::optional<QString>("copy");
+    QTest::addRow("dvdsub into mpeg")
+        << "dvdsub" << OutputFormat(OutputFormat::mpeg) << std::optional<QString>("copy");
+    QTest::addRow("subrip into wmv") << "subrip" << OutputFormat(OutputFormat::wmv) << none;
+}
+
+void FFmpegArgumentsTest::subtitleCodecArgument()
+{
+    QFETCH(QString, codec);
+    QFETCH(OutputFormat, format);
+    QFETCH(std::optional<QString>, expected);
+    QCOMPARE(SubtitlePreserve::codecArgument(codec, format), expected);
+}
+
+void FFmpegArgumentsTest::subtitleCodecArguments_data()
+{
+    QTest::addColumn<OutputFormat>("format");
+    QTest::addColumn<QStringList>("codecs");
+    QTest::addColumn<QStringList>("maps");
+    QTest::addColumn<QStringList>("encoders");
+    QTest::addRow("none") << OutputFormat(OutputFormat::mp4) << QStringList() << QStringList()
+                          << QStringList();
+    QTest::addRow("shared encoder") << OutputFormat(OutputFormat::mp4) << codecs("subrip ass")
+                                    << args("-map 0:s:0 -map 0:s:1") << args("-c:s mov_text");
+    QTest::addRow("positions count the output streams")
+        << OutputFormat(OutputFormat::mp4) << codecs("hdmv_pgs_subtitle mov_text subrip")
+        << args("-map 0:s:1 -map 0:s:2") << args("-c:s:0 copy -c:s:1 mov_text");
+    QTest::addRow("nothing embeddable")
+        << OutputFormat(OutputFormat::avi) << codecs("subrip") << QStringList() << QStringList();
+}
+
+void FFmpegArgumentsTest::subtitleCodecArguments()
+{
+    QFETCH(OutputFormat, format);
+    QFETCH(QStringList, codecs);
+    QFETCH(QStringList, maps);
+    QFETCH(QStringList, encoders);
+    QCOMPARE(SubtitlePreserve::mapArguments(format, codecs), maps);
+    QCOMPARE(SubtitlePreserve::codecArguments(format, codecs), encoders);
+}
+
+void FFmpegArgumentsTest::sanitizedLanguage_data()
+{
+    QTest::addColumn<std::optional<QString>>("tag");
+    QTest::addColumn<std::optional<QString>>("expected");
+    const std::optional<QString> none;
+    QTest::addRow("none") << none << none;
+    QTest::addRow("eng") << std::optional<QString>("eng") << std::optional<QString>("eng");
+    QTest::addRow("upper case with region")
+        << std::optional<QString>("pt-BR") << std::optional<QString>("ptbr");
+    QTest::addRow("und") << std::optional<QString>("UND") << none;
+    QTest::addRow("digits only") << std::optional<QString>("123") << none;
+    QTest::addRow("long") << std::optional<QString>("abcdefghijk") << std::optional<QString>("abcdefgh");
+}
+
+void FFmpegArgumentsTest::sanitizedLanguage()
+{
+    QFETCH(std::optional<QString>, tag);
+    QFETCH(std::optional<QString>, expected);
+    QCOMPARE(SubtitlePreserve::sanitizedLanguage(tag), expected);
+}
+
+void FFmpegArgumentsTest::sidecarFile_data()
+{
+    QTest::addColumn<QString>("codec");
+    QTest::addColumn<std::optional<QString>>("language");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("total");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QStringList>("codecArguments");
+    const std::optional<QString> none;
+    QTest::addRow("one pgs") << "hdmv_pgs_subtitle" << none << 1 << 1 << "Movie.sup" << args("-c copy");
+    QTest::addRow("two pgs, first") << "hdmv_pgs_subtitle" << none << 0 << 2 << "Movie.1.sup"
+                                    << args("-c copy");
+    QTest::addRow("two pgs, second") << "hdmv_pgs_subtitle" << none << 1 << 2 << "Movie.2.sup"
+                                     << args("-c copy");
+    QTest::addRow("language replaces position")
+        << "pgssub" << std::optional<QString>("eng") << 1 << 2 << "Movie.eng.sup" << args("-c copy");
+    QTest::addRow("subrip") << "subrip" << none << 0 << 1 << "Movie.srt" << args("-c copy");
+    QTest::addRow("ssa") << "ssa" << std::optional<QString>("fra") << 0 << 1 << "Movie.fra.ass"
+                         << args("-c copy");
+    QTest::addRow("webvtt") << "webvtt" << none << 0 << 1 << "Movie.vtt" << args("-c copy");
+    QTest::addRow("dvd") << "dvd_subtitle" << none << 0 << 1 << "Movie.sub" << args("-c copy");
+    QTest::addRow("mov_text becomes srt") << "mov_text" << none << 0 << 1 << "Movie.srt" << args("-c:s srt");
+    QTest::addRow("unknown bitmap") << "xsub" << none << 0 << 1 << "Movie.sup" << args("-c copy");
+}
+
+void FFmpegArgumentsTest::sidecarFile()
+{
+    QFETCH(QString, codec);
+    QFETCH(std::optional<QString>, language);
+    QFETCH(int, index);
+    QFETCH(int, total);
+    QFETCH(QString, expected);
+    QFETCH(QStringList, codecArguments);
+    const FFmpegProbe::SubtitleStream stream{codec, language, std::nullopt};
+    QCOMPARE(SubtitlePreserve::sidecarFile(QStringLiteral("Movie"), stream, index, total), expected);
+    QCOMPARE(SubtitlePreserve::sidecarType(codec).codecArguments, codecArguments);
+}
+
+void FFmpegArgumentsTest::attachCodecArguments_data()
+{
+    QTest::addColumn<OutputFormat>("format");
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addRow("mp4, nothing kept")
+        << OutputFormat(OutputFormat::mp4) << QStringList() << args("-c:s mov_text");
+    QTest::addRow("mkv") << OutputFormat(OutputFormat::mkv) << QStringList() << args("-c:s srt");
+    QTest::addRow("webm") << OutputFormat(OutputFormat::webm) << QStringList() << args("-c:s webvtt");
+    QTest::addRow("kept streams share the codec")
+        << OutputFormat(OutputFormat::mp4) << codecs("subrip") << args("-c:s mov_text");
+    QTest::addRow("kept streams copied") << OutputFormat(OutputFormat::mkv) << codecs("subrip ass")
+                                         << args("-c:s:0 copy -c:s:1 copy -c:s:2 srt");
+}
+
+void FFmpegArgumentsTest::attachCodecArguments()
+{
+    QFETCH(OutputFormat, format);
+    QFETCH(QStringList, existing);
+    QFETCH(QStringList, expected);
+    QCOMPARE(SubtitleAttach::subtitleCodecArguments(format, existing), expected);
+}
+
+void FFmpegArgumentsTest::attachCopyArguments_data()
+{
+    QTest::addColumn<OutputFormat>("format");
+    QTest::addColumn<QString>("video");
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addRow("srt into h264 mp4") << OutputFormat(OutputFormat::mp4) << "h264" << QStringList()
+                                       << args("-map 0:v:0 -map 0:a? -map 1:0 -c copy -c:s mov_text "
+                                               "-movflags +faststart");
+    QTest::addRow("hevc mov keeps a subtitle")
+        << OutputFormat(OutputFormat::mov) << "hevc" << codecs("mov_text")
+        << args("-map 0:v:0 -map 0:a? -map 0:s:0 -map 1:0 -c copy -c:s:0 copy -c:s:1 mov_text -tag:v hvc1 "
+                "-movflags +faststart");
+    QTest::addRow("mkv") << OutputFormat(OutputFormat::mkv) << "hevc" << QStringList()
+                         << args("-map 0:v:0 -map 0:a? -map 1:0 -c copy -c:s srt");
+}
+
+void FFmpegArgumentsTest::attachCopyArguments()
+{
+    QFETCH(OutputFormat, format);
+    QFETCH(QString, video);
+    QFETCH(QStringList, existing);
+    QFETCH(QStringList, expected);
+    QCOMPARE(SubtitleAttach::copyArguments(format, video, existing), expected);
+}
+
+void FFmpegArgumentsTest::subtitleAttempts()
+{
+    const QStringList inputs = args("-i /v.mp4 -sub_charenc UTF-8 -i /s.srt");
+    const QStringList encode =
+        args("-c:v libx264 -b:v 8M -pix_fmt yuv420p -c:a aac -b:a 160k -movflags +faststart");
+    const QList<QStringList> expected = {
+        inputs + args("-map 0:v:0 -map 0:a? -map 0:s:0 -map 1:0 -c copy -c:s mov_text -movflags +faststart"),
+        inputs + args("-map 0:v:0 -map 0:a? -map 1:0 -c copy -c:s mov_text -movflags +faststart"),
+        args("-hwaccel auto") + inputs + args("-map 0:v:0 -map 0:a? -map 0:s:0 -map 1:0") + encode +
+            args("-c:s mov_text"),
+        inputs + args("-map 0:v:0 -map 0:a? -map 0:s:0 -map 1:0") + encode + args("-c:s mov_text"),
+        inputs + args("-map 0:v:0 -map 0:a? -map 1:0") + encode + args("-c:s mov_text"),
+    };
+    QCOMPARE(FFmpegConverter::subtitleAttempts(QStringLiteral("/v.mp4"), QStringLiteral("/s.srt"),
+                                               OutputFormat::mp4, probe(10, "h264", "aac", codecs("subrip"))),
+             expected);
+}
+
+void FFmpegArgumentsTest::musicAttempts_data()
+{
+    QTest::addColumn<QString>("audio");
+    QTest::addColumn<QList<QStringList>>("expected");
+    QTest::addRow("mp3 is copied first")
+        << "MP3"
+        << QList<QStringList>{args("-i /v.mp4 -map 0:a:0 -vn -c:a copy"),
+                              args("-i /v.mp4 -map 0:a:0 -vn -c:a libmp3lame -q:a 2")};
+    QTest::addRow("aac is encoded") << "aac"
+                                    << QList<QStringList>{
+                                           args("-i /v.mp4 -map 0:a:0 -vn -c:a libmp3lame -q:a 2")};
+}
+
+void FFmpegArgumentsTest::musicAttempts()
+{
+    QFETCH(QString, audio);
+    QFETCH(QList<QStringList>, expected);
+    QCOMPARE(FFmpegConverter::musicAttempts(QStringLiteral("/v.mp4"), audio), expected);
+}

@@ -1,0 +1,300 @@
+#include "ProcessRunnerTest.h"
+
+#include "AppPaths.h"
+#include "ConversionError.h"
+#include "FFmpegTestMedia.h"
+#include "FixtureTree.h"
+#include "ProcessRunner.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QTest>
+#include <QUuid>
+#include <csignal>
+#include <future>
+#include <thread>
+
+using namespace std::chrono_literals;
+using FFmpegTestMedia::conversionErrorOf;
+using FFmpegTestMedia::writeProgram;
+
+namespace {
+
+// A program that says it started, then waits until it is stopped.
+const QByteArray kWaiter = "#!/bin/sh\necho started\nwhile :; do sleep 0.05; done\n";
+
+// Starts `program` on its own thread and returns once the program has written something; the
+// future holds the ConversionError the run ends with, if any.
+std::future<std::optional<ConversionError>> startRun(ProcessRunner &runner, const QString &program,
+                                                     std::stop_token stop = {})
+{
+    auto started = std::make_shared<std::promise<void>>();
+    auto once = std::make_shared<std::atomic<bool>>(true);
+    std::future<void> ready = started->get_future();
+    auto result = std::async(std::launch::async, [&runner, program, stop, started, once] {
+        return conversionErrorOf([&] {
+            runner.run(
+                program, {}, std::nullopt,
+                [started, once](const QString &) {
+                    if (once->exchange(false)) {
+                        started->set_value();
+                    }
+                },
+                stop);
+        });
+    });
+    ready.wait();
+    return result;
+}
+
+} // namespace
+
+void ProcessRunnerTest::initTestCase()
+{
+    m_folder = FixtureTree::freshFolder(QStringLiteral("runner"));
+}
+
+void ProcessRunnerTest::returnsStandardOutput()
+{
+    ProcessRunner runner;
+    const QString program =
+        writeProgram(m_folder + QStringLiteral("/both.sh"), "#!/bin/sh\necho out\necho err >&2\n");
+    QCOMPARE(runner.run(program, {}), QStringLiteral("out\n"));
+}
+
+void ProcessRunnerTest::returnsStandardErrorWhenOutputIsEmpty()
+{
+    ProcessRunner runner;
+    const QString program =
+        writeProgram(m_folder + QStringLiteral("/err.sh"), "#!/bin/sh\necho 'only err' >&2\n");
+    QCOMPARE(runner.run(program, {}), QStringLiteral("only err\n"));
+}
+
+void ProcessRunnerTest::failsWithTheLastUsefulLines()
+{
+    ProcessRunner runner;
+    const QString program = writeProgram(m_folder + QStringLiteral("/five.sh"),
+                                         "#!/bin/sh\nprintf 'a\\n\\n  b  \\nc\\nd\\n'\nexit 3\n");
+    const auto error = conversionErrorOf([&] { runner.run(program, {}); });
+    QVERIFY(error);
+    QCOMPARE(*error, ConversionError::encodeFailed(QStringLiteral("b c d")));
+}
+
+void ProcessRunnerTest::failsWithoutOutput()
+{
+    ProcessRunner runner;
+    const QString program = writeProgram(m_folder + QStringLiteral("/silent.sh"), "#!/bin/sh\nexit 1\n");
+    const auto error = conversionErrorOf([&] { runner.run(program, {}); });
+    QVERIFY(error);
+    QCOMPARE(*error, ConversionError::encodeFailed(QStringLiteral("Conversion failed.")));
+}
+
+void ProcessRunnerTest::readsChattyProgramsWithoutBlocking()
+{
+    // Far more than a pipe holds on both streams at once: a reader that waited for one stream to
+    // end before reading the other would hang here.
+    ProcessRunner runner;
+    const QString program = writeProgram(
+        m_folder + QStringLiteral("/chatty.sh"),
+        "#!/bin/sh\nhead -c 300000 /dev/zero | tr '\\0' y >&2\nhead -c 300000 /dev/zero | tr '\\0' x\n");
+    const QString output = runner.run(program, {});
+    QCOMPARE(output.size(), 300000);
+    QVERIFY(output.startsWith(u'x'));
+}
+
+void ProcessRunnerTest::streamsChunksToTheProgressHandler()
+{
+    ProcessRunner runner;
+    const QString program =
+        writeProgram(m_folder + QStringLiteral("/steps.sh"),
+                     "#!/bin/sh\necho one\nsleep 0.1\necho two >&2\nsleep 0.1\necho three\n");
+    QMutex mutex;
+    QString seen;
+    runner.run(program, {}, std::nullopt, [&](const QString &chunk) {
+        const QMutexLocker locker(&mutex);
+        seen += chunk;
+    });
+    QCOMPARE(seen, QStringLiteral("one\ntwo\nthree\n"));
+}
+
+void ProcessRunnerTest::runsInTheGivenFolder()
+{
+    ProcessRunner runner;
+    const QString program = writeProgram(m_folder + QStringLiteral("/pwd.sh"), "#!/bin/sh\npwd\n");
+    const QString folder = FixtureTree::freshFolder(QStringLiteral("work folder"));
+    QCOMPARE(runner.run(program, {}, folder).trimmed(), QDir(folder).canonicalPath());
+}
+
+void ProcessRunnerTest::passesArgumentsWithoutAShell()
+{
+    ProcessRunner runner;
+    const QString program = writeProgram(m_folder + QStringLiteral("/args.sh"),
+                                         "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done\n");
+    const QStringList arguments = {QStringLiteral("a b"),  QStringLiteral("$(touch pwned)"),
+                                   QStringLiteral("'q\""), QStringLiteral("%d"),
+                                   QStringLiteral("-x"),   QStringLiteral("Ünï")};
+    QCOMPARE(runner.run(program, arguments, m_folder),
+             QStringLiteral("[a b]\n[$(touch pwned)]\n['q\"]\n[%d]\n[-x]\n[Ünï]\n"));
+    QVERIFY(!QFile::exists(m_folder + QStringLiteral("/pwned")));
+}
+
+void ProcessRunnerTest::stopEndsTheRunAsCancelledEvenOnExitZero()
+{
+    ProcessRunner runner;
+    const QString program =
+        writeProgram(m_folder + QStringLiteral("/polite.sh"), "#!/bin/sh\ntrap 'exit 0' TERM\necho started\n"
+                                                              "while :; do sleep 0.05; done\n");
+    auto future = startRun(runner, program);
+    runner.stop();
+    const auto error = future.get();
+    QVERIFY(error);
+    QCOMPARE(*error, ConversionError::cancelled());
+}
+
+void ProcessRunnerTest::stopTokenEndsTheRun()
+{
+    ProcessRunner runner;
+    const QString program = writeProgram(m_folder + QStringLiteral("/waiter.sh"), kWaiter);
+    std::stop_source source;
+    auto future = startRun(runner, program, source.get_token());
+    source.request_stop();
+    const auto error = future.get();
+    QVERIFY(error);
+    QCOMPARE(*error, ConversionError::cancelled());
+}
+
+void ProcessRunnerTest::stopTokenSetBeforeTheRunThrowsCancelled()
+{
+    ProcessRunner runner;
+    const QString marker = m_folder + QStringLiteral("/ran");
+    const QString program = writeProgram(m_folder + QStringLiteral("/touch.sh"), "#!/bin/sh\ntouch \"$1\"\n");
+    std::stop_source source;
+    source.request_stop();
+    QVERIFY_THROWS_EXCEPTION(Cancelled, runner.run(program, {marker}, std::nullopt, {}, source.get_token()));
+    QVERIFY(!QFile::exists(marker));
+}
+
+void ProcessRunnerTest::programIgnoringTermIsKilled()
+{
+    ProcessRunner runner;
+    const QString program =
+        writeProgram(m_folder + QStringLiteral("/stubborn.sh"),
+                     "#!/bin/sh\ntrap '' TERM\necho started\nwhile :; do sleep 0.05; done\n");
+    auto future = startRun(runner, program);
+    QElapsedTimer sinceStop;
+    sinceStop.start();
+    runner.stop();
+    const auto error = future.get();
+    QVERIFY(error);
+    QCOMPARE(*error, ConversionError::cancelled());
+    // SIGTERM was ignored, so only the SIGKILL sent 0.6 seconds later ended it.
+    QVERIFY2(sinceStop.elapsed() >= 500, qPrintable(QString::number(sinceStop.elapsed())));
+}
+
+void ProcessRunnerTest::newRunStopsThePreviousProgram()
+{
+    ProcessRunner runner;
+    const QString stubborn =
+        writeProgram(m_folder + QStringLiteral("/stubborn2.sh"),
+                     "#!/bin/sh\ntrap '' TERM\necho started\nwhile :; do sleep 0.05; done\n");
+    const QString quick = writeProgram(m_folder + QStringLiteral("/quick.sh"), "#!/bin/sh\necho next\n");
+    auto first = startRun(runner, stubborn);
+    QCOMPARE(runner.run(quick, {}), QStringLiteral("next\n"));
+    const auto error = first.get();
+    QVERIFY(error);
+    QCOMPARE(*error, ConversionError::cancelled());
+}
+
+void ProcessRunnerTest::stopBeforeLaunchSignalsRightAfterLaunch()
+{
+    const QString program = writeProgram(m_folder + QStringLiteral("/waiter.sh"), kWaiter);
+    auto child = std::make_shared<ChildProcess>(program, QStringList{});
+    LockedPID pidBox;
+    LockedFlag cancelFlag;
+    cancelFlag.set(true);
+    const ProcessExit exit = ProcessRunner::waitForExit(child, pidBox, cancelFlag);
+    QVERIFY(exit.signalled);
+    QCOMPARE(exit.status, SIGTERM);
+    QCOMPARE(pidBox.pid(), 0);
+}
+
+void ProcessRunnerTest::missingExecutableFailsAndLeavesTheRunnerUsable()
+{
+    ProcessRunner runner;
+    QVERIFY_THROWS_EXCEPTION(SystemError, runner.run(m_folder + QStringLiteral("/no such program"), {}));
+    const QString program = writeProgram(m_folder + QStringLiteral("/after.sh"), "#!/bin/sh\necho fine\n");
+    QCOMPARE(runner.run(program, {}), QStringLiteral("fine\n"));
+}
+
+void ProcessRunnerTest::lastUsefulLine_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::addRow("five lines") << QStringLiteral("a\n\n  b  \nc\nd") << QStringLiteral("b c d");
+    QTest::addRow("fewer than three") << QStringLiteral("only\n") << QStringLiteral("only");
+    QTest::addRow("empty") << QString() << QString();
+    QTest::addRow("blank lines only") << QStringLiteral(" \n\t\n") << QString();
+    QTest::addRow("every line break")
+        << QStringLiteral("a\rb\vc\fd\u0085e\u2028f\u2029g") << QStringLiteral("e f g");
+    QTest::addRow("tabs trimmed, inner spaces kept")
+        << QStringLiteral("\tx  y\t\r\n") << QStringLiteral("x  y");
+}
+
+void ProcessRunnerTest::lastUsefulLine()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(::lastUsefulLine(text), expected);
+}
+
+void ProcessRunnerTest::extendedRegexEscaped_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::addRow("plain") << QStringLiteral("/tmp/abc") << QStringLiteral("/tmp/abc");
+    QTest::addRow("all fourteen") << QStringLiteral("\\.^$|?*+()[]{}")
+                                  << QStringLiteral("\\\\\\.\\^\\$\\|\\?\\*\\+\\(\\)\\[\\]\\{\\}");
+    QTest::addRow("spaces and dashes kept") << QStringLiteral("/a b-c/x.y") << QStringLiteral("/a b-c/x\\.y");
+}
+
+void ProcessRunnerTest::extendedRegexEscaped()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(FFmpegReaper::extendedRegexEscaped(text), expected);
+}
+
+void ProcessRunnerTest::ownedPatternsNameTheHelperAndTemporaryOutputs()
+{
+    const QStringList patterns = FFmpegReaper::ownedPatterns();
+    QCOMPARE(patterns.size(), 2);
+    const QString helper = AppPaths::bundledHelperCandidates(QStringLiteral("ffmpeg")).constFirst();
+    QCOMPARE(patterns[0], FFmpegReaper::extendedRegexEscaped(helper));
+
+    const QRegularExpression temporary(patterns[1]);
+    const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    const QString folder = QDir::tempPath() + u'/';
+    QVERIFY(temporary.match(folder + QStringLiteral("brevlin-") + uuid + QStringLiteral(".mp4")).hasMatch());
+    QVERIFY(temporary.match(folder + QStringLiteral("brevlin-") + uuid + QStringLiteral(".mp3")).hasMatch());
+    QVERIFY(!temporary.match(folder + QStringLiteral("brevlin-") + uuid + QStringLiteral(".jpg")).hasMatch());
+    QVERIFY(
+        !temporary.match(QStringLiteral("/elsewhere/brevlin-") + uuid + QStringLiteral(".mp4")).hasMatch());
+}
+
+void ProcessRunnerTest::reaperEndsProgramsWorkingOnTemporaryOutputs()
+{
+    const QString program = writeProgram(m_folder + QStringLiteral("/stray.sh"), kWaiter);
+    const QString output = QDir::tempPath() + QStringLiteral("/brevlin-") +
+                           QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
+                           QStringLiteral(".mkv");
+    ChildProcess stray(QStringLiteral("/bin/sh"), {program, output});
+    stray.launch();
+    std::this_thread::sleep_for(100ms);
+    FFmpegReaper::terminateOwnedProcesses();
+    const ProcessExit exit = stray.waitUntilExited();
+    stray.reap();
+    QVERIFY(exit.signalled);
+    QCOMPARE(exit.status, SIGKILL);
+}
