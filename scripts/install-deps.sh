@@ -21,6 +21,8 @@ packages=(
   gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-tools
   # helper programs started as child processes
   ffmpeg libjpeg-turbo-progs procps
+  # the lossless JPEG crop fuzzer (tests/fuzz)
+  clang libclang-rt-14-dev
   # hashing and random bytes
   libssl-dev
   # headless windows, screenshots and the benchmark anchors

@@ -2,9 +2,9 @@
 
 #include "ConversionError.h"
 #include "ImagePDFBuilder.h"
+#include "JPEGLosslessCrop.h"
 #include "OutputIO.h"
 #include "PhotoConverterBackground.h"
-#include "PhotoConverterLosslessCrop.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -274,7 +274,7 @@ ConversionOutcome convertSync(const MediaItem &item, OutputFormat format, const 
     if (format == OutputFormat::jpeg && !targetBytes && crop != PhotoCrop::off &&
         storedOrientation(item.url) == 1) {
         const std::optional<QByteArray> cropped =
-            PhotoConverterLosslessCrop::cropped(readWholeFile(item.url), crop);
+            JPEGLosslessCrop::cropped(readWholeFile(item.url), crop, stop);
         if (cropped) {
             makeFolder(folderOf(outputURL));
             const qint64 written = writeOutput(*cropped, outputURL, notCreatedSentence());

@@ -3,6 +3,7 @@
 #include "ConversionError.h"
 #include "FixtureTree.h"
 #include "ImageCodec.h"
+#include "JPEGLosslessCrop.h"
 #include "PhotoConverter.h"
 #include "PhotoPDFTestSupport.h"
 #include "TestMedia.h"
@@ -230,8 +231,8 @@ void PhotoConverterTest::cropCutsTheUprightPicture_data()
     QTest::addColumn<PhotoCrop>("crop");
     QTest::addColumn<OutputFormat>("format");
     QTest::addColumn<QSize>("expected");
-    QTest::addRow("square from landscape jpeg") << "land.jpg" << 1 << PhotoCrop(PhotoCrop::oneToOne)
-                                                << OutputFormat(OutputFormat::jpeg) << QSize(300, 300);
+    QTest::addRow("square from landscape jpeg to png") << "land.jpg" << 1 << PhotoCrop(PhotoCrop::oneToOne)
+                                                       << OutputFormat(OutputFormat::png) << QSize(300, 300);
     QTest::addRow("800:1000 from landscape png") << "land.png" << 1 << PhotoCrop(PhotoCrop::ratio800)
                                                  << OutputFormat(OutputFormat::png) << QSize(240, 300);
     QTest::addRow("800:1000 from a photo turned upright")
@@ -258,6 +259,28 @@ void PhotoConverterTest::cropCutsTheUprightPicture()
     const std::optional<ImageProperties> header = headerOf(output);
     QVERIFY(header);
     QCOMPARE(QSize(int(header->width), int(header->height)), expected);
+}
+
+void PhotoConverterTest::jpegCropKeepsCompressedDataWithoutGoal()
+{
+    const QString path = TestMedia::writeImage(QDir(m_folder).filePath("grid.jpg"), 640, 480, {.seed = 11});
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const std::optional<QByteArray> lossless = JPEGLosslessCrop::cropped(file.readAll(), PhotoCrop::oneToOne);
+    QVERIFY(lossless);
+    const QString kept = QDir(m_out).filePath("kept.jpg");
+    PhotoConverter::convertSync(photo(path), OutputFormat::jpeg, kept, std::nullopt, PhotoCrop::oneToOne, {});
+    QFile written(kept);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), *lossless);
+
+    // With a size goal, or into another type, the photo is decoded and cut to the exact box.
+    const QString goal = QDir(m_out).filePath("goal.jpg");
+    PhotoConverter::convertSync(photo(path), OutputFormat::jpeg, goal, 10'000'000, PhotoCrop::oneToOne, {});
+    QVERIFY(headerOf(goal)->width == 480);
+    const QString png = QDir(m_out).filePath("cut.png");
+    PhotoConverter::convertSync(photo(path), OutputFormat::png, png, std::nullopt, PhotoCrop::oneToOne, {});
+    QVERIFY(headerOf(png)->width == 480 && headerOf(png)->height == 480);
 }
 
 void PhotoConverterTest::generousGoalKeepsFirstEncoding()

@@ -21,6 +21,7 @@ private Q_SLOTS:
     void unreadableInputsNameTheFile();
     void cropCutsTheUprightPicture_data();
     void cropCutsTheUprightPicture();
+    void jpegCropKeepsCompressedDataWithoutGoal();
     void generousGoalKeepsFirstEncoding();
     void lossyGoalIsMetBySearchingQuality();
     void unreachablePngGoalShrinksToTwoPixels();

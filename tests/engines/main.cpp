@@ -1,4 +1,6 @@
 #include "ImagePDFBuilderTest.h"
+#include "JPEGLosslessCropRobustnessTest.h"
+#include "JPEGLosslessCropTest.h"
 #include "PDFCombinerTest.h"
 #include "PDFImageConverterTest.h"
 #include "PhotoConverterTest.h"
@@ -6,5 +8,5 @@
 
 #include <QCoreApplication>
 
-KESTRAVA_TEST_MAIN(QCoreApplication, PhotoConverterTest, ImagePDFBuilderTest, PDFCombinerTest,
-                   PDFImageConverterTest)
+KESTRAVA_TEST_MAIN(QCoreApplication, JPEGLosslessCropTest, JPEGLosslessCropRobustnessTest, PhotoConverterTest,
+                   ImagePDFBuilderTest, PDFCombinerTest, PDFImageConverterTest)

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QSettings>
+#include <memory>
+
+// The user-preferences store: one INI file under $XDG_CONFIG_HOME shared by every store of the
+// process. It will hold the assistant's token, so the file is created owner-only before the
+// first byte is written and put back to owner-only after every write.
+namespace PreferencesFile {
+// A settings object on the application's preferences file, which exists afterwards with mode 0600.
+std::unique_ptr<QSettings> open();
+// Writes pending changes to disk and re-asserts mode 0600 on the file (the settings writer
+// replaces the file through a temporary one).
+void sync(QSettings &settings);
+// The preferences file's path; where it lives depends on $XDG_CONFIG_HOME.
+QString path();
+} // namespace PreferencesFile
