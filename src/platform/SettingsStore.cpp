@@ -1,7 +1,8 @@
 #include "SettingsStore.h"
 
 #include "Bookmark.h"
-#include "PlatformSandbox.h"
+#include "OutputIO.h"
+#include "SandboxIO.h"
 #include "PreferencesFile.h"
 #include "SecurityScope.h"
 #include "SourcePathGate.h"
@@ -257,11 +258,11 @@ void SettingsStore::saveOutputFolder(const QString &path)
 
 void SettingsStore::remember(const QString &path)
 {
-    if (PlatformSandbox::isSandboxed()) {
+    if (SandboxIO::isSandboxed()) {
         if (SecurityScope::startAccessing(path)) {
             m_outputAccessPath = path;
         }
-        if (!PlatformSandbox::canWrite(path)) {
+        if (!OutputIO::canWrite(path)) {
             stopOutputAccess();
             setAccessedOutputURL(std::nullopt);
             setOutputDisplayPath(std::nullopt);

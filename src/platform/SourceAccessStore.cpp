@@ -1,7 +1,8 @@
 #include "SourceAccessStore.h"
 
 #include "Bookmark.h"
-#include "PlatformSandbox.h"
+#include "OutputIO.h"
+#include "SandboxIO.h"
 #include "PreferencesFile.h"
 #include "SecurityScope.h"
 #include "SourcePathGate.h"
@@ -96,7 +97,7 @@ void SourceAccessStore::restore()
 {
     releaseAll();
     const QList<QByteArray> stored = storedBookmarks(*m_settings);
-    const bool sandboxed = PlatformSandbox::isSandboxed();
+    const bool sandboxed = SandboxIO::isSandboxed();
 
     QList<QByteArray> kept;
     QSet<QString> seenPaths;

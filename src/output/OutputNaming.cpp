@@ -1,0 +1,112 @@
+#include "OutputNaming.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace OutputNaming {
+
+namespace {
+
+qsizetype extensionDot(const QString &fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    if (dot <= 0 || dot == fileName.size() - 1) {
+        return -1;
+    }
+    return dot;
+}
+
+// Any directory entry counts as taken, a dangling symbolic link included, so an output is never
+// written through a link someone left at that name.
+bool entryExists(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+QString lastComponent(const QString &displayPath)
+{
+    return displayPath.mid(displayPath.lastIndexOf(u'/') + 1);
+}
+
+} // namespace
+
+QString pathExtension(const QString &fileName)
+{
+    const qsizetype dot = extensionDot(fileName);
+    return dot < 0 ? QString() : fileName.mid(dot + 1);
+}
+
+QString deletingPathExtension(const QString &fileName)
+{
+    const qsizetype dot = extensionDot(fileName);
+    return dot < 0 ? fileName : fileName.left(dot);
+}
+
+QString sanitizedBaseName(const QString &name)
+{
+    QString base = name.trimmed();
+    qsizetype dots = 0;
+    while (dots < base.size() && base.at(dots) == u'.') {
+        ++dots;
+    }
+    base.remove(0, dots);
+    return base.isEmpty() ? QStringLiteral("converted") : base;
+}
+
+QString destinationFolder(const MediaItem &item, const std::optional<QString> &destinationRoot)
+{
+    QString folder;
+    if (!destinationRoot) {
+        folder = QFileInfo(item.url).absolutePath();
+    } else {
+        const qsizetype slash = item.displayPath.lastIndexOf(u'/');
+        const QString relative = slash < 0 ? QString() : item.displayPath.left(slash);
+        folder = relative.isEmpty() ? QDir::cleanPath(*destinationRoot)
+                                    : QDir::cleanPath(*destinationRoot + u'/' + relative);
+    }
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString uniqueURL(const QString &folder, const QString &preferredName, const QSet<QString> &reserved)
+{
+    // Joined as text rather than with QDir::filePath, which would take a name that looks absolute
+    // as the whole path and leave the folder.
+    const auto inFolder = [&](const QString &name) { return QDir::cleanPath(folder + u'/' + name); };
+    const auto isFree = [&](const QString &path) { return !reserved.contains(path) && !entryExists(path); };
+    const QString preferred = inFolder(preferredName);
+    if (isFree(preferred)) {
+        return preferred;
+    }
+    const QString base = deletingPathExtension(preferredName);
+    const QString extension = pathExtension(preferredName);
+    const QString suffix = extension.isEmpty() ? QString() : u'.' + extension;
+    for (qint64 n = 1;; ++n) {
+        const QString candidate = inFolder(base + u'-' + QString::number(n) + suffix);
+        if (isFree(candidate)) {
+            return candidate;
+        }
+    }
+}
+
+QStringList pageOutputURLs(const MediaItem &item, OutputFormat format, int pageCount,
+                           const std::optional<QString> &destinationRoot)
+{
+    const QString base = sanitizedBaseName(deletingPathExtension(lastComponent(item.displayPath)));
+    const QString folder = destinationFolder(item, destinationRoot);
+    const QString extension = u'.' + format.fileExtension();
+    if (pageCount <= 1) {
+        return {uniqueURL(folder, base + extension)};
+    }
+    QStringList urls;
+    QSet<QString> chosen;
+    for (int page = 1; page <= pageCount; ++page) {
+        const QString url = uniqueURL(folder, base + u'-' + QString::number(page) + extension, chosen);
+        chosen.insert(url);
+        urls.append(url);
+    }
+    return urls;
+}
+
+} // namespace OutputNaming
