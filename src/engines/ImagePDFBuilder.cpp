@@ -16,6 +16,9 @@ namespace ImagePDFBuilder {
 
 namespace {
 
+using PhotoConverterBackground::report;
+using PhotoConverterBackground::throwIfStopped;
+
 // Longest page side in pixels (and points).
 constexpr qint64 kMaxPageSide = 8192;
 // Quality of the first rendering, and the highest one tried at full size.
@@ -27,20 +30,6 @@ constexpr int kQualitySteps = 6;
 
 // One rendering of the whole document at a quality and a scale.
 using Renderer = std::function<QByteArray(double quality, double scale)>;
-
-void report(const Progress &onProgress, double value)
-{
-    if (onProgress) {
-        onProgress(value);
-    }
-}
-
-void throwIfStopped(const std::stop_token &stop)
-{
-    if (stop.stop_requested()) {
-        throw Cancelled();
-    }
-}
 
 ImagePDFPage page(const DecodedImage &image, double quality, double scale)
 {

@@ -20,19 +20,8 @@ namespace PDFCombiner {
 
 namespace {
 
-void report(const Progress &onProgress, double value)
-{
-    if (onProgress) {
-        onProgress(value);
-    }
-}
-
-void throwIfStopped(const std::stop_token &stop)
-{
-    if (stop.stop_requested()) {
-        throw Cancelled();
-    }
-}
+using PhotoConverterBackground::report;
+using PhotoConverterBackground::throwIfStopped;
 
 QString couldNotRead(const PDFMergeSource &source)
 {

@@ -15,6 +15,9 @@ namespace PhotoConverter {
 
 namespace {
 
+using PhotoConverterBackground::report;
+using PhotoConverterBackground::throwIfStopped;
+
 // Quality of an encoding without a size goal, and the start of the search with one.
 constexpr double kDefaultQuality = 0.92;
 // The lowest quality the search goes down to.
@@ -24,20 +27,6 @@ constexpr int kShrinkSteps = 6;
 constexpr int kShrinkQualities = 5;
 // Each shrink step scales the picture of the step before by this factor to the power of the step.
 constexpr double kShrinkBase = 0.82;
-
-void report(const Progress &onProgress, double value)
-{
-    if (onProgress) {
-        onProgress(value);
-    }
-}
-
-void throwIfStopped(const std::stop_token &stop)
-{
-    if (stop.stop_requested()) {
-        throw Cancelled();
-    }
-}
 
 bool fits(const QByteArray &bytes, qint64 targetBytes)
 {

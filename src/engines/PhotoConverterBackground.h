@@ -1,16 +1,36 @@
 #pragma once
 
+#include "ConversionError.h"
+
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
 #include <QtConcurrent/QtConcurrentRun>
 #include <exception>
+#include <functional>
 #include <optional>
+#include <stop_token>
 #include <type_traits>
 
 // Runs blocking photo and PDF work on the thread pool and hands back its value, or rethrows the
 // very exception it threw (the pool would otherwise wrap it in QUnhandledException), so callers
 // catch ConversionError, SystemError and Cancelled exactly as if the work had run in place.
 namespace PhotoConverterBackground {
+
+// Passes a progress value on when the caller asked for progress.
+inline void report(const std::function<void(double)> &onProgress, double value)
+{
+    if (onProgress) {
+        onProgress(value);
+    }
+}
+
+// The cancellation check of the photo and PDF engines: a stop unwinds the work with Cancelled.
+inline void throwIfStopped(const std::stop_token &stop)
+{
+    if (stop.stop_requested()) {
+        throw Cancelled();
+    }
+}
 
 template<typename T>
 struct Finished

@@ -19,12 +19,7 @@ namespace {
 
 MediaItem pdfItem(const QString &path)
 {
-    MediaItem item;
-    item.url = path;
-    item.displayPath = QFileInfo(path).fileName();
-    item.kind = MediaKind::pdf;
-    item.originalBytes = QFileInfo(path).size();
-    return item;
+    return itemFor(path, MediaKind::pdf);
 }
 
 ConversionOutcome run(const MediaItem &item, OutputFormat format, const QString &root,

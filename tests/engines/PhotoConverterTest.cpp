@@ -22,12 +22,7 @@ namespace {
 
 MediaItem photo(const QString &path)
 {
-    MediaItem item;
-    item.url = path;
-    item.displayPath = QFileInfo(path).fileName();
-    item.kind = MediaKind::photo;
-    item.originalBytes = QFileInfo(path).size();
-    return item;
+    return itemFor(path, MediaKind::photo);
 }
 
 // Records progress values from any thread.

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTest>
@@ -9,6 +10,16 @@
 #include <vips/vips8>
 
 namespace PhotoPDFTestSupport {
+
+MediaItem itemFor(const QString &path, MediaKind kind)
+{
+    MediaItem item;
+    item.url = path;
+    item.displayPath = QFileInfo(path).fileName();
+    item.kind = kind;
+    item.originalBytes = QFileInfo(path).size();
+    return item;
+}
 
 QStringList leftovers()
 {

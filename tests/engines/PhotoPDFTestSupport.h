@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ImagePDFBuilder.h"
+#include "MediaItem.h"
 #include "OutputFormat.h"
 #include "PhotoCrop.h"
 
@@ -20,6 +21,9 @@ Q_DECLARE_METATYPE(PhotoCrop)
 // Helpers shared by the photo and PDF engine tests: real peers (qpdf, Poppler) judge what the
 // engines write, and fixtures are made at test time.
 namespace PhotoPDFTestSupport {
+
+// A queued item for a file, as intake would make it.
+MediaItem itemFor(const QString &path, MediaKind kind);
 
 // Files named "brevlin-…" left in the temporary folder.
 QStringList leftovers();
