@@ -34,7 +34,8 @@ std::variant<std::shared_ptr<QPDF>, QString> opened(const PDFMergeSource &source
     const std::shared_ptr<QPDF> document = QPDF::create();
     document->setSuppressWarnings(true);
     try {
-        document->processFile(QFile::encodeName(source.url).constData());
+        const QByteArray name = QFile::encodeName(source.url);
+        document->processFile(name.constData());
     } catch (const QPDFExc &error) {
         if (error.getErrorCode() == qpdf_e_password) {
             return source.fileName + QStringLiteral(" is password protected.");
@@ -128,7 +129,9 @@ PDFMergeResult combineSync(const QList<PDFMergeSource> &sources,
     const QString url = OutputNaming::uniqueURL(folder, QStringLiteral("Combined.pdf"), {});
     const QString temporary = OutputIO::temporaryFile(QStringLiteral("pdf"));
     try {
-        QPDFWriter writer(*merged, QFile::encodeName(temporary).constData());
+        // The writer keeps the name's pointer until it writes, so the bytes must outlive it.
+        const QByteArray temporaryName = QFile::encodeName(temporary);
+        QPDFWriter writer(*merged, temporaryName.constData());
         writer.write();
     } catch (const std::exception &) {
         QFile::remove(temporary);
