@@ -35,9 +35,13 @@ trap 'rm -rf "$work"' EXIT
 export TMPDIR="$work"
 
 # Runs a command, prints "<seconds> <peak KiB>".
+# A command that fails prints "failed".
 measure() {
-  /usr/bin/time -f '%e %M' -o "$work/time.txt" "$@" >/dev/null 2>&1
-  cat "$work/time.txt"
+  if /usr/bin/time -f '%e %M' -o "$work/time.txt" "$@" >/dev/null 2>&1; then
+    tail -n 1 "$work/time.txt"
+  else
+    echo failed
+  fi
 }
 
 # Prints one comparison line: label, our figures, the anchor's, and the ratio of times.
@@ -46,6 +50,9 @@ compare() {
   python3 - "$label" "$ours" "$theirs" "$name" <<'PY'
 import sys
 label, ours, theirs, name = sys.argv[1:]
+if "failed" in (ours, theirs):
+    print(f"{label:34s} ours: {ours} | {name}: {theirs} (a Debian ImageMagick refuses to write PDF by policy)")
+    sys.exit(0)
 (ot, om), (tt, tm) = (map(float, ours.split())), (map(float, theirs.split()))
 print(f"{label:34s} ours {ot:6.2f} s {om/1024:7.1f} MiB | {name:10s} {tt:6.2f} s {tm/1024:7.1f} MiB | time ratio {ot/max(tt,0.001):.2f}x")
 PY
