@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <vips/vips8>
 
@@ -261,6 +262,42 @@ std::optional<DecodedImage> DecodedImage::draw(qint64 width, qint64 height, Bitm
     });
 }
 
+std::optional<DecodedImage> DecodedImage::oriented(int orientation) const
+{
+    if (orientation < 1 || orientation > 8) {
+        return std::nullopt;
+    }
+    if (orientation == 1) {
+        return *this;
+    }
+    return attempt([&]() -> std::optional<DecodedImage> {
+        VImage tagged = m_image->copy();
+        tagged.set(VIPS_META_ORIENTATION, orientation);
+        return DecodedImage(tagged.autorot());
+    });
+}
+
+std::optional<DecodedImage> DecodedImage::fromPixels(const uchar *pixels, qint64 width, qint64 height,
+                                                     int bands, qint64 bytesPerLine)
+{
+    if (!pixels || width <= 0 || height <= 0 || width > VIPS_MAX_COORD || height > VIPS_MAX_COORD ||
+        (bands != 3 && bands != 4) || bytesPerLine < width * bands || !ImageCodec::initialise()) {
+        return std::nullopt;
+    }
+    return attempt([&]() -> std::optional<DecodedImage> {
+        const qint64 rowBytes = width * bands;
+        QByteArray packed(qsizetype(rowBytes * height), Qt::Uninitialized);
+        for (qint64 row = 0; row < height; ++row) {
+            std::memcpy(packed.data() + row * rowBytes, pixels + row * bytesPerLine, size_t(rowBytes));
+        }
+        const VImage wrapped = VImage::new_from_memory(packed.data(), size_t(packed.size()), int(width),
+                                                       int(height), bands, VIPS_FORMAT_UCHAR);
+        // The wrapper only borrows `packed`: copy before it goes.
+        return DecodedImage(
+            wrapped.copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB)).copy_memory());
+    });
+}
+
 ImageSource::ImageSource(QString path, std::unique_ptr<VImage> header)
     : m_path(std::move(path))
     , m_header(std::move(header))
@@ -291,10 +328,28 @@ std::optional<ImageProperties> ImageSource::properties() const
 std::optional<DecodedImage> ImageSource::decode() const
 {
     return attempt([&]() -> std::optional<DecodedImage> {
-        const VImage image = VImage::new_from_file(localPath(m_path).constData(),
-                                                   VImage::option()->set("access", VIPS_ACCESS_RANDOM));
-        return DecodedImage(image.copy_memory());
+        // Read top to bottom straight into the destination, so the pixels exist once only.
+        const VImage image = VImage::new_from_file(
+            localPath(m_path).constData(),
+            VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL)->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
+        const qint64 bytes = qint64(VIPS_IMAGE_SIZEOF_LINE(image.get_image())) * image.height();
+        if (bytes <= ImageCodec::kMemoryDecodeLimit) {
+            return DecodedImage(image.copy_memory());
+        }
+        VImage disc = VImage::new_temp_file("%s.v");
+        image.write(disc);
+        return DecodedImage(disc);
     });
+}
+
+std::optional<DecodedImage> ImageSource::decodeUpright() const
+{
+    const std::optional<ImageProperties> header = properties();
+    const std::optional<DecodedImage> image = decode();
+    if (!header || !image) {
+        return std::nullopt;
+    }
+    return image->oriented(header->orientation);
 }
 
 std::optional<DecodedImage> ImageSource::thumbnail(int maxPixelSize) const
@@ -349,6 +404,26 @@ std::optional<QByteArray> encode(const DecodedImage &image, ImageType type, doub
         return std::nullopt;
     }
     return encodeImage(image.image(), type, quality);
+}
+
+std::optional<QByteArray> encodeScratchPNG(const DecodedImage &image)
+{
+    if (!initialise()) {
+        return std::nullopt;
+    }
+    return attempt([&]() -> std::optional<QByteArray> {
+        VipsBlob *blob = nullptr;
+        image.image().pngsave_buffer(VImage::option()
+                                         ->set("buffer", &blob)
+                                         ->set("compression", 0)
+                                         ->set("filter", VIPS_FOREIGN_PNG_FILTER_NONE)
+                                         ->set("strip", true));
+        QByteArray bytes = takeBlob(blob);
+        if (bytes.isEmpty()) {
+            return std::nullopt;
+        }
+        return bytes;
+    });
 }
 
 bool canEncode(ImageType type)

@@ -66,6 +66,15 @@ public:
     std::optional<DecodedImage> draw(qint64 width, qint64 height, BitmapColorSpace space,
                                      bool whiteFill) const;
 
+    // Turned and mirrored as an EXIF orientation (1…8) says, so the picture stands upright;
+    // none for any other value.
+    std::optional<DecodedImage> oriented(int orientation) const;
+
+    // A copy of 8-bit sRGB pixels held elsewhere, with 3 (RGB) or 4 (RGBA, not premultiplied)
+    // bytes per pixel; rows are `bytesPerLine` apart. None for sizes that make no image.
+    static std::optional<DecodedImage> fromPixels(const uchar *pixels, qint64 width, qint64 height, int bands,
+                                                  qint64 bytesPerLine);
+
     const vips::VImage &image() const;
 
 private:
@@ -82,8 +91,13 @@ public:
 
     const QString &path() const { return m_path; }
     std::optional<ImageProperties> properties() const;
-    // Image 0 as stored (no orientation applied), decoded at once into memory.
+    // Image 0 as stored (no orientation applied), decoded at once: into memory, or for a picture
+    // larger than kMemoryDecodeLimit into a temporary file the library removes itself, so one huge
+    // image cannot exhaust memory. A file that ends early counts as unreadable.
     std::optional<DecodedImage> decode() const;
+    // Image 0 decoded as above and then turned upright by its orientation tag, so a converted
+    // photo shows the way the camera meant it, with its own metadata left behind.
+    std::optional<DecodedImage> decodeUpright() const;
     // Image 0 with its orientation applied, its larger side at most maxPixelSize.
     std::optional<DecodedImage> thumbnail(int maxPixelSize) const;
 
@@ -98,6 +112,9 @@ private:
 // The one facade over the image library that the photo, PDF and thumbnail code use. Every
 // operation reports failure as an absent result.
 namespace ImageCodec {
+// Decoded pictures up to this many bytes are held in memory; larger ones go to disc.
+inline constexpr qint64 kMemoryDecodeLimit = 256LL * 1024 * 1024;
+
 // Starts the library once; safe to call from any thread and any number of times.
 bool initialise();
 // A reader for the file, or none when the file is no image the library can read.
@@ -105,6 +122,9 @@ std::optional<ImageSource> open(const QString &path);
 // The file bytes of one image encoded as `type`, with a lossy quality from 0 to 1; none when
 // the type cannot be written or encoding fails. No metadata of the source is written.
 std::optional<QByteArray> encode(const DecodedImage &image, ImageType type, double quality);
+// A PNG meant to be read back at once: stored without compression, so writing it costs little more
+// than copying its pixels. None when encoding fails.
+std::optional<QByteArray> encodeScratchPNG(const DecodedImage &image);
 // Whether an encoder exists for the type, learnt once per type by creating one.
 bool canEncode(ImageType type);
 } // namespace ImageCodec

@@ -275,3 +275,88 @@ void ImageCodecTest::thumbnailAppliesOrientation()
     QCOMPARE(big->height(), 80);
     QVERIFY(!source->thumbnail(0));
 }
+
+void ImageCodecTest::orientationTurnsUpright_data()
+{
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addRow("1 as stored") << 1 << 60 << 20;
+    QTest::addRow("3 half turn") << 3 << 60 << 20;
+    QTest::addRow("6 quarter turn") << 6 << 20 << 60;
+    QTest::addRow("8 quarter turn back") << 8 << 20 << 60;
+}
+
+void ImageCodecTest::orientationTurnsUpright()
+{
+    QFETCH(int, orientation);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    const QString path =
+        TestMedia::writeImage(QDir(m_folder).filePath(QStringLiteral("turn%1.jpg").arg(orientation)), 60, 20,
+                              {.orientation = orientation});
+    const std::optional<ImageSource> source = ImageCodec::open(path);
+    QVERIFY(source);
+    const std::optional<DecodedImage> upright = source->decodeUpright();
+    QVERIFY(upright);
+    QCOMPARE(upright->width(), width);
+    QCOMPARE(upright->height(), height);
+    QVERIFY(!upright->oriented(9));
+}
+
+void ImageCodecTest::truncatedFileIsUnreadable()
+{
+    const QString whole = TestMedia::writeImage(QDir(m_folder).filePath("whole.jpg"), 300, 200);
+    QFile file(whole);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const QString cut = FixtureTree::writeFile(m_folder, "cut.jpg", bytes.left(bytes.size() / 2));
+    const std::optional<ImageSource> source = ImageCodec::open(cut);
+    QVERIFY(source);
+    QVERIFY(!source->decode());
+}
+
+void ImageCodecTest::hugePictureDecodesOutsideMemory()
+{
+    // A picture above the memory limit, made lazily so the test itself stays small.
+    using vips::VImage;
+    const int side = 10000;
+    const QString path = QDir(m_folder).filePath("huge.v");
+    (VImage::black(side, side, VImage::option()->set("bands", 3)) + 7)
+        .cast(VIPS_FORMAT_UCHAR)
+        .write_to_file(QFile::encodeName(path).constData());
+    QVERIFY(qint64(side) * side * 3 > ImageCodec::kMemoryDecodeLimit);
+    const std::optional<DecodedImage> image = ImageCodec::open(path)->decode();
+    QVERIFY(image);
+    QCOMPARE(image->width(), side);
+    QVERIFY(vips_image_isfile(image->image().get_image()));
+    QFile::remove(path);
+}
+
+void ImageCodecTest::wrapsPixelsFromRows()
+{
+    // Two rows of two RGBA pixels, each row padded to 12 bytes.
+    const uchar rows[] = {1, 2, 3, 255, 4, 5, 6, 255, 0, 0, 0, 0, 7, 8, 9, 128, 10, 11, 12, 64, 0, 0, 0, 0};
+    const std::optional<DecodedImage> image = DecodedImage::fromPixels(rows, 2, 2, 4, 12);
+    QVERIFY(image);
+    QCOMPARE(image->width(), 2);
+    QVERIFY(image->hasAlpha());
+    QCOMPARE(image->image().getpoint(1, 1), (std::vector<double>{10, 11, 12, 64}));
+    QVERIFY(!DecodedImage::fromPixels(rows, 2, 2, 4, 7));
+    QVERIFY(!DecodedImage::fromPixels(rows, 2, 2, 2, 12));
+    QVERIFY(!DecodedImage::fromPixels(nullptr, 2, 2, 4, 12));
+}
+
+void ImageCodecTest::scratchPNGReadsBackExactly()
+{
+    const DecodedImage image =
+        decoded(TestMedia::writeImage(QDir(m_folder).filePath("scratch.png"), 50, 40, {.seed = 4}));
+    const std::optional<QByteArray> scratch = ImageCodec::encodeScratchPNG(image);
+    const std::optional<QByteArray> normal = ImageCodec::encode(image, ImageType::png, 1.0);
+    QVERIFY(scratch && normal);
+    QVERIFY(scratch->size() > normal->size());
+    const vips::VImage back =
+        vips::VImage::new_from_buffer(scratch->constData(), size_t(scratch->size()), "");
+    QCOMPARE(back.width(), 50);
+    QCOMPARE((back - image.image()).abs().max(), 0.0);
+}

@@ -24,6 +24,12 @@ private Q_SLOTS:
     void qualityChangesLossySize();
     void encoderAvailabilityIsStable();
     void thumbnailAppliesOrientation();
+    void orientationTurnsUpright_data();
+    void orientationTurnsUpright();
+    void truncatedFileIsUnreadable();
+    void hugePictureDecodesOutsideMemory();
+    void wrapsPixelsFromRows();
+    void scratchPNGReadsBackExactly();
 
 private:
     QString m_folder;

@@ -1,8 +1,12 @@
 #include "FFmpegArgumentsTest.h"
 #include "FFmpegConverterTest.h"
 #include "FFmpegLocatorTest.h"
+#include "ImagePDFBuilderTest.h"
 #include "JPEGLosslessCropRobustnessTest.h"
 #include "JPEGLosslessCropTest.h"
+#include "PDFCombinerTest.h"
+#include "PDFImageConverterTest.h"
+#include "PhotoConverterTest.h"
 #include "ProcessRunnerTest.h"
 #include "TestEnvironment.h"
 #include "VideoTranscoderTest.h"
@@ -10,4 +14,5 @@
 #include <QCoreApplication>
 
 KESTRAVA_TEST_MAIN(QCoreApplication, JPEGLosslessCropTest, JPEGLosslessCropRobustnessTest, ProcessRunnerTest,
-                   FFmpegArgumentsTest, FFmpegLocatorTest, FFmpegConverterTest, VideoTranscoderTest)
+                   FFmpegArgumentsTest, FFmpegLocatorTest, FFmpegConverterTest, VideoTranscoderTest,
+                   PhotoConverterTest, ImagePDFBuilderTest, PDFCombinerTest, PDFImageConverterTest)

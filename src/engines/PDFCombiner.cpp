@@ -1,0 +1,163 @@
+#include "PDFCombiner.h"
+
+#include "ConversionError.h"
+#include "OutputIO.h"
+#include "OutputNaming.h"
+#include "PhotoConverterBackground.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <memory>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+#include <variant>
+#include <vector>
+
+namespace PDFCombiner {
+
+namespace {
+
+using PhotoConverterBackground::report;
+using PhotoConverterBackground::throwIfStopped;
+
+QString couldNotRead(const PDFMergeSource &source)
+{
+    return QStringLiteral("Could not read %1.").arg(source.fileName);
+}
+
+// The source opened for copying its pages, or the sentence that says why it cannot be used.
+std::variant<std::shared_ptr<QPDF>, QString> opened(const PDFMergeSource &source)
+{
+    const std::shared_ptr<QPDF> document = QPDF::create();
+    document->setSuppressWarnings(true);
+    try {
+        const QByteArray name = QFile::encodeName(source.url);
+        document->processFile(name.constData());
+    } catch (const QPDFExc &error) {
+        if (error.getErrorCode() == qpdf_e_password) {
+            return source.fileName + QStringLiteral(" is password protected.");
+        }
+        return couldNotRead(source);
+    } catch (const std::exception &) {
+        return couldNotRead(source);
+    }
+    try {
+        if (QPDFPageDocumentHelper(*document).getAllPages().empty()) {
+            return couldNotRead(source);
+        }
+    } catch (const std::exception &) {
+        return couldNotRead(source);
+    }
+    return document;
+}
+
+// Appends every page of `from` that can be fetched; returns how many were added.
+size_t appendPages(QPDFPageDocumentHelper &merged, QPDF &from)
+{
+    size_t added = 0;
+    std::vector<QPDFPageObjectHelper> pages;
+    try {
+        pages = QPDFPageDocumentHelper(from).getAllPages();
+    } catch (const std::exception &) {
+        return 0;
+    }
+    for (QPDFPageObjectHelper &page : pages) {
+        try {
+            merged.addPage(page, false);
+            ++added;
+        } catch (const std::exception &) {
+            // A page whose objects cannot be copied is left out; the others still go in.
+        }
+    }
+    return added;
+}
+
+ConversionError notCreated()
+{
+    return ConversionError::encodeFailed(QStringLiteral("The PDF was not created."));
+}
+
+} // namespace
+
+PDFMergeResult combineSync(const QList<PDFMergeSource> &sources,
+                           const std::optional<QString> &outputDirectory, const QString &fallbackDirectory,
+                           const Progress &onProgress, std::stop_token stop)
+{
+    throwIfStopped(stop);
+    if (sources.isEmpty()) {
+        throw ConversionError::encodeFailed(QStringLiteral("Add a PDF first."));
+    }
+
+    const std::shared_ptr<QPDF> merged = QPDF::create();
+    merged->setSuppressWarnings(true);
+    merged->emptyPDF();
+    QPDFPageDocumentHelper mergedPages(*merged);
+    // The merged document refers to the pages of its sources until it is written.
+    std::vector<std::shared_ptr<QPDF>> keptOpen;
+    PDFMergeResult result;
+
+    for (qsizetype i = 0; i < sources.size(); ++i) {
+        throwIfStopped(stop);
+        report(onProgress, double(i) / double(sources.size()) * 0.8);
+        const PDFMergeSource &source = sources[i];
+        auto document = opened(source);
+        if (const QString *message = std::get_if<QString>(&document)) {
+            result.failures.append({source.id, *message});
+            continue;
+        }
+        const std::shared_ptr<QPDF> &pdf = std::get<std::shared_ptr<QPDF>>(document);
+        if (appendPages(mergedPages, *pdf) > 0) {
+            result.includedIDs.append(source.id);
+            keptOpen.push_back(pdf);
+        } else {
+            result.failures.append({source.id, couldNotRead(source)});
+        }
+    }
+    if (result.includedIDs.isEmpty()) {
+        result.outputURL = fallbackDirectory;
+        return result;
+    }
+
+    report(onProgress, 0.9);
+    const QString folder = outputDirectory.value_or(fallbackDirectory);
+    if (!QDir().mkpath(folder)) {
+        throw ConversionError::outputNotWritable();
+    }
+    const QString url = OutputNaming::uniqueURL(folder, QStringLiteral("Combined.pdf"), {});
+    const QString temporary = OutputIO::temporaryFile(QStringLiteral("pdf"));
+    try {
+        // The writer keeps the name's pointer until it writes, so the bytes must outlive it.
+        const QByteArray temporaryName = QFile::encodeName(temporary);
+        QPDFWriter writer(*merged, temporaryName.constData());
+        writer.write();
+    } catch (const std::exception &) {
+        QFile::remove(temporary);
+        throw notCreated();
+    }
+    try {
+        OutputIO::promote(temporary, url);
+    } catch (...) {
+        QFile::remove(temporary);
+        throw;
+    }
+    const QFileInfo written(url);
+    if (!written.exists() || written.size() <= 0) {
+        throw notCreated();
+    }
+    result.outputURL = url;
+    result.outputBytes = written.size();
+    report(onProgress, 1.0);
+    return result;
+}
+
+QCoro::Task<PDFMergeResult> combine(QList<PDFMergeSource> sources, std::optional<QString> outputDirectory,
+                                    QString fallbackDirectory, Progress onProgress, std::stop_token stop)
+{
+    return PhotoConverterBackground::run(
+        [=]() { return combineSync(sources, outputDirectory, fallbackDirectory, onProgress, stop); });
+}
+
+} // namespace PDFCombiner

@@ -1,0 +1,10 @@
+#include "PDFImageConverterFFmpeg.h"
+
+namespace PDFImageConverterFFmpeg {
+
+std::optional<PDFImageConverter::FFmpegPageConverter> locate()
+{
+    return std::nullopt;
+}
+
+} // namespace PDFImageConverterFFmpeg

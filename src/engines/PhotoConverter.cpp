@@ -1,0 +1,297 @@
+#include "PhotoConverter.h"
+
+#include "ConversionError.h"
+#include "ImagePDFBuilder.h"
+#include "JPEGLosslessCrop.h"
+#include "OutputIO.h"
+#include "PhotoConverterBackground.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+#include <filesystem>
+
+namespace PhotoConverter {
+
+namespace {
+
+using PhotoConverterBackground::report;
+using PhotoConverterBackground::throwIfStopped;
+
+// Quality of an encoding without a size goal, and the start of the search with one.
+constexpr double kDefaultQuality = 0.92;
+// The lowest quality the search goes down to.
+constexpr double kLowestQuality = 0.12;
+constexpr int kQualitySteps = 8;
+constexpr int kShrinkSteps = 6;
+constexpr int kShrinkQualities = 5;
+// Each shrink step scales the picture of the step before by this factor to the power of the step.
+constexpr double kShrinkBase = 0.82;
+
+bool fits(const QByteArray &bytes, qint64 targetBytes)
+{
+    return bytes.size() <= targetBytes;
+}
+
+// Creates a folder with its parents, passing on the system's own description of a failure.
+void makeFolder(const QString &folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
+    if (error) {
+        throw SystemError(QString::fromStdString(error.message()));
+    }
+}
+
+QString folderOf(const QString &path)
+{
+    return QFileInfo(path).absolutePath();
+}
+
+// Writes the bytes into place and returns their count; an absent or empty result counts as not
+// created, with the sentence the caller gives.
+qint64 writeOutput(const QByteArray &bytes, const QString &outputURL, const QString &notCreated)
+{
+    OutputIO::write(bytes, outputURL);
+    if (!QFileInfo::exists(outputURL) || bytes.isEmpty()) {
+        throw ConversionError::encodeFailed(notCreated);
+    }
+    return bytes.size();
+}
+
+QString notCreatedSentence()
+{
+    return QStringLiteral("The output file was not created.");
+}
+
+QByteArray readWholeFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw SystemError(file.errorString());
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        throw SystemError(file.errorString());
+    }
+    return bytes;
+}
+
+// The stored orientation of a photo, 1 when it has none or cannot be read.
+int storedOrientation(const QString &path)
+{
+    const std::optional<ImageSource> source = ImageCodec::open(path);
+    const std::optional<ImageProperties> properties = source ? source->properties() : std::nullopt;
+    return properties ? properties->orientation : 1;
+}
+
+// The photo decoded, upright, and cut to the crop.
+DecodedImage croppedPicture(const QString &path, PhotoCrop crop, const Progress &onProgress)
+{
+    const QString fileName = QFileInfo(path).fileName();
+    const std::optional<ImageSource> source = ImageCodec::open(path);
+    if (!source) {
+        throw ConversionError::unreadableFile(fileName);
+    }
+    std::optional<DecodedImage> picture = source->decodeUpright();
+    if (!picture) {
+        throw ConversionError::unreadableFile(fileName);
+    }
+    report(onProgress, 0.35);
+    if (const std::optional<PhotoCropBox> box = crop.box(picture->width(), picture->height())) {
+        std::optional<DecodedImage> cut = picture->cut(box->x, box->y, box->width, box->height);
+        if (!cut) {
+            throw ConversionError::encodeFailed(QStringLiteral("Could not crop the photo."));
+        }
+        picture = std::move(cut);
+    }
+    return std::move(*picture);
+}
+
+ConversionOutcome convertToPDF(const MediaItem &item, const QString &outputURL,
+                               std::optional<qint64> targetBytes, PhotoCrop crop, const Progress &onProgress,
+                               const std::stop_token &stop)
+{
+    report(onProgress, 0.1);
+    const DecodedImage picture = croppedPicture(item.url, crop, onProgress);
+    makeFolder(folderOf(outputURL));
+    const QByteArray pdf = ImagePDFBuilder::document({picture}, targetBytes, onProgress, stop);
+    const qint64 written = writeOutput(pdf, outputURL, QStringLiteral("The PDF was not created."));
+    report(onProgress, 1.0);
+    return ConversionOutcome{outputURL, written, {}};
+}
+
+} // namespace
+
+std::optional<ImageType> utType(OutputFormat format)
+{
+    switch (format.value()) {
+    case OutputFormat::jpeg:
+        return ImageType::jpeg;
+    case OutputFormat::png:
+        return ImageType::png;
+    case OutputFormat::heic:
+        return ImageType::heic;
+    case OutputFormat::tiff:
+        return ImageType::tiff;
+    case OutputFormat::webp:
+        return ImageType::webp;
+    case OutputFormat::bmp:
+        return ImageType::bmp;
+    case OutputFormat::gif:
+        return ImageType::gif;
+    case OutputFormat::avif:
+        return ImageType::avif;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool isLossy(OutputFormat format)
+{
+    return format == OutputFormat::jpeg || format == OutputFormat::heic || format == OutputFormat::webp ||
+           format == OutputFormat::avif || format == OutputFormat::pdf;
+}
+
+bool supports(OutputFormat format)
+{
+    if (format == OutputFormat::pdf) {
+        return true;
+    }
+    const std::optional<ImageType> type = utType(format);
+    return type && ImageCodec::canEncode(*type);
+}
+
+QByteArray encode(const DecodedImage &image, ImageType type, double quality)
+{
+    if (!ImageCodec::canEncode(type)) {
+        throw ConversionError::encodeFailed(QStringLiteral("Could not create image encoder."));
+    }
+    std::optional<QByteArray> bytes = ImageCodec::encode(image, type, quality);
+    if (!bytes) {
+        throw ConversionError::encodeFailed(QStringLiteral("Image encoding failed."));
+    }
+    return std::move(*bytes);
+}
+
+std::optional<DecodedImage> scaled(const DecodedImage &image, double factor)
+{
+    const qint64 width = std::max<qint64>(2, qint64(double(image.width()) * factor));
+    const qint64 height = std::max<qint64>(2, qint64(double(image.height()) * factor));
+    return image.draw(width, height, BitmapColorSpace::own, false);
+}
+
+QByteArray encodeToSize(const DecodedImage &image, ImageType type, OutputFormat format, qint64 targetBytes,
+                        const Progress &onProgress, std::stop_token stop)
+{
+    const bool lossy = isLossy(format);
+    QByteArray best = encode(image, type, lossy ? kDefaultQuality : 1.0);
+    if (fits(best, targetBytes)) {
+        return best;
+    }
+
+    if (lossy) {
+        double high = kDefaultQuality;
+        double low = kLowestQuality;
+        for (int step = 0; step < kQualitySteps; ++step) {
+            throwIfStopped(stop);
+            report(onProgress, 0.35 + 0.06 * step);
+            const double quality = (high + low) / 2.0;
+            QByteArray bytes = encode(image, type, quality);
+            if (fits(bytes, targetBytes)) {
+                best = std::move(bytes);
+                if (double(best.size()) >= 0.88 * double(targetBytes)) {
+                    return best;
+                }
+                low = quality;
+            } else {
+                high = quality;
+            }
+        }
+        if (fits(best, targetBytes)) {
+            return best;
+        }
+    }
+
+    DecodedImage current = image;
+    for (int step = 1; step <= kShrinkSteps; ++step) {
+        throwIfStopped(stop);
+        report(onProgress, 0.7 + 0.04 * (step - 1));
+        std::optional<DecodedImage> smaller = scaled(current, std::pow(kShrinkBase, step));
+        if (!smaller) {
+            return best;
+        }
+        current = std::move(*smaller);
+        if (!lossy) {
+            best = encode(current, type, 1.0);
+            if (fits(best, targetBytes)) {
+                return best;
+            }
+            continue;
+        }
+        double quality = 0.85;
+        for (int attempt = 0; attempt < kShrinkQualities; ++attempt) {
+            quality = (quality + kLowestQuality) / 2.0;
+            QByteArray bytes = encode(current, type, quality);
+            if (fits(bytes, targetBytes)) {
+                return bytes;
+            }
+            if (bytes.size() < best.size()) {
+                best = std::move(bytes);
+            }
+        }
+    }
+    return best;
+}
+
+ConversionOutcome convertSync(const MediaItem &item, OutputFormat format, const QString &outputURL,
+                              std::optional<qint64> targetBytes, PhotoCrop crop, const Progress &onProgress,
+                              std::stop_token stop)
+{
+    throwIfStopped(stop);
+    if (format == OutputFormat::pdf) {
+        return convertToPDF(item, outputURL, targetBytes, crop, onProgress, stop);
+    }
+    const std::optional<ImageType> type = utType(format);
+    if (!type) {
+        throw ConversionError::unsupportedFormat(format);
+    }
+    report(onProgress, 0.1);
+
+    // The lossless crop keeps the stored grid and the photo's metadata, orientation tag included,
+    // so it is only right for photos that are stored upright.
+    if (format == OutputFormat::jpeg && !targetBytes && crop != PhotoCrop::off &&
+        storedOrientation(item.url) == 1) {
+        const std::optional<QByteArray> cropped =
+            JPEGLosslessCrop::cropped(readWholeFile(item.url), crop, stop);
+        if (cropped) {
+            makeFolder(folderOf(outputURL));
+            const qint64 written = writeOutput(*cropped, outputURL, notCreatedSentence());
+            report(onProgress, 1.0);
+            return ConversionOutcome{outputURL, written, {}};
+        }
+    }
+
+    const DecodedImage picture = croppedPicture(item.url, crop, onProgress);
+    makeFolder(folderOf(outputURL));
+    QByteArray bytes;
+    if (!targetBytes || *targetBytes < 1) {
+        bytes = encode(picture, *type, kDefaultQuality);
+        report(onProgress, 0.85);
+    } else {
+        bytes = encodeToSize(picture, *type, format, *targetBytes, onProgress, stop);
+    }
+    const qint64 written = writeOutput(bytes, outputURL, notCreatedSentence());
+    report(onProgress, 1.0);
+    return ConversionOutcome{outputURL, written, {}};
+}
+
+QCoro::Task<ConversionOutcome> convert(MediaItem item, OutputFormat format, QString outputURL,
+                                       std::optional<qint64> targetBytes, PhotoCrop crop, Progress onProgress,
+                                       std::stop_token stop)
+{
+    return PhotoConverterBackground::run(
+        [=]() { return convertSync(item, format, outputURL, targetBytes, crop, onProgress, stop); });
+}
+
+} // namespace PhotoConverter

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class PDFCombinerTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void mergesInOrderAndSkipsLockedFile();
+    void eachBadFileGetsItsSentence_data();
+    void eachBadFileGetsItsSentence();
+    void secondCombineGetsNewName();
+    void nothingUsableWritesNothing();
+    void noSourcesIsRefused();
+    void stopBetweenFilesWritesNothing();
+
+private:
+    QString m_folder;
+    QString m_out;
+};

@@ -1,0 +1,399 @@
+#include "PhotoConverterTest.h"
+
+#include "ConversionError.h"
+#include "FixtureTree.h"
+#include "ImageCodec.h"
+#include "JPEGLosslessCrop.h"
+#include "PhotoConverter.h"
+#include "PhotoPDFTestSupport.h"
+#include "TestMedia.h"
+
+#include <QCoro/QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QTest>
+#include <vips/vips8>
+
+using namespace PhotoPDFTestSupport;
+
+namespace {
+
+MediaItem photo(const QString &path)
+{
+    return itemFor(path, MediaKind::photo);
+}
+
+// Records progress values from any thread.
+struct ProgressLog
+{
+    QMutex mutex;
+    QList<double> values;
+    PhotoConverter::Progress callback()
+    {
+        return [this](double value) {
+            QMutexLocker lock(&mutex);
+            values.append(value);
+        };
+    }
+};
+
+std::optional<ImageProperties> headerOf(const QString &path)
+{
+    const std::optional<ImageSource> source = ImageCodec::open(path);
+    return source ? source->properties() : std::nullopt;
+}
+
+QString loaderOf(const QString &path)
+{
+    const char *loader = vips_foreign_find_load(QFile::encodeName(path).constData());
+    vips_error_clear();
+    return loader ? QString::fromLatin1(loader) : QString();
+}
+
+bool nearly(double a, double b)
+{
+    return std::abs(a - b) < 1e-9;
+}
+
+} // namespace
+
+void PhotoConverterTest::initTestCase()
+{
+    QVERIFY(ImageCodec::initialise());
+    m_folder = FixtureTree::freshFolder(QStringLiteral("photos"));
+}
+
+void PhotoConverterTest::init()
+{
+    m_out = FixtureTree::freshFolder(QStringLiteral("photo-out"));
+}
+
+void PhotoConverterTest::cleanup()
+{
+    QVERIFY2(leftovers().isEmpty(), qPrintable(leftovers().join(u' ')));
+    QDir(m_out).removeRecursively();
+}
+
+void PhotoConverterTest::supportsWritableFormatsOnly_data()
+{
+    QTest::addColumn<OutputFormat>("format");
+    QTest::addColumn<bool>("supported");
+    QTest::addRow("pdf") << OutputFormat(OutputFormat::pdf) << true;
+    QTest::addRow("jpeg") << OutputFormat(OutputFormat::jpeg) << true;
+    QTest::addRow("png") << OutputFormat(OutputFormat::png) << true;
+    QTest::addRow("gif") << OutputFormat(OutputFormat::gif) << true;
+    QTest::addRow("webp") << OutputFormat(OutputFormat::webp) << true;
+    QTest::addRow("heic") << OutputFormat(OutputFormat::heic) << true;
+    QTest::addRow("tiff") << OutputFormat(OutputFormat::tiff) << true;
+    QTest::addRow("bmp") << OutputFormat(OutputFormat::bmp) << true;
+    QTest::addRow("mp4") << OutputFormat(OutputFormat::mp4) << false;
+    QTest::addRow("wmv") << OutputFormat(OutputFormat::wmv) << false;
+}
+
+void PhotoConverterTest::supportsWritableFormatsOnly()
+{
+    QFETCH(OutputFormat, format);
+    QFETCH(bool, supported);
+    QCOMPARE(PhotoConverter::supports(format), supported);
+}
+
+void PhotoConverterTest::convertsToEachType_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<OutputFormat>("format");
+    QTest::addColumn<QString>("loader");
+    QTest::addRow("png to jpeg") << "a.png" << OutputFormat(OutputFormat::jpeg) << "jpeg";
+    QTest::addRow("jpeg to png") << "b.jpg" << OutputFormat(OutputFormat::png) << "png";
+    QTest::addRow("jpeg to webp") << "c.jpg" << OutputFormat(OutputFormat::webp) << "webp";
+    QTest::addRow("png to gif") << "d.png" << OutputFormat(OutputFormat::gif) << "gif";
+    QTest::addRow("jpeg to tiff") << "e.jpg" << OutputFormat(OutputFormat::tiff) << "tiff";
+    QTest::addRow("jpeg to bmp") << "f.jpg" << OutputFormat(OutputFormat::bmp) << "magick";
+    QTest::addRow("png to heic") << "g.png" << OutputFormat(OutputFormat::heic) << "heif";
+}
+
+void PhotoConverterTest::convertsToEachType()
+{
+    QFETCH(QString, input);
+    QFETCH(OutputFormat, format);
+    QFETCH(QString, loader);
+    const QString source = TestMedia::writeImage(QDir(m_folder).filePath(input), 64, 48);
+    const QString output = QDir(m_out).filePath(QStringLiteral("nested/out.") + format.fileExtension());
+    ProgressLog log;
+    const ConversionOutcome outcome = PhotoConverter::convertSync(photo(source), format, output, std::nullopt,
+                                                                  PhotoCrop::off, log.callback());
+    QCOMPARE(outcome.outputURL, output);
+    QCOMPARE(outcome.outputBytes, QFileInfo(output).size());
+    QVERIFY(outcome.outputURLs.isEmpty());
+    QVERIFY2(loaderOf(output).contains(loader, Qt::CaseInsensitive), qPrintable(loaderOf(output)));
+    const std::optional<ImageProperties> header = headerOf(output);
+    QVERIFY(header);
+    QCOMPARE(header->width, 64);
+    QCOMPARE(header->height, 48);
+    QCOMPARE(log.values, (QList<double>{0.1, 0.35, 0.85, 1.0}));
+}
+
+void PhotoConverterTest::awkwardInputsGiveCorrectPictures_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<OutputFormat>("format");
+    QTest::addColumn<QSize>("expected");
+    QTest::addRow("1x1 png to jpeg") << "tiny.png" << OutputFormat(OutputFormat::jpeg) << QSize(1, 1);
+    QTest::addRow("cmyk jpeg to png") << "cmyk.jpg" << OutputFormat(OutputFormat::png) << QSize(30, 20);
+    QTest::addRow("16-bit png to jpeg") << "deep.png" << OutputFormat(OutputFormat::jpeg) << QSize(30, 20);
+    QTest::addRow("animated gif to png")
+        << "animated.gif" << OutputFormat(OutputFormat::png) << QSize(20, 10);
+    QTest::addRow("orientation 6 to png") << "turned.jpg" << OutputFormat(OutputFormat::png) << QSize(20, 30);
+    QTest::addRow("transparent png to jpeg")
+        << "clear.png" << OutputFormat(OutputFormat::jpeg) << QSize(30, 20);
+}
+
+void PhotoConverterTest::awkwardInputsGiveCorrectPictures()
+{
+    using vips::VImage;
+    QFETCH(QString, name);
+    QFETCH(OutputFormat, format);
+    QFETCH(QSize, expected);
+    const QString path = QDir(m_folder).filePath(name);
+    const QByteArray local = QFile::encodeName(path);
+    if (name == u"tiny.png") {
+        TestMedia::writeImage(path, 1, 1);
+    } else if (name == u"cmyk.jpg") {
+        (VImage::black(30, 20, VImage::option()->set("bands", 4)) + 60)
+            .cast(VIPS_FORMAT_UCHAR)
+            .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_CMYK))
+            .jpegsave(local.constData());
+    } else if (name == u"deep.png") {
+        TestMedia::writeImage(path, 30, 20, {.sixteenBit = true});
+    } else if (name == u"animated.gif") {
+        VImage strip = (VImage::black(20, 30).cast(VIPS_FORMAT_UCHAR) + 9).cast(VIPS_FORMAT_UCHAR).copy();
+        strip.set("page-height", 10);
+        strip.set("delay", std::vector<int>{100, 100, 100});
+        strip.gifsave(local.constData());
+    } else if (name == u"turned.jpg") {
+        TestMedia::writeImage(path, 30, 20, {.orientation = 6});
+    } else {
+        TestMedia::writeImage(path, 30, 20, {.alpha = true});
+    }
+    const QString output = QDir(m_out).filePath(QStringLiteral("out.") + format.fileExtension());
+    PhotoConverter::convertSync(photo(path), format, output, std::nullopt, PhotoCrop::off, {});
+    const std::optional<ImageProperties> header = headerOf(output);
+    QVERIFY(header);
+    QCOMPARE(QSize(int(header->width), int(header->height)), expected);
+    QCOMPARE(header->orientation, 1);
+}
+
+void PhotoConverterTest::unreadableInputsNameTheFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<OutputFormat>("format");
+    QTest::addRow("text named .png") << "notes.png" << OutputFormat(OutputFormat::jpeg);
+    QTest::addRow("truncated jpeg") << "cut.jpg" << OutputFormat(OutputFormat::png);
+    QTest::addRow("truncated jpeg to pdf") << "cut2.jpg" << OutputFormat(OutputFormat::pdf);
+    QTest::addRow("missing file") << "gone.jpg" << OutputFormat(OutputFormat::png);
+}
+
+void PhotoConverterTest::unreadableInputsNameTheFile()
+{
+    QFETCH(QString, name);
+    QFETCH(OutputFormat, format);
+    const QString path = QDir(m_folder).filePath(name);
+    if (name == u"notes.png") {
+        FixtureTree::writeFile(m_folder, name, "just some words\n");
+    } else if (name.startsWith(u"cut")) {
+        const QString whole = TestMedia::writeImage(QDir(m_folder).filePath("whole.jpg"), 200, 150);
+        QFile file(whole);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        FixtureTree::writeFile(m_folder, name, bytes.left(bytes.size() / 2));
+    }
+    const QString output = QDir(m_out).filePath(QStringLiteral("out.") + format.fileExtension());
+    try {
+        PhotoConverter::convertSync(photo(path), format, output, std::nullopt, PhotoCrop::off, {});
+        QFAIL("an unreadable photo was converted");
+    } catch (const ConversionError &error) {
+        QCOMPARE(error, ConversionError::unreadableFile(name));
+        QCOMPARE(error.errorDescription(), QStringLiteral("Could not read %1.").arg(name));
+    }
+    QVERIFY(!QFileInfo::exists(output));
+}
+
+void PhotoConverterTest::cropCutsTheUprightPicture_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<PhotoCrop>("crop");
+    QTest::addColumn<OutputFormat>("format");
+    QTest::addColumn<QSize>("expected");
+    QTest::addRow("square from landscape jpeg to png") << "land.jpg" << 1 << PhotoCrop(PhotoCrop::oneToOne)
+                                                       << OutputFormat(OutputFormat::png) << QSize(300, 300);
+    QTest::addRow("800:1000 from landscape png") << "land.png" << 1 << PhotoCrop(PhotoCrop::ratio800)
+                                                 << OutputFormat(OutputFormat::png) << QSize(240, 300);
+    QTest::addRow("800:1000 from a photo turned upright")
+        << "turned.jpg" << 6 << PhotoCrop(PhotoCrop::ratio800) << OutputFormat(OutputFormat::jpeg)
+        << QSize(300, 375);
+    QTest::addRow("off leaves it whole") << "whole.jpg" << 1 << PhotoCrop(PhotoCrop::off)
+                                         << OutputFormat(OutputFormat::jpeg) << QSize(400, 300);
+    QTest::addRow("ratio already right") << "square.png" << 1 << PhotoCrop(PhotoCrop::oneToOne)
+                                         << OutputFormat(OutputFormat::png) << QSize(300, 300);
+}
+
+void PhotoConverterTest::cropCutsTheUprightPicture()
+{
+    QFETCH(QString, name);
+    QFETCH(int, orientation);
+    QFETCH(PhotoCrop, crop);
+    QFETCH(OutputFormat, format);
+    QFETCH(QSize, expected);
+    const bool square = name.startsWith(u"square");
+    const QString path = TestMedia::writeImage(QDir(m_folder).filePath(name), square ? 300 : 400, 300,
+                                               {.orientation = orientation});
+    const QString output = QDir(m_out).filePath(QStringLiteral("cropped.") + format.fileExtension());
+    PhotoConverter::convertSync(photo(path), format, output, std::nullopt, crop, {});
+    const std::optional<ImageProperties> header = headerOf(output);
+    QVERIFY(header);
+    QCOMPARE(QSize(int(header->width), int(header->height)), expected);
+}
+
+void PhotoConverterTest::jpegCropKeepsCompressedDataWithoutGoal()
+{
+    const QString path = TestMedia::writeImage(QDir(m_folder).filePath("grid.jpg"), 640, 480, {.seed = 11});
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const std::optional<QByteArray> lossless = JPEGLosslessCrop::cropped(file.readAll(), PhotoCrop::oneToOne);
+    QVERIFY(lossless);
+    const QString kept = QDir(m_out).filePath("kept.jpg");
+    PhotoConverter::convertSync(photo(path), OutputFormat::jpeg, kept, std::nullopt, PhotoCrop::oneToOne, {});
+    QFile written(kept);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), *lossless);
+
+    // With a size goal, or into another type, the photo is decoded and cut to the exact box.
+    const QString goal = QDir(m_out).filePath("goal.jpg");
+    PhotoConverter::convertSync(photo(path), OutputFormat::jpeg, goal, 10'000'000, PhotoCrop::oneToOne, {});
+    QVERIFY(headerOf(goal)->width == 480);
+    const QString png = QDir(m_out).filePath("cut.png");
+    PhotoConverter::convertSync(photo(path), OutputFormat::png, png, std::nullopt, PhotoCrop::oneToOne, {});
+    QVERIFY(headerOf(png)->width == 480 && headerOf(png)->height == 480);
+}
+
+void PhotoConverterTest::generousGoalKeepsFirstEncoding()
+{
+    const QString path = TestMedia::writeImage(QDir(m_folder).filePath("goal.png"), 120, 90, {.seed = 2});
+    const QString plain = QDir(m_out).filePath("plain.jpg");
+    const QString goal = QDir(m_out).filePath("goal.jpg");
+    const ConversionOutcome first =
+        PhotoConverter::convertSync(photo(path), OutputFormat::jpeg, plain, std::nullopt, PhotoCrop::off, {});
+    ProgressLog log;
+    const ConversionOutcome fitted = PhotoConverter::convertSync(
+        photo(path), OutputFormat::jpeg, goal, first.outputBytes, PhotoCrop::off, log.callback());
+    QCOMPARE(fitted.outputBytes, first.outputBytes);
+    QCOMPARE(log.values, (QList<double>{0.1, 0.35, 1.0}));
+}
+
+void PhotoConverterTest::lossyGoalIsMetBySearchingQuality()
+{
+    const QString path = TestMedia::writeImage(QDir(m_folder).filePath("busy.png"), 400, 300, {.seed = 5});
+    const DecodedImage image = *ImageCodec::open(path)->decode();
+    const qint64 firstSize = ImageCodec::encode(image, ImageType::jpeg, 0.92)->size();
+    const qint64 target = firstSize * 6 / 10;
+    ProgressLog log;
+    const QByteArray bytes =
+        PhotoConverter::encodeToSize(image, ImageType::jpeg, OutputFormat::jpeg, target, log.callback());
+    QVERIFY(bytes.size() <= target);
+    QVERIFY(!log.values.isEmpty());
+    QVERIFY(nearly(log.values.first(), 0.35));
+    // Quality alone reached the goal: no shrink step ran, and the picture keeps its size.
+    QVERIFY(log.values.last() < 0.7);
+    QCOMPARE(qint64(vips::VImage::new_from_buffer(bytes.constData(), size_t(bytes.size()), "").width()), 400);
+}
+
+void PhotoConverterTest::unreachablePngGoalShrinksToTwoPixels()
+{
+    const QString path = TestMedia::writeImage(QDir(m_folder).filePath("small.png"), 20, 20, {.seed = 7});
+    const QString output = QDir(m_out).filePath("small-out.png");
+    ProgressLog log;
+    const ConversionOutcome outcome = PhotoConverter::convertSync(photo(path), OutputFormat::png, output, 1,
+                                                                  PhotoCrop::off, log.callback());
+    // Six compounding steps: 16, 10, 5, 2, and then never below 2.
+    const std::optional<ImageProperties> header = headerOf(output);
+    QVERIFY(header);
+    QCOMPARE(header->width, 2);
+    QCOMPARE(header->height, 2);
+    QVERIFY(outcome.outputBytes > 1);
+    QList<double> shrinkSteps;
+    for (double value : log.values) {
+        if (value >= 0.7 && value < 1.0) {
+            shrinkSteps.append(value);
+        }
+    }
+    QCOMPARE(shrinkSteps.size(), 6);
+    QVERIFY(nearly(shrinkSteps.last(), 0.9));
+}
+
+void PhotoConverterTest::unreachableLossyGoalWritesSmallestFound()
+{
+    const QString path = TestMedia::writeImage(QDir(m_folder).filePath("big.jpg"), 300, 200, {.seed = 9});
+    const DecodedImage image = *ImageCodec::open(path)->decode();
+    const QByteArray bytes = PhotoConverter::encodeToSize(image, ImageType::jpeg, OutputFormat::jpeg, 1, {});
+    QVERIFY(bytes.size() > 1);
+    QVERIFY(bytes.size() < ImageCodec::encode(image, ImageType::jpeg, 0.12)->size());
+    const vips::VImage decoded = vips::VImage::new_from_buffer(bytes.constData(), size_t(bytes.size()), "");
+    QVERIFY(decoded.width() < 300);
+}
+
+void PhotoConverterTest::stopEndsSearchWithoutOutput()
+{
+    const QString path = TestMedia::writeImage(QDir(m_folder).filePath("stop.png"), 200, 150, {.seed = 4});
+    const QString output = QDir(m_out).filePath("stop.jpg");
+    std::stop_source source;
+    const PhotoConverter::Progress stopInSearch = [&source](double value) {
+        if (value > 0.35) {
+            source.request_stop();
+        }
+    };
+    QVERIFY_THROWS_EXCEPTION(Cancelled,
+                             PhotoConverter::convertSync(photo(path), OutputFormat::jpeg, output, 1,
+                                                         PhotoCrop::off, stopInSearch, source.get_token()));
+    QVERIFY(!QFileInfo::exists(output));
+    std::stop_source stopped;
+    stopped.request_stop();
+    QVERIFY_THROWS_EXCEPTION(Cancelled,
+                             PhotoConverter::convertSync(photo(path), OutputFormat::png, output, std::nullopt,
+                                                         PhotoCrop::off, {}, stopped.get_token()));
+    QVERIFY(!QFileInfo::exists(output));
+}
+
+void PhotoConverterTest::photoBecomesOnePagePDF()
+{
+    const QString path = TestMedia::writeImage(QDir(m_folder).filePath("page.jpg"), 400, 300, {.seed = 1});
+    const QString output = QDir(m_out).filePath("page.pdf");
+    ProgressLog log;
+    const ConversionOutcome outcome = PhotoConverter::convertSync(
+        photo(path), OutputFormat::pdf, output, std::nullopt, PhotoCrop(PhotoCrop::oneToOne), log.callback());
+    QCOMPARE(outcome.outputBytes, QFileInfo(output).size());
+    QString report;
+    QVERIFY2(passesQpdfCheck(output, &report), qPrintable(report));
+    QCOMPARE(popplerPageSizes(output), (QList<QSize>{QSize(300, 300)}));
+    QCOMPARE(log.values.first(), 0.1);
+    QCOMPARE(log.values.last(), 1.0);
+}
+
+void PhotoConverterTest::runsOnThePoolAndPassesFailuresOn()
+{
+    const QString path = TestMedia::writeImage(QDir(m_folder).filePath("async.png"), 40, 30);
+    const QString output = QDir(m_out).filePath("async.webp");
+    const ConversionOutcome outcome = await(PhotoConverter::convert(
+        photo(path), OutputFormat::webp, output, std::nullopt, PhotoCrop::off, {}, std::stop_token()));
+    QCOMPARE(outcome.outputURL, output);
+    QVERIFY(QFileInfo(output).size() > 0);
+    try {
+        await(PhotoConverter::convert(photo(path), OutputFormat::mp4, output + ".mp4", std::nullopt,
+                                      PhotoCrop::off, {}, std::stop_token()));
+        QFAIL("a video format was written");
+    } catch (const ConversionError &error) {
+        QCOMPARE(error, ConversionError::unsupportedFormat(OutputFormat::mp4));
+        QCOMPARE(error.errorDescription(), QStringLiteral("Cannot write MP4 with the current engine."));
+    }
+}

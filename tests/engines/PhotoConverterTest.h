@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class PhotoConverterTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void supportsWritableFormatsOnly_data();
+    void supportsWritableFormatsOnly();
+    void convertsToEachType_data();
+    void convertsToEachType();
+    void awkwardInputsGiveCorrectPictures_data();
+    void awkwardInputsGiveCorrectPictures();
+    void unreadableInputsNameTheFile_data();
+    void unreadableInputsNameTheFile();
+    void cropCutsTheUprightPicture_data();
+    void cropCutsTheUprightPicture();
+    void jpegCropKeepsCompressedDataWithoutGoal();
+    void generousGoalKeepsFirstEncoding();
+    void lossyGoalIsMetBySearchingQuality();
+    void unreachablePngGoalShrinksToTwoPixels();
+    void unreachableLossyGoalWritesSmallestFound();
+    void stopEndsSearchWithoutOutput();
+    void photoBecomesOnePagePDF();
+    void runsOnThePoolAndPassesFailuresOn();
+
+private:
+    QString m_folder;
+    QString m_out;
+};
