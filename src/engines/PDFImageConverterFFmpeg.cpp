@@ -1,10 +1,28 @@
 #include "PDFImageConverterFFmpeg.h"
 
+#include "FFmpegConverter.h"
+#include "FFmpegLocator.h"
+#include "PhotoConverterBackground.h"
+#include "ProcessRunner.h"
+
 namespace PDFImageConverterFFmpeg {
 
 std::optional<PDFImageConverter::FFmpegPageConverter> locate()
 {
-    return std::nullopt;
+    const std::optional<FFmpegTools> tools = FFmpegLocator::locate();
+    if (!tools) {
+        return std::nullopt;
+    }
+    const FFmpegConverter converter(*tools, std::make_shared<ProcessRunner>());
+    return [converter](MediaItem item, OutputFormat format, QString outputURL, std::optional<qint64> targetBytes,
+                       PDFImageConverter::Progress onProgress, std::stop_token stop) {
+        return PhotoConverterBackground::run([converter, item = std::move(item), format,
+                                              outputURL = std::move(outputURL), targetBytes,
+                                              onProgress = std::move(onProgress), stop]() {
+            return converter.convert(item, format, outputURL, targetBytes, PhotoCrop::off, std::nullopt, onProgress,
+                                     stop);
+        });
+    };
 }
 
 } // namespace PDFImageConverterFFmpeg

@@ -4,7 +4,8 @@
 
 // The ffmpeg lookup the page converter uses when its caller gives none.
 namespace PDFImageConverterFFmpeg {
-// The ffmpeg engine is not part of this library yet, so this finds none, exactly as on a machine
-// without ffmpeg: a page the photo converter cannot write keeps the photo converter's failure.
+// Looks for a usable ffmpeg and ffprobe pair; when there is one, a page picture the photo
+// converter cannot write goes through ffmpeg's photo path on the thread pool. None on a machine
+// without ffmpeg, where a page keeps the photo converter's failure.
 std::optional<PDFImageConverter::FFmpegPageConverter> locate();
 } // namespace PDFImageConverterFFmpeg
