@@ -157,14 +157,6 @@ void AppState::dropOtherKind(ScanResult &result) const
     result.kind = sessionKind;
 }
 
-void AppState::afterItemsAdded(bool added)
-{
-    // Forgetting the finished mark of the previous run when `added` is true, re-deriving the
-    // target size unit and restarting the duplicate check join here with the task rules, the
-    // run and the duplicate side.
-    Q_UNUSED(added);
-}
-
 void AppState::setPickingFiles(bool picking)
 {
     if (m_isPickingFiles == picking) {

@@ -1,6 +1,7 @@
 #include "AppStateIntakeTest.h"
 
 #include "AppState.h"
+#include "FakePanelPresenter.h"
 #include "FixtureTree.h"
 #include "IntakeHelpers.h"
 #include "SecurityScope.h"
@@ -15,31 +16,6 @@
 using IntakeHelpers::under;
 
 namespace {
-
-// An open panel that answers with a fixed choice, optionally only once the test releases it.
-class FakePresenter : public QObject, public PanelPresenter
-{
-    Q_OBJECT
-
-public:
-    std::optional<QStringList> answer;
-    bool holdUntilReleased = false;
-    int presented = 0;
-    PanelRequest lastRequest;
-
-    QCoro::Task<std::optional<QStringList>> present(PanelRequest request) override
-    {
-        ++presented;
-        lastRequest = request;
-        if (holdUntilReleased) {
-            co_await qCoro(this, &FakePresenter::released);
-        }
-        co_return answer;
-    }
-
-Q_SIGNALS:
-    void released();
-};
 
 QStringList displayPaths(const AppState &state)
 {
@@ -337,7 +313,7 @@ void AppStateIntakeTest::addFromPanel()
 {
     const QString root = FixtureTree::freshFolder();
     FixtureTree::make(root, {QStringLiteral("a.jpg"), QStringLiteral("b.png")});
-    auto presenter = std::make_shared<FakePresenter>();
+    auto presenter = std::make_shared<FakePanelPresenter>();
     presenter->answer = QStringList{root};
     AppState state(presenter);
     QSignalSpy picking(&state, &AppState::isPickingFilesChanged);
@@ -353,7 +329,7 @@ void AppStateIntakeTest::addFromPanel()
 
 void AppStateIntakeTest::addFromPanelCancelled()
 {
-    auto presenter = std::make_shared<FakePresenter>();
+    auto presenter = std::make_shared<FakePanelPresenter>();
     AppState state(presenter);
     QSignalSpy scanning(&state, &AppState::isScanningChanged);
 
@@ -369,7 +345,7 @@ void AppStateIntakeTest::addFromPanelWhilePicking()
 {
     const QString root = FixtureTree::freshFolder();
     FixtureTree::make(root, {QStringLiteral("a.jpg")});
-    auto presenter = std::make_shared<FakePresenter>();
+    auto presenter = std::make_shared<FakePanelPresenter>();
     presenter->answer = QStringList{root};
     presenter->holdUntilReleased = true;
     AppState state(presenter);
@@ -387,7 +363,7 @@ void AppStateIntakeTest::addFromPanelWhilePicking()
 
 void AppStateIntakeTest::addFromPanelDuringRun()
 {
-    auto presenter = std::make_shared<FakePresenter>();
+    auto presenter = std::make_shared<FakePanelPresenter>();
     AppState state(presenter);
     state.setConverting(true);
 
@@ -396,5 +372,3 @@ void AppStateIntakeTest::addFromPanelDuringRun()
     QCOMPARE(presenter->presented, 0);
     QVERIFY(!state.isPickingFiles());
 }
-
-#include "AppStateIntakeTest.moc"

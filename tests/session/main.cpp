@@ -1,7 +1,12 @@
 #include "AppStateIntakeTest.h"
+#include "AppStateOutputTest.h"
+#include "AppStateSubtitlesTest.h"
+#include "AppStateTaskRulesTest.h"
+#include "AppStateToastTest.h"
 #include "FileScannerTest.h"
 #include "TestEnvironment.h"
 
 #include <QCoreApplication>
 
-KESTRAVA_TEST_MAIN(QCoreApplication, FileScannerTest, AppStateIntakeTest)
+KESTRAVA_TEST_MAIN(QCoreApplication, FileScannerTest, AppStateIntakeTest, AppStateTaskRulesTest,
+                   AppStateSubtitlesTest, AppStateToastTest, AppStateOutputTest)

@@ -1,0 +1,102 @@
+#include "AppState.h"
+
+#include <QVariantMap>
+#include <array>
+
+namespace {
+
+// A toast stays on screen at least this long before a click may take it away.
+constexpr qint64 kToastMinimumMs = 2000;
+
+} // namespace
+
+bool AppState::noticeIsError(const QString &text)
+{
+    static const std::array<QString, 10> errors{
+        QStringLiteral("Set a number for the target size."),
+        QStringLiteral("Set a number for the target size, or turn Target Size off."),
+        QStringLiteral("You need at least two files to combine."),
+        QStringLiteral("Drop the subtitle on a video."),
+        QStringLiteral("Choose an output file type first."),
+        QStringLiteral("Enter a base name."),
+        QStringLiteral("Add a subtitle to a video first."),
+        QStringLiteral("Wait for the current conversion to finish."),
+        QStringLiteral("That file is not a subtitle."),
+        QStringLiteral("Choose an output folder you can save to. Desktop needs that permission."),
+    };
+    return std::find(errors.begin(), errors.end(), text) != errors.end() ||
+           text.startsWith(QLatin1String("One subtitle per video"));
+}
+
+void AppState::setNotice(std::optional<QString> notice)
+{
+    // The same sentence set again still reports a new action, so the toast shows it again.
+    if (notice && !notice->isEmpty()) {
+        showToast(*notice, noticeIsError(*notice));
+    }
+    if (m_notice == notice) {
+        return;
+    }
+    m_notice = std::move(notice);
+    Q_EMIT noticeChanged();
+}
+
+void AppState::showToast(const QString &text, bool isError)
+{
+    m_toastDismiss.stop();
+    m_toastAwaitingClick = false;
+    m_toast = AppToast{QUuid::createUuid(), text, isError, m_clock()};
+    Q_EMIT toastChanged();
+}
+
+void AppState::dismissToast()
+{
+    m_toastDismiss.stop();
+    m_toastAwaitingClick = false;
+    if (!m_toast) {
+        return;
+    }
+    m_toast.reset();
+    Q_EMIT toastChanged();
+}
+
+void AppState::noteUserClick()
+{
+    if (!m_toast) {
+        return;
+    }
+    const qint64 shownFor = m_toast->shownAt.msecsTo(m_clock());
+    if (shownFor >= kToastMinimumMs) {
+        dismissToast();
+        return;
+    }
+    if (m_toastAwaitingClick) {
+        return;
+    }
+    scheduleToastDismissal(kToastMinimumMs - shownFor);
+}
+
+void AppState::scheduleToastDismissal(qint64 afterMs)
+{
+    m_toastAwaitingClick = true;
+    m_toastDismissID = m_toast->id;
+    m_toastDismiss.start(int(std::min<qint64>(afterMs, kToastMinimumMs)));
+}
+
+void AppState::setClock(Clock clock)
+{
+    m_clock = std::move(clock);
+}
+
+QVariant AppState::toastVariant() const
+{
+    if (!m_toast) {
+        return {};
+    }
+    return QVariantMap{
+        {QStringLiteral("id"), m_toast->id.toString(QUuid::WithoutBraces)},
+        {QStringLiteral("text"), m_toast->text},
+        {QStringLiteral("isError"), m_toast->isError},
+        {QStringLiteral("shownAt"), m_toast->shownAt},
+    };
+}
