@@ -63,6 +63,28 @@ void setModified(const QString &path, const QDateTime &date)
     }
 }
 
+// Makes something in `folder` that is not a readable regular file and returns its path:
+// "folder", "device", "missing", "dangling" (link), "fifo" or "unreadable" (no read permission).
+QString makeSubject(const QString &folder, const QString &what)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("subject"));
+    if (what == QLatin1String("folder")) {
+        QDir().mkpath(path);
+    } else if (what == QLatin1String("device")) {
+        return QStringLiteral("/dev/null");
+    } else if (what == QLatin1String("dangling")) {
+        link(QDir(folder).filePath(QStringLiteral("gone")), path);
+    } else if (what == QLatin1String("fifo")) {
+        if (::mkfifo(QFile::encodeName(path).constData(), 0600) != 0) {
+            qFatal("could not make a pipe %s", qPrintable(path));
+        }
+    } else if (what == QLatin1String("unreadable")) {
+        FixtureTree::writeFile(folder, QStringLiteral("subject"), "content");
+        QFile::setPermissions(path, QFileDevice::WriteOwner);
+    }
+    return path;
+}
+
 DuplicateScan check(const QList<DuplicateCandidate> &candidates, QList<double> *progress = nullptr)
 {
     return DuplicateFinder::findSync(candidates,
@@ -276,22 +298,10 @@ void DuplicateFinderTest::unreadableCandidates()
 {
     QFETCH(QString, what);
 
-    QString path = QDir(m_folder).filePath(QStringLiteral("subject"));
-    if (what == QLatin1String("folder")) {
-        QDir().mkpath(path);
-    } else if (what == QLatin1String("device")) {
-        path = QStringLiteral("/dev/null");
-    } else if (what == QLatin1String("dangling")) {
-        link(QDir(m_folder).filePath(QStringLiteral("gone")), path);
-    } else if (what == QLatin1String("fifo")) {
-        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    } else if (what == QLatin1String("unreadable")) {
-        if (::geteuid() == 0) {
-            QSKIP("the superuser reads every file");
-        }
-        FixtureTree::writeFile(m_folder, QStringLiteral("subject"), "content");
-        QFile::setPermissions(path, QFileDevice::WriteOwner);
+    if (what == QLatin1String("unreadable") && ::geteuid() == 0) {
+        QSKIP("the superuser reads every file");
     }
+    const QString path = makeSubject(m_folder, what);
     QList<DuplicateCandidate> candidates;
     const QUuid subject = add(candidates, path);
     const QUuid good =
@@ -544,13 +554,8 @@ void DuplicateFinderTest::digestOfWhatCannotBeRead()
 {
     QFETCH(QString, what);
 
-    const QString path = QDir(m_folder).filePath(QStringLiteral("subject"));
-    if (what == QLatin1String("folder")) {
-        QDir().mkpath(path);
-    } else if (what == QLatin1String("fifo")) {
-        // Opening a pipe nobody writes to must not hang the check.
-        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    }
+    // Opening a pipe nobody writes to must not hang the check.
+    const QString path = makeSubject(m_folder, what);
     QVERIFY_THROWS_EXCEPTION(SystemError, DuplicateFinder::digest(path, kMiB));
 }
 
