@@ -1,0 +1,78 @@
+#pragma once
+
+#include "DuplicateScan.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QUuid>
+#include <functional>
+#include <optional>
+#include <stop_token>
+
+// Decides which queued files are byte-identical and which copy of each set stays. Identity is
+// equal size and equal SHA-256 digest. To keep the work small, only files that share their size
+// with another are read at all, of those only the first MiB is hashed first, and only larger
+// files whose first MiB matches another's are read a second time in full. Files are only ever
+// read; every call starts from scratch.
+namespace DuplicateFinder {
+
+// The head that is hashed first, and the largest chunk ever read at once.
+inline constexpr qint64 kHeadBytes = 1048576;
+
+// Called with the fraction done, 0 to 1, from the thread that does the work (the pool thread
+// for `find`); it must be safe to call from any thread and must not block. A receiver on the
+// main thread posts each value there itself.
+using ProgressHandler = std::function<void(double)>;
+// Called with the byte count of each chunk just hashed.
+using ReadHandler = std::function<void(qint64)>;
+
+// One file taking part in the comparison: a readable, non-empty regular file, listed first
+// under its physical identity.
+struct Entry
+{
+    QUuid id;
+    // The path with symbolic links resolved; the path that is read.
+    QString url;
+    // The position of the candidate in the input list.
+    int order = 0;
+    qint64 bytes = 0;
+    // When the file was made; absent when the file system reports no date.
+    std::optional<QDateTime> created;
+};
+
+// Checks the candidates (in queue order) on the thread pool and awaits the result. A stop
+// requested through `stop` ends the work at its next check and throws Cancelled; nothing else
+// is thrown, since a file that cannot be read is reported in the scan instead.
+QCoro::Task<DuplicateScan> find(QList<DuplicateCandidate> candidates, ProgressHandler onProgress,
+                                std::stop_token stop);
+
+// The check itself, blocking, on the calling thread. Throws Cancelled when a stop is requested,
+// and then returns no partial result.
+DuplicateScan findSync(const QList<DuplicateCandidate> &candidates, const ProgressHandler &onProgress,
+                       std::stop_token stop);
+
+// The set that a list of identical files forms: the oldest file stays (an absent date counts as
+// later than any date; equal dates go to the earlier listed), and the others, in list order, are
+// its copies. `identical` needs at least two entries.
+DuplicateGroup groupOf(QList<Entry> identical);
+
+// Size and modification date of the file at `url`, symbolic links resolved; none when its
+// attributes cannot be read.
+std::optional<FileFingerprint> fingerprint(const QString &url);
+
+// False when removing the item at `url` itself (a symbolic link is not followed) would leave its
+// data on disk: a symbolic link, or a file with a second hard link. True when the attributes
+// cannot be read.
+bool freesSpaceWhenRemoved(const QString &url);
+
+// The SHA-256 digest (32 bytes) of the first `limit` bytes of the file, or of all of it without
+// a limit, read in chunks of at most one MiB; `onRead` follows each chunk. Throws SystemError
+// when the file cannot be opened or read or is not a regular file, and Cancelled when a stop is
+// requested before a chunk.
+QByteArray digest(const QString &url, std::optional<qint64> limit, const ReadHandler &onRead = {},
+                  std::stop_token stop = {});
+
+} // namespace DuplicateFinder

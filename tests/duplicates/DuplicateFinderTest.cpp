@@ -1,0 +1,589 @@
+#include "DuplicateFinderTest.h"
+
+#include "ConversionError.h"
+#include "DuplicateFinder.h"
+#include "FixtureTree.h"
+
+#include <QCoro/QCoroTask>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QTest>
+#include <QThread>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 kMiB = DuplicateFinder::kHeadBytes;
+
+// Content of `size` bytes that is the same for every file made with the same arguments.
+QByteArray content(qint64 size, char fill = 'k')
+{
+    return QByteArray(static_cast<qsizetype>(size), fill);
+}
+
+QByteArray contentDifferingAt(qint64 size, qint64 index)
+{
+    QByteArray bytes = content(size);
+    bytes[static_cast<qsizetype>(index)] = 'z';
+    return bytes;
+}
+
+QUuid add(QList<DuplicateCandidate> &candidates, const QString &path)
+{
+    const QUuid id = QUuid::createUuid();
+    candidates.append({id, path});
+    return id;
+}
+
+QString link(const QString &target, const QString &path)
+{
+    if (::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) != 0) {
+        qFatal("could not link %s", qPrintable(path));
+    }
+    return path;
+}
+
+QString hardLink(const QString &target, const QString &path)
+{
+    if (::link(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) != 0) {
+        qFatal("could not hard-link %s", qPrintable(path));
+    }
+    return path;
+}
+
+void setModified(const QString &path, const QDateTime &date)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite) || !file.setFileTime(date, QFileDevice::FileModificationTime)) {
+        qFatal("could not date %s", qPrintable(path));
+    }
+}
+
+// Makes something in `folder` that is not a readable regular file and returns its path:
+// "folder", "device", "missing", "dangling" (link), "fifo" or "unreadable" (no read permission).
+QString makeSubject(const QString &folder, const QString &what)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("subject"));
+    if (what == QLatin1String("folder")) {
+        QDir().mkpath(path);
+    } else if (what == QLatin1String("device")) {
+        return QStringLiteral("/dev/null");
+    } else if (what == QLatin1String("dangling")) {
+        link(QDir(folder).filePath(QStringLiteral("gone")), path);
+    } else if (what == QLatin1String("fifo")) {
+        if (::mkfifo(QFile::encodeName(path).constData(), 0600) != 0) {
+            qFatal("could not make a pipe %s", qPrintable(path));
+        }
+    } else if (what == QLatin1String("unreadable")) {
+        FixtureTree::writeFile(folder, QStringLiteral("subject"), "content");
+        QFile::setPermissions(path, QFileDevice::WriteOwner);
+    }
+    return path;
+}
+
+DuplicateScan check(const QList<DuplicateCandidate> &candidates, QList<double> *progress = nullptr)
+{
+    return DuplicateFinder::findSync(candidates,
+                                     [progress](double value) {
+                                         if (progress) {
+                                             progress->append(value);
+                                         }
+                                     },
+                                     {});
+}
+
+QByteArray sha256(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+// Whether the asynchronous check ended with Cancelled; awaited here so that the exception stays
+// inside a coroutine.
+QCoro::Task<bool> endsCancelled(QList<DuplicateCandidate> candidates,
+                                DuplicateFinder::ProgressHandler onProgress, std::stop_token stop)
+{
+    try {
+        co_await DuplicateFinder::find(std::move(candidates), std::move(onProgress), std::move(stop));
+    } catch (const Cancelled &) {
+        co_return true;
+    }
+    co_return false;
+}
+
+} // namespace
+
+void DuplicateFinderTest::init()
+{
+    m_folder = FixtureTree::freshFolder(QStringLiteral("duplicates"));
+}
+
+void DuplicateFinderTest::emptyListReportsZeroThenOne()
+{
+    QList<double> progress;
+    QCOMPARE(check({}, &progress), DuplicateScan{});
+    QCOMPARE(progress, (QList<double>{0.0, 1.0}));
+}
+
+void DuplicateFinderTest::identicalFilesInDifferentFolders()
+{
+    QList<DuplicateCandidate> candidates;
+    const QUuid first =
+        add(candidates, FixtureTree::writeFile(m_folder, QStringLiteral("a/photo.jpg"), "same bytes"));
+    const QUuid other =
+        add(candidates, FixtureTree::writeFile(m_folder, QStringLiteral("c/other.jpg"), "other byte"));
+    const QUuid second =
+        add(candidates, FixtureTree::writeFile(m_folder, QStringLiteral("b/photo.jpg"), "same bytes"));
+
+    const DuplicateScan scan = check(candidates);
+    QCOMPARE(scan.groups, (QList<DuplicateGroup>{{first, {second}}}));
+    QCOMPARE(scan.fingerprints.size(), 3);
+    QCOMPARE(scan.fingerprints.value(other).bytes, 10);
+    QVERIFY(scan.unreadableIDs.isEmpty());
+    QVERIFY(scan.linkedIDs.isEmpty());
+    QCOMPARE(scan.copyCount(), 1);
+    QCOMPARE(scan.copyBytes(), 10);
+}
+
+void DuplicateFinderTest::contentDecides_data()
+{
+    QTest::addColumn<qint64>("size");
+    // The byte in which the second file differs; -1 for identical files.
+    QTest::addColumn<qint64>("differAt");
+    QTest::addColumn<bool>("duplicates");
+    // How often progress is reported: 0, one report per chunk or file credited, then 1. A file
+    // over 1 MiB that is read in full adds one report per MiB.
+    QTest::addColumn<int>("reports");
+
+    QTest::addRow("one byte, identical") << qint64(1) << qint64(-1) << true << 4;
+    QTest::addRow("one byte, differing") << qint64(1) << qint64(0) << false << 4;
+    QTest::addRow("exactly 1 MiB, identical: the head decides") << kMiB << qint64(-1) << true << 4;
+    QTest::addRow("exactly 1 MiB, differing in the last byte") << kMiB << kMiB - 1 << false << 4;
+    QTest::addRow("1 MiB + 1, identical: read in full") << kMiB + 1 << qint64(-1) << true << 8;
+    QTest::addRow("1 MiB + 1, differing only in the last byte") << kMiB + 1 << kMiB << false << 8;
+    QTest::addRow("1 MiB + 1, differing in the first byte: never read in full")
+        << kMiB + 1 << qint64(0) << false << 6;
+    QTest::addRow("2.5 MiB, differing near the end") << kMiB * 5 / 2 << kMiB * 2 << false << 10;
+    QTest::addRow("2.5 MiB, differing inside the head: never read in full")
+        << kMiB * 5 / 2 << kMiB / 2 << false << 6;
+}
+
+void DuplicateFinderTest::contentDecides()
+{
+    QFETCH(qint64, size);
+    QFETCH(qint64, differAt);
+    QFETCH(bool, duplicates);
+    QFETCH(int, reports);
+
+    QList<DuplicateCandidate> candidates;
+    const QUuid first =
+        add(candidates, FixtureTree::writeFile(m_folder, QStringLiteral("one/file.bin"), content(size)));
+    const QUuid second =
+        add(candidates,
+            FixtureTree::writeFile(m_folder, QStringLiteral("two/file.bin"),
+                                   differAt < 0 ? content(size) : contentDifferingAt(size, differAt)));
+
+    QList<double> progress;
+    const DuplicateScan scan = check(candidates, &progress);
+    const QList<DuplicateGroup> expected =
+        duplicates ? QList<DuplicateGroup>{{first, {second}}} : QList<DuplicateGroup>{};
+    QCOMPARE(scan.groups, expected);
+    QVERIFY(scan.unreadableIDs.isEmpty());
+    QCOMPARE(progress.size(), reports);
+}
+
+void DuplicateFinderTest::emptyFilesAreNeverDuplicates()
+{
+    QList<DuplicateCandidate> candidates;
+    const QUuid a = add(candidates, FixtureTree::writeFile(m_folder, QStringLiteral("a.png"), {}));
+    const QUuid b = add(candidates, FixtureTree::writeFile(m_folder, QStringLiteral("b.png"), {}));
+
+    QList<double> progress;
+    const DuplicateScan scan = check(candidates, &progress);
+    QVERIFY(scan.groups.isEmpty());
+    QVERIFY(scan.unreadableIDs.isEmpty());
+    QCOMPARE(scan.fingerprints.value(a).bytes, 0);
+    QCOMPARE(scan.fingerprints.value(b).bytes, 0);
+    QCOMPARE(progress, (QList<double>{0.0, 1.0}));
+}
+
+void DuplicateFinderTest::samePathListedTwice()
+{
+    const QString path = FixtureTree::writeFile(m_folder, QStringLiteral("twice.jpg"), "content");
+    QList<DuplicateCandidate> candidates;
+    const QUuid first = add(candidates, path);
+    const QUuid again = add(candidates, path);
+    const QUuid twin =
+        add(candidates, FixtureTree::writeFile(m_folder, QStringLiteral("twin.jpg"), "content"));
+
+    const DuplicateScan scan = check(candidates);
+    QCOMPARE(scan.groups, (QList<DuplicateGroup>{{first, {twin}}}));
+    QVERIFY(scan.unreadableIDs.isEmpty());
+    QVERIFY(scan.fingerprints.contains(again));
+    QVERIFY(scan.linkedIDs.isEmpty());
+}
+
+void DuplicateFinderTest::symbolicLinkBesideItsTarget()
+{
+    const QString target = FixtureTree::writeFile(m_folder, QStringLiteral("target.jpg"), "content");
+    QList<DuplicateCandidate> candidates;
+    const QUuid targetID = add(candidates, target);
+    const QUuid linkID = add(candidates, link(target, QDir(m_folder).filePath(QStringLiteral("link.jpg"))));
+
+    const DuplicateScan scan = check(candidates);
+    QVERIFY(scan.groups.isEmpty());
+    QVERIFY(scan.unreadableIDs.isEmpty());
+    QCOMPARE(scan.linkedIDs, QSet<QUuid>{linkID});
+    QCOMPARE(scan.fingerprints.value(linkID), scan.fingerprints.value(targetID));
+}
+
+void DuplicateFinderTest::symbolicLinkAsACopyFreesNothing()
+{
+    QList<DuplicateCandidate> candidates;
+    const QUuid original =
+        add(candidates, FixtureTree::writeFile(m_folder, QStringLiteral("original.jpg"), "0123456789"));
+    setModified(candidates.last().url, QDateTime(QDate(2019, 1, 1), QTime(0, 0), Qt::UTC));
+    QThread::msleep(20);
+    const QString twin = FixtureTree::writeFile(m_folder, QStringLiteral("elsewhere/twin.jpg"), "0123456789");
+    const QUuid linkID = add(candidates, link(twin, QDir(m_folder).filePath(QStringLiteral("link.jpg"))));
+    const QUuid copy =
+        add(candidates, FixtureTree::writeFile(m_folder, QStringLiteral("copy.jpg"), "0123456789"));
+
+    const DuplicateScan scan = check(candidates);
+    QCOMPARE(scan.groups, (QList<DuplicateGroup>{{original, {linkID, copy}}}));
+    QCOMPARE(scan.linkedIDs, QSet<QUuid>{linkID});
+    QCOMPARE(scan.copyCount(), 2);
+    QCOMPARE(scan.copyBytes(), 10);
+}
+
+void DuplicateFinderTest::hardLinks()
+{
+    const QString original = FixtureTree::writeFile(m_folder, QStringLiteral("original.jpg"), "0123456789");
+    QList<DuplicateCandidate> candidates;
+    const QUuid originalID = add(candidates, original);
+    const QUuid twinID =
+        add(candidates, hardLink(original, QDir(m_folder).filePath(QStringLiteral("twin.jpg"))));
+    // An identical file with a second name outside the list: removing it from the list's folder
+    // would leave its data on disk.
+    const QString copy = FixtureTree::writeFile(m_folder, QStringLiteral("copy.jpg"), "0123456789");
+    hardLink(copy, QDir(m_folder).filePath(QStringLiteral("outside.jpg")));
+    const QUuid copyID = add(candidates, copy);
+    const QUuid plainID =
+        add(candidates, FixtureTree::writeFile(m_folder, QStringLiteral("plain.jpg"), "0123456789"));
+
+    const DuplicateScan scan = check(candidates);
+    QCOMPARE(scan.groups, (QList<DuplicateGroup>{{originalID, {copyID, plainID}}}));
+    QCOMPARE(scan.linkedIDs, (QSet<QUuid>{originalID, twinID, copyID}));
+    QVERIFY(scan.unreadableIDs.isEmpty());
+    QCOMPARE(scan.copyCount(), 2);
+    QCOMPARE(scan.copyBytes(), 10);
+}
+
+void DuplicateFinderTest::unreadableCandidates_data()
+{
+    QTest::addColumn<QString>("what");
+
+    QTest::addRow("a folder") << QStringLiteral("folder");
+    QTest::addRow("a device file") << QStringLiteral("device");
+    QTest::addRow("a missing file") << QStringLiteral("missing");
+    QTest::addRow("a dangling symbolic link") << QStringLiteral("dangling");
+    QTest::addRow("a named pipe") << QStringLiteral("fifo");
+    QTest::addRow("a file without read permission") << QStringLiteral("unreadable");
+}
+
+void DuplicateFinderTest::unreadableCandidates()
+{
+    QFETCH(QString, what);
+
+    if (what == QLatin1String("unreadable") && ::geteuid() == 0) {
+        QSKIP("the superuser reads every file");
+    }
+    const QString path = makeSubject(m_folder, what);
+    QList<DuplicateCandidate> candidates;
+    const QUuid subject = add(candidates, path);
+    const QUuid good =
+        add(candidates, FixtureTree::writeFile(m_folder, QStringLiteral("good.jpg"), "content"));
+
+    const DuplicateScan scan = check(candidates);
+    QCOMPARE(scan.unreadableIDs, QList<QUuid>{subject});
+    QVERIFY(!scan.fingerprints.contains(subject));
+    QVERIFY(scan.fingerprints.contains(good));
+    QVERIFY(scan.groups.isEmpty());
+}
+
+void DuplicateFinderTest::fileVanishesBeforeHashing()
+{
+    QList<DuplicateCandidate> candidates;
+    const QUuid first = add(candidates, FixtureTree::writeFile(m_folder, QStringLiteral("1.jpg"), "content"));
+    const QUuid vanishing =
+        add(candidates, FixtureTree::writeFile(m_folder, QStringLiteral("2.jpg"), "content"));
+    const QUuid third = add(candidates, FixtureTree::writeFile(m_folder, QStringLiteral("3.jpg"), "content"));
+
+    // The first report comes after the sizes are grouped and before any file is read.
+    bool removed = false;
+    const QString vanishingPath = candidates.at(1).url;
+    const DuplicateScan scan = DuplicateFinder::findSync(candidates,
+                                                         [&](double) {
+                                                             if (!removed) {
+                                                                 removed = QFile::remove(vanishingPath);
+                                                             }
+                                                         },
+                                                         {});
+    QVERIFY(removed);
+    QCOMPARE(scan.groups, (QList<DuplicateGroup>{{first, {third}}}));
+    QCOMPARE(scan.unreadableIDs, QList<QUuid>{vanishing});
+    QVERIFY(scan.fingerprints.contains(vanishing));
+}
+
+void DuplicateFinderTest::oldestFileStays()
+{
+    // Made first: whether the file system records birth times or the check falls back to the
+    // modification time, this one is the oldest.
+    const QString older = FixtureTree::writeFile(m_folder, QStringLiteral("older.jpg"), "content");
+    setModified(older, QDateTime(QDate(2019, 1, 1), QTime(0, 0), Qt::UTC));
+    QThread::msleep(20);
+    const QString newer = FixtureTree::writeFile(m_folder, QStringLiteral("newer.jpg"), "content");
+    setModified(newer, QDateTime(QDate(2021, 1, 1), QTime(0, 0), Qt::UTC));
+
+    QList<DuplicateCandidate> candidates;
+    const QUuid newerID = add(candidates, newer);
+    const QUuid olderID = add(candidates, older);
+
+    const DuplicateScan scan = check(candidates);
+    QCOMPARE(scan.groups, (QList<DuplicateGroup>{{olderID, {newerID}}}));
+    QCOMPARE(scan.fingerprints.value(newerID).modified, QDateTime(QDate(2021, 1, 1), QTime(0, 0), Qt::UTC));
+}
+
+void DuplicateFinderTest::groupsFollowTheKeptFilesPosition()
+{
+    // Made in list order, so the first listed file of each set is also the oldest. The larger
+    // files come first in the list, the smaller ones are compared first.
+    QList<DuplicateCandidate> candidates;
+    const QUuid big1 =
+        add(candidates, FixtureTree::writeFile(m_folder, QStringLiteral("big1"), "bigger file"));
+    const QUuid small1 = add(candidates, FixtureTree::writeFile(m_folder, QStringLiteral("small1"), "small"));
+    const QUuid big2 =
+        add(candidates, FixtureTree::writeFile(m_folder, QStringLiteral("big2"), "bigger file"));
+    const QUuid small2 = add(candidates, FixtureTree::writeFile(m_folder, QStringLiteral("small2"), "small"));
+
+    const DuplicateScan scan = check(candidates);
+    QCOMPARE(scan.groups, (QList<DuplicateGroup>{{big1, {big2}}, {small1, {small2}}}));
+}
+
+void DuplicateFinderTest::progressRisesToOne()
+{
+    QList<DuplicateCandidate> candidates;
+    add(candidates, FixtureTree::writeFile(m_folder, QStringLiteral("a"), content(kMiB * 2)));
+    add(candidates, FixtureTree::writeFile(m_folder, QStringLiteral("b"), content(kMiB * 2)));
+    add(candidates, FixtureTree::writeFile(m_folder, QStringLiteral("c"), contentDifferingAt(kMiB * 2, 0)));
+    add(candidates, FixtureTree::writeFile(m_folder, QStringLiteral("d"), "small"));
+    add(candidates, FixtureTree::writeFile(m_folder, QStringLiteral("e"), "small"));
+    add(candidates, FixtureTree::writeFile(m_folder, QStringLiteral("f"), "unique size"));
+
+    QList<double> progress;
+    const DuplicateScan scan = check(candidates, &progress);
+    QCOMPARE(scan.copyCount(), 2);
+    QVERIFY(progress.size() > 3);
+    QCOMPARE(progress.first(), 0.0);
+    QCOMPARE(progress.last(), 1.0);
+    for (qsizetype i = 1; i < progress.size(); ++i) {
+        QVERIFY2(progress.at(i - 1) <= progress.at(i),
+                 qPrintable(QStringLiteral("report %1 went down").arg(i)));
+        QVERIFY(progress.at(i) <= 1.0);
+    }
+    // Every byte of work is credited exactly once: the last credit already reaches 1.
+    QCOMPARE(progress.at(progress.size() - 2), 1.0);
+}
+
+void DuplicateFinderTest::stopBeforeStarting()
+{
+    QList<DuplicateCandidate> candidates;
+    add(candidates, FixtureTree::writeFile(m_folder, QStringLiteral("a"), "content"));
+    std::stop_source stop;
+    stop.request_stop();
+    QList<double> progress;
+    QVERIFY_THROWS_EXCEPTION(
+        Cancelled, DuplicateFinder::findSync(
+                       candidates, [&](double value) { progress.append(value); }, stop.get_token()));
+    QVERIFY(progress.isEmpty());
+}
+
+void DuplicateFinderTest::stopMidway_data()
+{
+    QTest::addColumn<double>("stopAt");
+
+    // Two identical 3 MiB files: 2 MiB of heads, then 6 MiB of full reads, 8 MiB in all.
+    QTest::addRow("after the first head") << 1.0 / 8;
+    QTest::addRow("during the first full read") << 3.0 / 8;
+    QTest::addRow("during the last full read") << 6.0 / 8;
+}
+
+void DuplicateFinderTest::stopMidway()
+{
+    QFETCH(double, stopAt);
+
+    QList<DuplicateCandidate> candidates;
+    add(candidates, FixtureTree::writeFile(m_folder, QStringLiteral("a"), content(kMiB * 3)));
+    add(candidates, FixtureTree::writeFile(m_folder, QStringLiteral("b"), content(kMiB * 3)));
+    std::stop_source stop;
+    int reportsAfterStop = 0;
+    const auto onProgress = [&](double value) {
+        if (stop.stop_requested()) {
+            ++reportsAfterStop;
+        } else if (value >= stopAt) {
+            stop.request_stop();
+        }
+    };
+    QVERIFY_THROWS_EXCEPTION(Cancelled, DuplicateFinder::findSync(candidates, onProgress, stop.get_token()));
+    QVERIFY(stop.stop_requested());
+    // At most the failed digest's remaining share is credited; no further file is read.
+    QVERIFY(reportsAfterStop <= 1);
+}
+
+void DuplicateFinderTest::findRunsOnThePool()
+{
+    QList<DuplicateCandidate> candidates;
+    const QUuid a =
+        add(candidates, FixtureTree::writeFile(m_folder, QStringLiteral("a/x.pdf"), content(kMiB + 10)));
+    const QUuid b =
+        add(candidates, FixtureTree::writeFile(m_folder, QStringLiteral("b/x.pdf"), content(kMiB + 10)));
+
+    QMutex mutex;
+    QList<QThread *> threads;
+    QList<double> progress;
+    const DuplicateScan scan =
+        QCoro::waitFor(DuplicateFinder::find(candidates,
+                                             [&](double value) {
+                                                 const QMutexLocker locker(&mutex);
+                                                 threads.append(QThread::currentThread());
+                                                 progress.append(value);
+                                             },
+                                             {}));
+    QCOMPARE(scan, check(candidates));
+    QCOMPARE(scan.groups, (QList<DuplicateGroup>{{a, {b}}}));
+    QVERIFY(!threads.isEmpty());
+    QVERIFY(!threads.contains(QThread::currentThread()));
+    QCOMPARE(progress.last(), 1.0);
+}
+
+void DuplicateFinderTest::findStopped()
+{
+    QList<DuplicateCandidate> candidates;
+    add(candidates, FixtureTree::writeFile(m_folder, QStringLiteral("a"), content(kMiB * 2)));
+    add(candidates, FixtureTree::writeFile(m_folder, QStringLiteral("b"), content(kMiB * 2)));
+
+    std::stop_source stop;
+    const auto stopAtFirstReport = [&stop](double) { stop.request_stop(); };
+    QVERIFY(QCoro::waitFor(endsCancelled(candidates, stopAtFirstReport, stop.get_token())));
+    QVERIFY(QCoro::waitFor(endsCancelled(candidates, {}, stop.get_token())));
+}
+
+void DuplicateFinderTest::digestOfKnownContent_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<std::optional<qint64>>("limit");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::addRow("empty file") << QByteArray() << std::optional<qint64>()
+                                << QByteArray::fromHex(
+                                       "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    QTest::addRow("abc") << QByteArray("abc") << std::optional<qint64>()
+                         << QByteArray::fromHex(
+                                "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    QTest::addRow("limit cuts the content")
+        << QByteArray("abcdef") << std::optional<qint64>(3)
+        << QByteArray::fromHex("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    QTest::addRow("limit beyond the end")
+        << QByteArray("abc") << std::optional<qint64>(kMiB)
+        << QByteArray::fromHex("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    QTest::addRow("limit of nothing")
+        << QByteArray("abc") << std::optional<qint64>(0)
+        << QByteArray::fromHex("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    QTest::addRow("head of a larger file")
+        << contentDifferingAt(kMiB + 3, kMiB) << std::optional<qint64>(kMiB) << sha256(content(kMiB));
+    QTest::addRow("whole larger file")
+        << contentDifferingAt(kMiB * 2 + 3, kMiB * 2) << std::optional<qint64>()
+        << sha256(contentDifferingAt(kMiB * 2 + 3, kMiB * 2));
+}
+
+void DuplicateFinderTest::digestOfKnownContent()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(std::optional<qint64>, limit);
+    QFETCH(QByteArray, expected);
+
+    const QString path = FixtureTree::writeFile(m_folder, QStringLiteral("file"), contents);
+    QCOMPARE(DuplicateFinder::digest(path, limit).toHex(), expected.toHex());
+}
+
+void DuplicateFinderTest::digestReadsInChunks()
+{
+    const QString path = FixtureTree::writeFile(m_folder, QStringLiteral("file"), content(kMiB * 5 / 2));
+    QList<qint64> chunks;
+    DuplicateFinder::digest(path, std::nullopt, [&](qint64 count) { chunks.append(count); });
+    QCOMPARE(chunks, (QList<qint64>{kMiB, kMiB, kMiB / 2}));
+
+    chunks.clear();
+    DuplicateFinder::digest(path, kMiB + 7, [&](qint64 count) { chunks.append(count); });
+    QCOMPARE(chunks, (QList<qint64>{kMiB, 7}));
+
+    std::stop_source stop;
+    chunks.clear();
+    const auto stopAfterFirst = [&](qint64 count) {
+        chunks.append(count);
+        stop.request_stop();
+    };
+    QVERIFY_THROWS_EXCEPTION(Cancelled,
+                             DuplicateFinder::digest(path, std::nullopt, stopAfterFirst, stop.get_token()));
+    QCOMPARE(chunks.size(), 1);
+}
+
+void DuplicateFinderTest::digestOfWhatCannotBeRead_data()
+{
+    QTest::addColumn<QString>("what");
+
+    QTest::addRow("a missing file") << QStringLiteral("missing");
+    QTest::addRow("a folder") << QStringLiteral("folder");
+    QTest::addRow("a named pipe") << QStringLiteral("fifo");
+}
+
+void DuplicateFinderTest::digestOfWhatCannotBeRead()
+{
+    QFETCH(QString, what);
+
+    // Opening a pipe nobody writes to must not hang the check.
+    const QString path = makeSubject(m_folder, what);
+    QVERIFY_THROWS_EXCEPTION(SystemError, DuplicateFinder::digest(path, kMiB));
+}
+
+void DuplicateFinderTest::fingerprintAndFreedSpace()
+{
+    const QDateTime date(QDate(2022, 3, 4), QTime(5, 6, 7, 890), Qt::UTC);
+    const QString plain = FixtureTree::writeFile(m_folder, QStringLiteral("plain.jpg"), "0123456789");
+    setModified(plain, date);
+    const QString symbolic = link(plain, QDir(m_folder).filePath(QStringLiteral("link.jpg")));
+    const QString missing = QDir(m_folder).filePath(QStringLiteral("missing.jpg"));
+    const QString dangling = link(missing, QDir(m_folder).filePath(QStringLiteral("dangling.jpg")));
+
+    QCOMPARE(DuplicateFinder::fingerprint(plain), (FileFingerprint{10, date}));
+    QCOMPARE(DuplicateFinder::fingerprint(symbolic), (FileFingerprint{10, date}));
+    QCOMPARE(DuplicateFinder::fingerprint(missing), std::nullopt);
+    QCOMPARE(DuplicateFinder::fingerprint(dangling), std::nullopt);
+
+    QVERIFY(DuplicateFinder::freesSpaceWhenRemoved(plain));
+    QVERIFY(!DuplicateFinder::freesSpaceWhenRemoved(symbolic));
+    QVERIFY(!DuplicateFinder::freesSpaceWhenRemoved(dangling));
+    QVERIFY(DuplicateFinder::freesSpaceWhenRemoved(missing));
+    const QString second = hardLink(plain, QDir(m_folder).filePath(QStringLiteral("second.jpg")));
+    QVERIFY(!DuplicateFinder::freesSpaceWhenRemoved(plain));
+    QVERIFY(!DuplicateFinder::freesSpaceWhenRemoved(second));
+    QFile::remove(second);
+    QVERIFY(DuplicateFinder::freesSpaceWhenRemoved(plain));
+
+    // A modification is seen even when the size stays.
+    setModified(plain, date.addSecs(1));
+    QVERIFY(DuplicateFinder::fingerprint(plain) != (FileFingerprint{10, date}));
+}
