@@ -4,14 +4,10 @@
 # Also prints the intervals between progress reports during the encode.
 # Usage: bench/ffmpeg/run.sh [runs]   (Release build in build/bench)
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-build="${KESTRAVA_BENCH_BUILD_DIR:-$root/build/bench}"
+source "$(dirname "${BASH_SOURCE[0]}")/../build-bench.sh"
 runs="${1:-3}"
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DKESTRAVA_BENCH=ON -DKESTRAVA_TESTS=OFF >/dev/null
-cmake --build "$build" --target ffmpeg_bench >/dev/null
-bench="$build/bench/ffmpeg/ffmpeg_bench"
+build_bench ffmpeg
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

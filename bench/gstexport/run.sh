@@ -5,14 +5,10 @@
 # quiet machine: timings follow the load.
 # Usage: bench/gstexport/run.sh [runs]   (Release build in build/bench)
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-build="${KESTRAVA_BENCH_BUILD_DIR:-$root/build/bench}"
+source "$(dirname "${BASH_SOURCE[0]}")/../build-bench.sh"
 runs="${1:-3}"
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DKESTRAVA_BENCH=ON -DKESTRAVA_TESTS=OFF >/dev/null
-cmake --build "$build" --target gstexport_bench >/dev/null
-bench="$build/bench/gstexport/gstexport_bench"
+build_bench gstexport
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

@@ -5,14 +5,10 @@
 # alone is also timed inside our process. Run it on a quiet machine: timings follow the load.
 # Usage: bench/jpegcrop/run.sh [runs]   (Release build in build/bench)
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-build="${KESTRAVA_BENCH_BUILD_DIR:-$root/build/bench}"
+source "$(dirname "${BASH_SOURCE[0]}")/../build-bench.sh"
 runs="${1:-30}"
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DKESTRAVA_BENCH=ON -DKESTRAVA_TESTS=OFF >/dev/null
-cmake --build "$build" --target jpegcrop_bench >/dev/null
-bench="$build/bench/jpegcrop/jpegcrop_bench"
+build_bench jpegcrop
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

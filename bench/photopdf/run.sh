@@ -11,8 +11,7 @@
 # Every command is timed whole (start-up included) with /usr/bin/time. Run it on a quiet machine.
 # Usage: bench/photopdf/run.sh   (Release build in build/bench)
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-build="${KESTRAVA_BENCH_BUILD_DIR:-$root/build/bench}"
+source "$(dirname "${BASH_SOURCE[0]}")/../build-bench.sh"
 
 # Anchors only the benchmark needs.
 missing=()
@@ -25,10 +24,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DKESTRAVA_BENCH=ON -DKESTRAVA_TESTS=OFF >/dev/null
-cmake --build "$build" --target photopdf_bench >/dev/null
-bench="$build/bench/photopdf/photopdf_bench"
+build_bench photopdf
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

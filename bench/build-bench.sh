@@ -1,0 +1,13 @@
+# Sourced by each benchmark's run.sh: configures the Release benchmark build once and builds the
+# one benchmark program the script needs. Sets `root`, `build` and `bench`.
+# Usage inside run.sh:  source "$(dirname "${BASH_SOURCE[0]}")/../build-bench.sh"; build_bench NAME
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${KESTRAVA_BENCH_BUILD_DIR:-$root/build/bench}"
+
+build_bench() {
+  local name=$1
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DKESTRAVA_BENCH=ON -DKESTRAVA_TESTS=OFF >/dev/null
+  cmake --build "$build" --target "${name}_bench" >/dev/null
+  bench="$build/bench/$name/${name}_bench"
+}
