@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppToast.h"
+#include "DuplicateScan.h"
 #include "FileSizeOutlook.h"
 #include "FolderPicker.h"
 #include "ListHeader.h"
@@ -275,7 +276,7 @@ private:
     void forwardSettingsSignals();
 
     // Steps of the conversion run and the duplicate side that the task rules call at their
-    // places. They do nothing until those sides are part of the session.
+    // places.
     // Carries the outputs of a finished run into the list.
     void chainFinishedOutputs();
     // Resets finished items so a new run processes them again.
@@ -288,6 +289,10 @@ private:
     bool duplicateCheckRunning() const;
     // Whether the present duplicate scan found at least one copy to remove.
     bool duplicateScanHasCopies() const;
+    // The removal run of the duplicate side: moves every copy of `scan` to the Trash.
+    QCoro::Task<void> runDuplicateRemoval(DuplicateScan scan);
+    // Counts a run that made something, and asks for a review once enough runs did.
+    void countSuccessfulRun();
 
     QString noticeText() const { return m_notice.value_or(QString()); }
     QString activeTaskText() const { return m_activeTask ? m_activeTask->rawValue() : QString(); }

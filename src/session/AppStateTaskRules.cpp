@@ -455,25 +455,3 @@ void AppState::afterItemsAdded(bool added)
         findDuplicates();
     }
 }
-
-// The steps below belong to the conversion run and the duplicate side. The task rules already
-// call them where they belong; until those sides are part of the session they do nothing, and
-// the duplicate questions answer that no check runs and nothing was found.
-
-void AppState::chainFinishedOutputs() {}
-
-void AppState::prepareFinishedFilesForRun() {}
-
-void AppState::findDuplicates() {}
-
-void AppState::stopDuplicateCheck() {}
-
-bool AppState::duplicateCheckRunning() const
-{
-    return false;
-}
-
-bool AppState::duplicateScanHasCopies() const
-{
-    return false;
-}

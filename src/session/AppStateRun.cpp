@@ -1,0 +1,7 @@
+#include "AppState.h"
+
+void AppState::chainFinishedOutputs() {}
+
+void AppState::prepareFinishedFilesForRun() {}
+
+void AppState::countSuccessfulRun() {}
