@@ -22,7 +22,7 @@ AppState::AppState(std::shared_ptr<PanelPresenter> presenter, QObject *parent)
           &AppState::noticeChanged, &AppState::activeTaskChanged, &AppState::renameBaseNameChanged,
           &AppState::combineIntoOneFileChanged, &AppState::lastFinishedTaskChanged,
           &AppState::sizeEnabledChanged, &AppState::targetSizeTextChanged,
-          &AppState::targetSizeUnitChanged}) {
+          &AppState::targetSizeUnitChanged, &AppState::photoCropChanged}) {
         connect(this, changed, this, &AppState::taskRulesChanged);
     }
     for (auto changed : {&SettingsStore::lastPhotoFormatChanged, &SettingsStore::lastVideoFormatChanged,

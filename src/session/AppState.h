@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QUuid>
 #include <QVariant>
+#include <QVariantMap>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -51,28 +52,39 @@ class AppState : public QObject
     // A map with "id", "text", "isError" and "shownAt"; invalid when no toast is shown.
     Q_PROPERTY(QVariant toast READ toastVariant NOTIFY toastChanged)
     Q_PROPERTY(bool showSettings READ showSettings WRITE setShowSettings NOTIFY showSettingsChanged)
-    Q_PROPERTY(QString settingsPage READ settingsPageText NOTIFY settingsPageChanged)
+    Q_PROPERTY(QString settingsPage READ settingsPageText WRITE setSettingsPageText NOTIFY settingsPageChanged)
     Q_PROPERTY(bool pendingReviewRequest READ pendingReviewRequest WRITE setPendingReviewRequest NOTIFY
                    pendingReviewRequestChanged)
     Q_PROPERTY(QString engineLabel READ engineLabel NOTIFY engineLabelChanged)
     Q_PROPERTY(bool dropTargeted READ dropTargeted WRITE setDropTargeted NOTIFY dropTargetedChanged)
-    Q_PROPERTY(QString subtitleHoverItemID READ subtitleHoverItemIDText NOTIFY subtitleHoverItemIDChanged)
+    Q_PROPERTY(QString subtitleHoverItemID READ subtitleHoverItemIDText WRITE setSubtitleHoverItemIDText NOTIFY
+                   subtitleHoverItemIDChanged)
     Q_PROPERTY(QStringList taskChoices READ taskChoicesText NOTIFY taskRulesChanged)
     Q_PROPERTY(QString resolvedTask READ resolvedTaskText NOTIFY taskRulesChanged)
     Q_PROPERTY(bool openTaskCanRunTheseFiles READ openTaskCanRunTheseFiles NOTIFY taskRulesChanged)
     Q_PROPERTY(bool hasFinishedRunnableFiles READ hasFinishedRunnableFiles NOTIFY taskRulesChanged)
     Q_PROPERTY(bool showsFinishedMark READ showsFinishedMark NOTIFY taskRulesChanged)
     Q_PROPERTY(bool canPressConvert READ canPressConvert NOTIFY taskRulesChanged)
-    Q_PROPERTY(QString selectedFormat READ selectedFormatText NOTIFY taskRulesChanged)
+    Q_PROPERTY(QString selectedFormat READ selectedFormatText WRITE setSelectedFormatText NOTIFY taskRulesChanged)
     Q_PROPERTY(bool combinesPhotosIntoOnePDF READ combinesPhotosIntoOnePDF NOTIFY taskRulesChanged)
     Q_PROPERTY(bool showsTargetSizeWarning READ showsTargetSizeWarning NOTIFY taskRulesChanged)
     Q_PROPERTY(bool sizeEnabled READ sizeEnabled WRITE setSizeEnabled NOTIFY sizeEnabledChanged)
     Q_PROPERTY(
         QString targetSizeText READ targetSizeText WRITE setTargetSizeText NOTIFY targetSizeTextChanged)
-    Q_PROPERTY(QString targetSizeUnit READ targetSizeUnitText NOTIFY targetSizeUnitChanged)
-    Q_PROPERTY(QString photoCrop READ photoCropText NOTIFY photoCropChanged)
+    Q_PROPERTY(QString targetSizeUnit READ targetSizeUnitText WRITE setTargetSizeUnitText NOTIFY targetSizeUnitChanged)
+    Q_PROPERTY(QString photoCrop READ photoCropText WRITE setPhotoCropText NOTIFY photoCropChanged)
     Q_PROPERTY(bool openOutputFolderAfterConvert READ openOutputFolderAfterConvert WRITE
                    setOpenOutputFolderAfterConvert NOTIFY openOutputFolderAfterConvertChanged)
+    // What the window reads besides the stored values above.
+    Q_PROPERTY(SettingsStore *settingsStore READ settingsStore CONSTANT)
+    Q_PROPERTY(QString sessionKind READ sessionKindText NOTIFY sessionKindChanged)
+    Q_PROPERTY(int itemCount READ itemCount NOTIFY itemsChanged)
+    // "title" and "destination" (empty when there is none); empty while the session has no kind.
+    Q_PROPERTY(QVariantMap listHeader READ listHeaderVariant NOTIFY taskRulesChanged)
+    // Item id → new name while renaming.
+    Q_PROPERTY(QVariantMap renamePreviewNames READ renamePreviewNamesVariant NOTIFY taskRulesChanged)
+    // Item id → {"bytes", "label"}: the size shown for each row before a run.
+    Q_PROPERTY(QVariantMap likelySizes READ likelySizesVariant NOTIFY taskRulesChanged)
 
 public:
     // What the session takes as "now" for the toast's minimum time on screen; tests replace it.
@@ -171,8 +183,8 @@ public:
     // Editing the task and the list. Except for removeItem, chooseOutputFolder and the notes,
     // these do nothing while a run is in progress.
     void openTask(WorkTask task);
-    void leaveTaskMenu();
-    void clearQueue();
+    Q_INVOKABLE void leaveTaskMenu();
+    Q_INVOKABLE void clearQueue();
     // Also allowed during a run, except for the item being converted.
     void removeItem(const QUuid &id);
 
@@ -180,24 +192,38 @@ public:
     void attachSubtitle(const QString &path, const QUuid &id);
     void attachDroppedSubtitles(const QStringList &paths, const QUuid &id);
     // A subtitle was dropped outside every row.
-    void noteSubtitleMissedVideo();
+    Q_INVOKABLE void noteSubtitleMissedVideo();
     void clearSubtitle(const QUuid &id);
     QCoro::Task<void> browseSubtitle(QUuid id);
 
     // Shows the output-folder panel and remembers the chosen folder; allowed during a run.
     QCoro::Task<void> chooseOutputFolder();
     // While reducing file size, offers the target in the unit the largest file is shown in.
-    void applyReduceFileSizeUnit();
+    Q_INVOKABLE void applyReduceFileSizeUnit();
 
     void showToast(const QString &text, bool isError);
-    void dismissToast();
+    Q_INVOKABLE void dismissToast();
     // The window reports every mouse click; a toast leaves at the first one after its two
     // seconds on screen.
-    void noteUserClick();
+    Q_INVOKABLE void noteUserClick();
     void setClock(Clock clock);
 
     // Whether a notice reports something the user must put right.
     static bool noticeIsError(const QString &text);
+
+    // What the window calls. Vocabulary values arrive as their raw values and item ids as text;
+    // an unknown value or id does nothing. The coroutine operations are started and left to run.
+    Q_INVOKABLE void openTask(const QString &task);
+    Q_INVOKABLE void removeItem(const QString &id);
+    Q_INVOKABLE void attachDroppedSubtitles(const QStringList &paths, const QString &id);
+    Q_INVOKABLE void clearSubtitle(const QString &id);
+    // Paths or file URLs, as a drop delivers them.
+    Q_INVOKABLE void addPaths(const QStringList &pathsOrURLs);
+    Q_INVOKABLE void addFiles();
+    Q_INVOKABLE void pickOutputFolder();
+    Q_INVOKABLE void pickSubtitle(const QString &id);
+    SettingsStore *settingsStore() { return &m_settings; }
+    int itemCount() const { return int(m_items.size()); }
 
     // The target size set by the user, when size targeting is on.
     std::optional<qint64> targetBytes() const;
@@ -308,6 +334,15 @@ private:
     QString selectedFormatText() const;
     QString targetSizeUnitText() const { return targetSizeUnit().rawValue(); }
     QString photoCropText() const { return photoCrop().rawValue(); }
+    void setSettingsPageText(const QString &page);
+    void setSubtitleHoverItemIDText(const QString &id);
+    void setSelectedFormatText(const QString &format);
+    void setTargetSizeUnitText(const QString &unit);
+    void setPhotoCropText(const QString &crop);
+    QString sessionKindText() const { return m_sessionKind ? m_sessionKind->rawValue() : QString(); }
+    QVariantMap listHeaderVariant() const;
+    QVariantMap renamePreviewNamesVariant() const;
+    QVariantMap likelySizesVariant() const;
 
     // Stores a new value and tells observers, only when it differs from the current one.
     template<typename T>
