@@ -127,6 +127,13 @@ QCoro::Task<void> AppState::checkForDuplicates(QList<DuplicateCandidate> candida
                                                std::stop_token stop)
 {
     const QPointer<AppState> self(this);
+    // The finder starts from the event loop, so a check never answers inside the call that
+    // started it, and a check superseded at once (several rows removed in a row) reads nothing.
+    QCoro::Task<void> start = QCoro::sleepFor(std::chrono::milliseconds(0));
+    co_await start;
+    if (!self || stop.stop_requested() || m_duplicateToken != token) {
+        co_return;
+    }
     // Called on the pool thread: each value is posted to the main thread, where the session (if
     // it still exists) decides whether it still belongs to the current check.
     DuplicateFinder::ProgressHandler onProgress = [self, token, stop](double value) {
