@@ -41,6 +41,17 @@ QString failureDescription(const std::exception &failure)
     return QString::fromUtf8(failure.what());
 }
 
+// The rows of the list by id; the pointers live as long as the list is not changed.
+QHash<QUuid, const MediaItem *> itemsByID(const QList<MediaItem> &items)
+{
+    QHash<QUuid, const MediaItem *> byID;
+    byID.reserve(items.size());
+    for (const MediaItem &item : items) {
+        byID.insert(item.id, &item);
+    }
+    return byID;
+}
+
 } // namespace
 
 void AppState::moveToTrash(const QString &path)
@@ -211,11 +222,7 @@ QHash<QUuid, QString> AppState::duplicateNotes() const
     if (resolvedTask() != WorkTask::removeDuplicates || !m_duplicateScan) {
         return notes;
     }
-    QHash<QUuid, const MediaItem *> byID;
-    byID.reserve(m_items.size());
-    for (const MediaItem &item : m_items) {
-        byID.insert(item.id, &item);
-    }
+    const QHash<QUuid, const MediaItem *> byID = itemsByID(m_items);
     for (const DuplicateGroup &group : m_duplicateScan->groups) {
         const qsizetype copies = group.copyIDs.size();
         notes.insert(group.keepID, copies == 1 ? QStringLiteral("Kept \u00b7 has 1 copy")
@@ -241,11 +248,7 @@ QList<DuplicateListGroup> AppState::duplicateListGroups() const
     if (resolvedTask() != WorkTask::removeDuplicates || !m_duplicateScan) {
         return shown;
     }
-    QHash<QUuid, const MediaItem *> byID;
-    byID.reserve(m_items.size());
-    for (const MediaItem &item : m_items) {
-        byID.insert(item.id, &item);
-    }
+    const QHash<QUuid, const MediaItem *> byID = itemsByID(m_items);
     for (const DuplicateGroup &group : m_duplicateScan->groups) {
         DuplicateListGroup listed{group.keepID, {}, {}};
         if (const MediaItem *kept = byID.value(group.keepID)) {
