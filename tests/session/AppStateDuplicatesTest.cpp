@@ -173,12 +173,13 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void touch(const QString &path)
+// Gives the file another modification time, keeping its content.
+bool touch(const QString &path)
 {
     QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadWrite));
-    QVERIFY(file.setFileTime(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC),
-                             QFileDevice::FileModificationTime));
+    return file.open(QIODevice::ReadWrite) &&
+           file.setFileTime(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC),
+                            QFileDevice::FileModificationTime);
 }
 
 } // namespace
@@ -519,7 +520,7 @@ void AppStateDuplicatesTest::removalKeepsWhatChanged()
     }
     const QString victim = folder + u'/' + mishap.section(u' ', 1);
     if (mishap.startsWith(QLatin1String("touch"))) {
-        touch(victim);
+        QVERIFY(touch(victim));
     } else if (mishap.startsWith(QLatin1String("grow"))) {
         FixtureTree::writeFile(folder, mishap.section(u' ', 1), "new content");
         expected.insert(mishap.section(u' ', 1), "new content");
