@@ -29,10 +29,13 @@ AppState::AppState(std::shared_ptr<PanelPresenter> presenter, QObject *parent)
                          &SettingsStore::lastPDFFormatChanged}) {
         connect(&m_settings, changed, this, &AppState::taskRulesChanged);
     }
+    connectDuplicateSide();
 }
 
 AppState::~AppState()
 {
+    // A check still reading files has nobody left to report to.
+    cancelDuplicateTask();
     // Access started for the list is stopped with the session, in pairs like every other time.
     releaseAccess();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppToast.h"
+#include "DuplicateListGroup.h"
 #include "DuplicateScan.h"
 #include "FileSizeOutlook.h"
 #include "FolderPicker.h"
@@ -22,6 +23,10 @@
 #include <QTimer>
 #include <QUuid>
 #include <QVariant>
+<<<<<<< HEAD
+=======
+#include <QVariantList>
+>>>>>>> dupside
 #include <QVariantMap>
 #include <functional>
 #include <memory>
@@ -85,6 +90,21 @@ class AppState : public QObject
     Q_PROPERTY(QVariantMap renamePreviewNames READ renamePreviewNamesVariant NOTIFY taskRulesChanged)
     // Item id → {"bytes", "label"}: the size shown for each row before a run.
     Q_PROPERTY(QVariantMap likelySizes READ likelySizesVariant NOTIFY taskRulesChanged)
+
+    // The duplicate side. Ids are UUID texts without braces; the summary is empty for none.
+    Q_PROPERTY(bool isFindingDuplicates READ isFindingDuplicates NOTIFY isFindingDuplicatesChanged)
+    Q_PROPERTY(double duplicateProgress READ duplicateProgress NOTIFY duplicateProgressChanged)
+    Q_PROPERTY(bool duplicateRemovalFinished READ duplicateRemovalFinished NOTIFY
+                   duplicateRemovalFinishedChanged)
+    Q_PROPERTY(QString duplicateSummary READ duplicateSummaryText NOTIFY duplicateSummaryChanged)
+    // Item id to the grey note under its row.
+    Q_PROPERTY(QVariantMap duplicateNotes READ duplicateNotesVariant NOTIFY duplicateNotesChanged)
+    // Maps with "id", "items" (item ids, the file that stays first) and "copyIDs".
+    Q_PROPERTY(
+        QVariantList duplicateListGroups READ duplicateListGroupsVariant NOTIFY duplicateListGroupsChanged)
+    // Item ids drawn after the groups; empty while there is no group.
+    Q_PROPERTY(QStringList duplicateUngroupedItems READ duplicateUngroupedItemsVariant NOTIFY
+                   duplicateUngroupedItemsChanged)
 
 public:
     // What the session takes as "now" for the toast's minimum time on screen; tests replace it.
@@ -249,6 +269,40 @@ public:
     // The notice that reports what a scan passed over, or none when it passed over nothing.
     static std::optional<QString> intakeNotice(const ScanResult &result);
 
+    // ---- The duplicate side ----
+    // Moves the item at a path (a symbolic link itself, not its target) to the Trash. Throws
+    // SystemError with the system's description when the item could not be moved.
+    using TrashFile = std::function<void(const QString &path)>;
+    // The desktop's Trash, the default way the session deletes a copy.
+    static void moveToTrash(const QString &path);
+    // The only way the session deletes anything; tests replace it.
+    void setTrashFile(TrashFile trash);
+
+    // The result of the last check that finished and is still current; none while there is none.
+    const std::optional<DuplicateScan> &duplicateScan() const { return m_duplicateScan; }
+    bool isFindingDuplicates() const { return m_isFindingDuplicates; }
+    double duplicateProgress() const { return m_duplicateProgress; }
+    // A removal run ended and no later check has found copies since.
+    bool duplicateRemovalFinished() const { return m_duplicateRemovalFinished; }
+    // Identifies the current check; its progress and result carry it, others are dropped.
+    const QUuid &duplicateToken() const { return m_duplicateToken; }
+    // A progress report of the check that carries `token`.
+    void applyDuplicateProgress(double value, const QUuid &token);
+    // The grey note under each row of a set or of a file the check could not read, by item id.
+    QHash<QUuid, QString> duplicateNotes() const;
+    QList<DuplicateListGroup> duplicateListGroups() const;
+    // The rows drawn after the groups; empty when there is no group to draw.
+    QList<MediaItem> duplicateUngroupedItems() const;
+    // The status line of the controls bar while the task is open.
+    std::optional<QString> duplicateSummary() const;
+    // The removal run: moves every copy of `scan` to the Trash, once fresh fingerprints show that
+    // neither the copy nor the file that stays changed since the check. A stop requested through
+    // `stop` is seen between copies, never during a move.
+    QCoro::Task<void> runDuplicateRemoval(DuplicateScan scan, std::stop_token stop = {});
+    // The notice after a removal run, or none when there is nothing to say.
+    static std::optional<QString> duplicateRemovalNotice(qsizetype removed, qint64 freed, qsizetype changed,
+                                                         qsizetype failed, bool stopped);
+
 Q_SIGNALS:
     void itemsChanged();
     void sessionKindChanged();
@@ -276,6 +330,16 @@ Q_SIGNALS:
     void openOutputFolderAfterConvertChanged();
     // One of the inputs of the derived task rules changed.
     void taskRulesChanged();
+
+    // The duplicate side.
+    void duplicateScanChanged();
+    void isFindingDuplicatesChanged();
+    void duplicateProgressChanged();
+    void duplicateRemovalFinishedChanged();
+    void duplicateSummaryChanged();
+    void duplicateNotesChanged();
+    void duplicateListGroupsChanged();
+    void duplicateUngroupedItemsChanged();
 
 private:
     // Callers pass a list that differs from the current one.
@@ -315,8 +379,6 @@ private:
     bool duplicateCheckRunning() const;
     // Whether the present duplicate scan found at least one copy to remove.
     bool duplicateScanHasCopies() const;
-    // The removal run of the duplicate side: moves every copy of `scan` to the Trash.
-    QCoro::Task<void> runDuplicateRemoval(DuplicateScan scan);
     // Counts a run that made something, and asks for a review once enough runs did.
     void countSuccessfulRun();
 
@@ -343,6 +405,28 @@ private:
     QVariantMap listHeaderVariant() const;
     QVariantMap renamePreviewNamesVariant() const;
     QVariantMap likelySizesVariant() const;
+
+    // ---- The duplicate side ----
+    void connectDuplicateSide();
+    void setDuplicateScan(std::optional<DuplicateScan> scan);
+    void setFindingDuplicates(bool finding);
+    void setDuplicateProgress(double progress);
+    void setDuplicateRemovalFinished(bool finished);
+    // Asks a running check to stop and forgets it.
+    void cancelDuplicateTask();
+    // The check itself: runs the finder off the main thread and takes its result when the check
+    // is still current.
+    QCoro::Task<void> checkForDuplicates(QList<DuplicateCandidate> candidates, QUuid token,
+                                         std::stop_token stop);
+    // Recomputes the texts and groups the window reads and announces those that changed.
+    void refreshDuplicateViews();
+    // Writes one row's status and error message; an unknown id is ignored.
+    void setItemOutcome(const QUuid &id, const ItemStatus &status,
+                        const std::optional<QString> &errorMessage);
+    QString duplicateSummaryText() const { return m_duplicateSummaryText; }
+    QVariantMap duplicateNotesVariant() const { return m_duplicateNotesVariant; }
+    QVariantList duplicateListGroupsVariant() const { return m_duplicateListGroupsVariant; }
+    QStringList duplicateUngroupedItemsVariant() const { return m_duplicateUngroupedItemsVariant; }
 
     // Stores a new value and tells observers, only when it differs from the current one.
     template<typename T>
@@ -382,4 +466,19 @@ private:
     QTimer m_toastDismiss;
     QUuid m_toastDismissID;
     bool m_toastAwaitingClick = false;
+
+    // ---- The duplicate side ----
+    std::optional<DuplicateScan> m_duplicateScan;
+    bool m_isFindingDuplicates = false;
+    double m_duplicateProgress = 0.0;
+    bool m_duplicateRemovalFinished = false;
+    // The running check's stop source; none while no check runs.
+    std::optional<std::stop_source> m_duplicateTask;
+    QUuid m_duplicateToken = QUuid::createUuid();
+    TrashFile m_trashFile = &AppState::moveToTrash;
+    // What the window was last told, so a recomputation announces only real changes.
+    QString m_duplicateSummaryText;
+    QVariantMap m_duplicateNotesVariant;
+    QVariantList m_duplicateListGroupsVariant;
+    QStringList m_duplicateUngroupedItemsVariant;
 };

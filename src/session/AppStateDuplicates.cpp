@@ -1,20 +1,476 @@
 #include "AppState.h"
+#include "ByteFormat.h"
+#include "ConversionError.h"
+#include "DuplicateFinder.h"
 
-void AppState::findDuplicates() {}
+#include <QCoreApplication>
+#include <QCoro/QCoroTimer>
+#include <QFile>
+#include <QPointer>
+#include <QSet>
+#include <chrono>
+#include <cmath>
+#include <exception>
+#include <utility>
 
-void AppState::stopDuplicateCheck() {}
+namespace {
+
+const QString kChangedSinceCheck = QStringLiteral("Changed since the check, so it was kept.");
+const QString kTrashRefused = QStringLiteral("Could not move this copy to the Trash.");
+const QString kNoDuplicates = QStringLiteral("No duplicates found.");
+
+QString idText(const QUuid &id)
+{
+    return id.toString(QUuid::WithoutBraces);
+}
+
+QString copiesText(qsizetype count)
+{
+    return QString::number(count) + (count == 1 ? QStringLiteral(" copy") : QStringLiteral(" copies"));
+}
+
+// The system's own words for a failed move, whatever form the failure took.
+QString failureDescription(const std::exception &failure)
+{
+    if (const auto *system = dynamic_cast<const SystemError *>(&failure)) {
+        return system->description();
+    }
+    if (const auto *conversion = dynamic_cast<const ConversionError *>(&failure)) {
+        return conversion->errorDescription();
+    }
+    return QString::fromUtf8(failure.what());
+}
+
+// The rows of the list by id; the pointers live as long as the list is not changed.
+QHash<QUuid, const MediaItem *> itemsByID(const QList<MediaItem> &items)
+{
+    QHash<QUuid, const MediaItem *> byID;
+    byID.reserve(items.size());
+    for (const MediaItem &item : items) {
+        byID.insert(item.id, &item);
+    }
+    return byID;
+}
+
+} // namespace
+
+void AppState::moveToTrash(const QString &path)
+{
+    QFile file(path);
+    if (!file.moveToTrash()) {
+        throw SystemError(file.errorString());
+    }
+}
+
+void AppState::setTrashFile(TrashFile trash)
+{
+    m_trashFile = std::move(trash);
+}
+
+void AppState::connectDuplicateSide()
+{
+    // Convert's readiness and the finished mark read the check's state.
+    for (auto changed : {&AppState::duplicateScanChanged, &AppState::isFindingDuplicatesChanged,
+                         &AppState::duplicateRemovalFinishedChanged}) {
+        connect(this, changed, this, &AppState::taskRulesChanged);
+    }
+    // Everything the notes, groups and summary are made from.
+    for (auto changed : {&AppState::itemsChanged, &AppState::sessionKindChanged, &AppState::activeTaskChanged,
+                         &AppState::duplicateScanChanged, &AppState::isFindingDuplicatesChanged,
+                         &AppState::duplicateProgressChanged}) {
+        connect(this, changed, this, &AppState::refreshDuplicateViews);
+    }
+}
+
+void AppState::setDuplicateScan(std::optional<DuplicateScan> scan)
+{
+    publish(m_duplicateScan, scan, &AppState::duplicateScanChanged);
+}
+
+void AppState::setFindingDuplicates(bool finding)
+{
+    publish(m_isFindingDuplicates, finding, &AppState::isFindingDuplicatesChanged);
+}
+
+void AppState::setDuplicateProgress(double progress)
+{
+    publish(m_duplicateProgress, progress, &AppState::duplicateProgressChanged);
+}
+
+void AppState::setDuplicateRemovalFinished(bool finished)
+{
+    publish(m_duplicateRemovalFinished, finished, &AppState::duplicateRemovalFinishedChanged);
+}
+
+void AppState::cancelDuplicateTask()
+{
+    if (m_duplicateTask) {
+        m_duplicateTask->request_stop();
+        m_duplicateTask.reset();
+    }
+}
+
+void AppState::findDuplicates()
+{
+    cancelDuplicateTask();
+    setDuplicateScan(std::nullopt);
+    if (resolvedTask() != WorkTask::removeDuplicates || m_items.isEmpty() || m_isConverting) {
+        setFindingDuplicates(false);
+        return;
+    }
+    QList<DuplicateCandidate> candidates;
+    candidates.reserve(m_items.size());
+    for (const MediaItem &item : std::as_const(m_items)) {
+        candidates.append(DuplicateCandidate{item.id, item.url});
+    }
+    m_duplicateToken = QUuid::createUuid();
+    setDuplicateProgress(0.0);
+    setFindingDuplicates(true);
+    m_duplicateTask.emplace();
+    // The check keeps itself alive until the finder returns; the stop source and the token are
+    // how the session lets go of it.
+    QCoro::Task<void> check =
+        checkForDuplicates(std::move(candidates), m_duplicateToken, m_duplicateTask->get_token());
+    Q_UNUSED(check);
+}
+
+QCoro::Task<void> AppState::checkForDuplicates(QList<DuplicateCandidate> candidates, QUuid token,
+                                               std::stop_token stop)
+{
+    const QPointer<AppState> self(this);
+    // The finder starts from the event loop, so a check never answers inside the call that
+    // started it, and a check superseded at once (several rows removed in a row) reads nothing.
+    QCoro::Task<void> start = QCoro::sleepFor(std::chrono::milliseconds(0));
+    co_await start;
+    if (!self || stop.stop_requested() || m_duplicateToken != token) {
+        co_return;
+    }
+    // Called on the pool thread: each value is posted to the main thread, where the session (if
+    // it still exists) decides whether it still belongs to the current check.
+    DuplicateFinder::ProgressHandler onProgress = [self, token, stop](double value) {
+        QCoreApplication *app = QCoreApplication::instance();
+        if (stop.stop_requested() || !app) {
+            return;
+        }
+        QMetaObject::invokeMethod(
+            app,
+            [self, token, value] {
+                if (self) {
+                    self->applyDuplicateProgress(value, token);
+                }
+            },
+            Qt::QueuedConnection);
+    };
+
+    DuplicateScan scan;
+    try {
+        QCoro::Task<DuplicateScan> finding =
+            DuplicateFinder::find(std::move(candidates), std::move(onProgress), stop);
+        scan = co_await finding;
+    } catch (const std::exception &) {
+        // Only a stop ends the finder early; a check that is still current then shows an empty
+        // result rather than none.
+        scan = DuplicateScan();
+    }
+    if (!self || stop.stop_requested() || m_duplicateToken != token) {
+        co_return;
+    }
+    m_duplicateTask.reset();
+    setFindingDuplicates(false);
+    const bool hasCopies = scan.copyCount() > 0;
+    setDuplicateScan(std::move(scan));
+    if (hasCopies) {
+        setDuplicateRemovalFinished(false);
+        if (m_lastFinishedTask == WorkTask::removeDuplicates) {
+            setLastFinishedTask(std::nullopt);
+        }
+    } else if (!m_duplicateRemovalFinished) {
+        setNotice(kNoDuplicates);
+    }
+}
+
+void AppState::stopDuplicateCheck()
+{
+    cancelDuplicateTask();
+    m_duplicateToken = QUuid::createUuid();
+    setFindingDuplicates(false);
+    setDuplicateScan(std::nullopt);
+    setDuplicateProgress(0.0);
+    setDuplicateRemovalFinished(false);
+}
 
 bool AppState::duplicateCheckRunning() const
 {
-    return false;
+    return m_isFindingDuplicates;
 }
 
 bool AppState::duplicateScanHasCopies() const
 {
-    return false;
+    return m_duplicateScan && m_duplicateScan->copyCount() > 0;
 }
 
-QCoro::Task<void> AppState::runDuplicateRemoval(DuplicateScan)
+void AppState::applyDuplicateProgress(double value, const QUuid &token)
 {
-    co_return;
+    if (token == m_duplicateToken && m_isFindingDuplicates) {
+        setDuplicateProgress(value);
+    }
+}
+
+QHash<QUuid, QString> AppState::duplicateNotes() const
+{
+    QHash<QUuid, QString> notes;
+    if (resolvedTask() != WorkTask::removeDuplicates || !m_duplicateScan) {
+        return notes;
+    }
+    const QHash<QUuid, const MediaItem *> byID = itemsByID(m_items);
+    for (const DuplicateGroup &group : m_duplicateScan->groups) {
+        const qsizetype copies = group.copyIDs.size();
+        notes.insert(group.keepID, copies == 1 ? QStringLiteral("Kept \u00b7 has 1 copy")
+                                               : QStringLiteral("Kept \u00b7 has %1 copies").arg(copies));
+        const MediaItem *kept = byID.value(group.keepID);
+        const QString original = kept ? kept->displayPath : QStringLiteral("another file");
+        for (const QUuid &copyID : group.copyIDs) {
+            notes.insert(copyID,
+                         QStringLiteral("Copy of ") + original + QStringLiteral(" \u00b7 goes to the Trash"));
+        }
+    }
+    for (const QUuid &id : m_duplicateScan->unreadableIDs) {
+        if (!notes.contains(id)) {
+            notes.insert(id, QStringLiteral("Could not read this file, so it was not checked."));
+        }
+    }
+    return notes;
+}
+
+QList<DuplicateListGroup> AppState::duplicateListGroups() const
+{
+    QList<DuplicateListGroup> shown;
+    if (resolvedTask() != WorkTask::removeDuplicates || !m_duplicateScan) {
+        return shown;
+    }
+    const QHash<QUuid, const MediaItem *> byID = itemsByID(m_items);
+    for (const DuplicateGroup &group : m_duplicateScan->groups) {
+        DuplicateListGroup listed{group.keepID, {}, {}};
+        if (const MediaItem *kept = byID.value(group.keepID)) {
+            listed.items.append(*kept);
+        }
+        for (const QUuid &copyID : group.copyIDs) {
+            if (const MediaItem *copy = byID.value(copyID)) {
+                listed.items.append(*copy);
+                listed.copyIDs.insert(copyID);
+            }
+        }
+        if (!listed.items.isEmpty()) {
+            shown.append(std::move(listed));
+        }
+    }
+    return shown;
+}
+
+QList<MediaItem> AppState::duplicateUngroupedItems() const
+{
+    QSet<QUuid> grouped;
+    for (const DuplicateListGroup &group : duplicateListGroups()) {
+        for (const MediaItem &item : group.items) {
+            grouped.insert(item.id);
+        }
+    }
+    QList<MediaItem> rest;
+    if (grouped.isEmpty()) {
+        return rest;
+    }
+    for (const MediaItem &item : m_items) {
+        if (!grouped.contains(item.id)) {
+            rest.append(item);
+        }
+    }
+    return rest;
+}
+
+std::optional<QString> AppState::duplicateSummary() const
+{
+    if (m_isFindingDuplicates) {
+        return QStringLiteral("Checking for identical files\u2026 %1%")
+            .arg(static_cast<qint64>(std::lround(m_duplicateProgress * 100.0)));
+    }
+    if (!m_duplicateScan) {
+        return std::nullopt;
+    }
+    const qsizetype copies = m_duplicateScan->copyCount();
+    if (copies == 0) {
+        return kNoDuplicates;
+    }
+    return copiesText(copies) + QStringLiteral(" found \u00b7 ") +
+           ByteFormat::string(m_duplicateScan->copyBytes()) +
+           QStringLiteral(". The oldest stays; copies go to the Trash.");
+}
+
+void AppState::refreshDuplicateViews()
+{
+    const QString summary = duplicateSummary().value_or(QString());
+    publish(m_duplicateSummaryText, summary, &AppState::duplicateSummaryChanged);
+
+    QVariantMap notes;
+    const QHash<QUuid, QString> noteTexts = duplicateNotes();
+    for (auto note = noteTexts.cbegin(); note != noteTexts.cend(); ++note) {
+        notes.insert(idText(note.key()), note.value());
+    }
+    publish(m_duplicateNotesVariant, notes, &AppState::duplicateNotesChanged);
+
+    QVariantList groups;
+    for (const DuplicateListGroup &group : duplicateListGroups()) {
+        QStringList itemIDs;
+        QStringList copyIDs;
+        for (const MediaItem &item : group.items) {
+            itemIDs.append(idText(item.id));
+            if (group.copyIDs.contains(item.id)) {
+                copyIDs.append(idText(item.id));
+            }
+        }
+        groups.append(QVariantMap{{QStringLiteral("id"), idText(group.id)},
+                                  {QStringLiteral("items"), itemIDs},
+                                  {QStringLiteral("copyIDs"), copyIDs}});
+    }
+    publish(m_duplicateListGroupsVariant, groups, &AppState::duplicateListGroupsChanged);
+
+    QStringList ungrouped;
+    for (const MediaItem &item : duplicateUngroupedItems()) {
+        ungrouped.append(idText(item.id));
+    }
+    publish(m_duplicateUngroupedItemsVariant, ungrouped, &AppState::duplicateUngroupedItemsChanged);
+}
+
+void AppState::setItemOutcome(const QUuid &id, const ItemStatus &status,
+                              const std::optional<QString> &errorMessage)
+{
+    const qsizetype row = rowOf(id);
+    if (row < 0) {
+        return;
+    }
+    const MediaItem &current = m_items.at(row);
+    if (current.status == status && current.errorMessage == errorMessage) {
+        return;
+    }
+    MediaItem item = current;
+    item.status = status;
+    item.errorMessage = errorMessage;
+    replaceItem(row, std::move(item));
+}
+
+QCoro::Task<void> AppState::runDuplicateRemoval(DuplicateScan scan, std::stop_token stop)
+{
+    const QPointer<AppState> self(this);
+    setConverting(true);
+    setOverallProgress(0.0);
+    setNotice(std::nullopt);
+
+    QList<std::pair<QUuid, QUuid>> work;
+    for (const DuplicateGroup &group : std::as_const(scan.groups)) {
+        for (const QUuid &copyID : group.copyIDs) {
+            work.append({copyID, group.keepID});
+        }
+    }
+    QSet<QUuid> removed;
+    qint64 freed = 0;
+    qsizetype changed = 0;
+    qsizetype failed = 0;
+    bool stopped = false;
+
+    for (qsizetype k = 0; k < work.size(); ++k) {
+        // Lets the window draw and a stop request arrive between copies, never during a move.
+        QCoro::Task<void> pause = QCoro::sleepFor(std::chrono::milliseconds(0));
+        co_await pause;
+        if (!self) {
+            co_return;
+        }
+        if (stop.stop_requested()) {
+            stopped = true;
+            break;
+        }
+        const auto &[copyID, keepID] = work.at(k);
+        const qsizetype copyRow = rowOf(copyID);
+        if (copyRow < 0 || rowOf(keepID) < 0) {
+            continue;
+        }
+        const QString copyURL = m_items.at(copyRow).url;
+        const QString keptURL = m_items.at(rowOf(keepID)).url;
+
+        const std::optional<FileFingerprint> copyNow = DuplicateFinder::fingerprint(copyURL);
+        const std::optional<FileFingerprint> keptNow = DuplicateFinder::fingerprint(keptURL);
+        const auto copyThen = scan.fingerprints.constFind(copyID);
+        const auto keptThen = scan.fingerprints.constFind(keepID);
+        const bool copyUnchanged = copyNow && copyThen != scan.fingerprints.cend() && *copyNow == *copyThen;
+        const bool keptUnchanged = keptNow && keptThen != scan.fingerprints.cend() && *keptNow == *keptThen;
+        if (!copyUnchanged || !keptUnchanged) {
+            setItemOutcome(copyID, ItemStatus::skipped(kChangedSinceCheck), std::nullopt);
+            ++changed;
+        } else {
+            setItemOutcome(copyID, ItemStatus::converting(0.0), std::nullopt);
+            const bool freesSpace = DuplicateFinder::freesSpaceWhenRemoved(copyURL);
+            try {
+                m_trashFile(copyURL);
+                removed.insert(copyID);
+                if (freesSpace) {
+                    freed += copyNow->bytes;
+                }
+            } catch (const std::exception &failure) {
+                setItemOutcome(copyID, ItemStatus::failed(kTrashRefused), failureDescription(failure));
+                ++failed;
+            }
+        }
+        setOverallProgress(static_cast<double>(k + 1) /
+                           static_cast<double>(std::max<qsizetype>(work.size(), 1)));
+    }
+
+    if (!removed.isEmpty()) {
+        QList<MediaItem> remaining;
+        remaining.reserve(m_items.size());
+        for (const MediaItem &item : std::as_const(m_items)) {
+            if (!removed.contains(item.id)) {
+                remaining.append(item);
+            }
+        }
+        setItems(std::move(remaining));
+        if (m_subtitleHoverItemID && removed.contains(*m_subtitleHoverItemID)) {
+            setSubtitleHoverItemID(std::nullopt);
+        }
+    }
+    setConverting(false);
+    setNotice(duplicateRemovalNotice(removed.size(), freed, changed, failed, stopped));
+    setDuplicateRemovalFinished(true);
+    setLastFinishedTask(WorkTask::removeDuplicates);
+    if (!removed.isEmpty()) {
+        countSuccessfulRun();
+    }
+    findDuplicates();
+}
+
+std::optional<QString> AppState::duplicateRemovalNotice(qsizetype removed, qint64 freed, qsizetype changed,
+                                                        qsizetype failed, bool stopped)
+{
+    QStringList sentences;
+    if (removed == 0) {
+        if (stopped) {
+            sentences.append(QStringLiteral("Stopped. Nothing was moved."));
+        }
+    } else {
+        QString moved = stopped ? QStringLiteral("Stopped. ") : QString();
+        moved += QStringLiteral("Moved ") + copiesText(removed) + QStringLiteral(" to the Trash");
+        moved += freed >= 1 ? QStringLiteral(", freeing ") + ByteFormat::string(freed) + u'.'
+                            : QStringLiteral(".");
+        sentences.append(moved);
+    }
+    if (changed == 1) {
+        sentences.append(QStringLiteral("1 copy changed since the check and was kept."));
+    } else if (changed >= 2) {
+        sentences.append(QString::number(changed) +
+                         QStringLiteral(" copies changed since the check and were kept."));
+    }
+    if (failed >= 1) {
+        sentences.append(copiesText(failed) + QStringLiteral(" could not be moved to the Trash."));
+    }
+    if (sentences.isEmpty()) {
+        return std::nullopt;
+    }
+    return sentences.join(u' ');
 }

@@ -78,8 +78,7 @@ bool AppState::showsFinishedMark() const
         return false;
     }
     if (*task == WorkTask::removeDuplicates) {
-        // The duplicate side's own finished flag joins here with that side.
-        return m_lastFinishedTask == WorkTask::removeDuplicates;
+        return m_duplicateRemovalFinished || m_lastFinishedTask == WorkTask::removeDuplicates;
     }
     return m_lastFinishedTask == task;
 }

@@ -1,3 +1,4 @@
+#include "AppStateDuplicatesTest.h"
 #include "AppStateIntakeTest.h"
 #include "AppStateOutputTest.h"
 #include "AppStateSubtitlesTest.h"
@@ -9,4 +10,4 @@
 #include <QCoreApplication>
 
 KESTRAVA_TEST_MAIN(QCoreApplication, FileScannerTest, AppStateIntakeTest, AppStateTaskRulesTest,
-                   AppStateSubtitlesTest, AppStateToastTest, AppStateOutputTest)
+                   AppStateSubtitlesTest, AppStateToastTest, AppStateOutputTest, AppStateDuplicatesTest)
