@@ -23,10 +23,7 @@
 #include <QTimer>
 #include <QUuid>
 #include <QVariant>
-<<<<<<< HEAD
-=======
 #include <QVariantList>
->>>>>>> dupside
 #include <QVariantMap>
 #include <functional>
 #include <memory>
