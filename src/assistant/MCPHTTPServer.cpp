@@ -130,7 +130,13 @@ private:
     void received(quint64 id)
     {
         const auto found = m_connections.find(id);
-        if (found == m_connections.end() || found->second.busy || found->second.closing) {
+        if (found == m_connections.end() || found->second.busy) {
+            return;
+        }
+        if (found->second.closing) {
+            // Read and dropped, so that the close is not turned into a reset that could take the
+            // last reply with it.
+            found->second.socket->readAll();
             return;
         }
         take(found->second);
@@ -207,6 +213,7 @@ private:
     {
         connection.closing = true;
         connection.buffer.clear();
+        connection.socket->readAll();
         connection.socket->disconnectFromHost();
     }
 
