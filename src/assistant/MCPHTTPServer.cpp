@@ -56,8 +56,15 @@ public:
         : m_server(server)
     {}
 
-    // Binds 127.0.0.1 on the port; an empty text on success, else the system's description.
-    QString listen(quint16 port)
+    // What binding a port gave: the listener's serial number, or the system's description of why not.
+    struct Bound
+    {
+        quint64 serial = 0;
+        QString error;
+    };
+
+    // Binds 127.0.0.1 on the port, replacing any listener there was.
+    Bound listen(quint16 port)
     {
         close();
         auto *listener = new QTcpServer(this);
@@ -66,11 +73,12 @@ public:
         if (!listener->listen(QHostAddress::LocalHost, port)) {
             const QString message = listener->errorString();
             delete listener;
-            return message.isEmpty() ? QStringLiteral("The local connection did not start.") : message;
+            return {0, message.isEmpty() ? QStringLiteral("The local connection did not start.") : message};
         }
         QObject::connect(listener, &QTcpServer::newConnection, this, [this, listener] { accept(listener); });
         m_tcpServer = listener;
-        return {};
+        m_serial += 1;
+        return {m_serial, {}};
     }
 
     // Closes the listener only; open connections are served on.
@@ -80,6 +88,15 @@ public:
             m_tcpServer->close();
             delete m_tcpServer;
             m_tcpServer = nullptr;
+        }
+    }
+
+    // Closes the listener only if it is still the one with this serial number, so that a start
+    // cancelled late never closes the listener of the start that replaced it.
+    void close(quint64 serial)
+    {
+        if (serial == m_serial) {
+            close();
         }
     }
 
@@ -219,6 +236,7 @@ private:
 
     MCPHTTPServer *m_server;
     QTcpServer *m_tcpServer = nullptr;
+    quint64 m_serial = 0;
     std::unordered_map<quint64, Connection> m_connections;
     quint64 m_nextId = 1;
 };
@@ -285,8 +303,8 @@ QCoro::Task<MCPListenResult> MCPHTTPServer::start(QList<quint16> ports, QString 
             failure = QStringLiteral("Invalid port");
             continue;
         }
-        auto promise = std::make_shared<QPromise<QString>>();
-        QFuture<QString> bound = promise->future();
+        auto promise = std::make_shared<QPromise<MCPHTTPListener::Bound>>();
+        QFuture<MCPHTTPListener::Bound> binding = promise->future();
         promise->start();
         QMetaObject::invokeMethod(
             listener,
@@ -295,21 +313,24 @@ QCoro::Task<MCPListenResult> MCPHTTPServer::start(QList<quint16> ports, QString 
                 promise->finish();
             },
             Qt::QueuedConnection);
-        const QString error = co_await bound;
+        const MCPHTTPListener::Bound bound = co_await binding;
         if (!self) {
             co_return MCPListenResult{std::nullopt, QStringLiteral("Listener cancelled")};
         }
         if (m_startGeneration != generation) {
-            QMetaObject::invokeMethod(
-                listener, [listener] { listener->close(); }, Qt::QueuedConnection);
+            const quint64 serial = bound.serial;
+            if (bound.error.isEmpty()) {
+                QMetaObject::invokeMethod(
+                    listener, [listener, serial] { listener->close(serial); }, Qt::QueuedConnection);
+            }
             co_return MCPListenResult{std::nullopt, QStringLiteral("Listener cancelled")};
         }
-        if (error.isEmpty()) {
+        if (bound.error.isEmpty()) {
             const std::lock_guard lock(m_stateLock);
             m_port = port;
             co_return MCPListenResult{port, {}};
         }
-        failure = error;
+        failure = bound.error;
     }
     co_return MCPListenResult{std::nullopt, failure};
 }

@@ -37,11 +37,11 @@ void MCPHTTPCodecTest::extractsOneMessage_data()
     QTest::addColumn<Headers>("headers");
     QTest::addColumn<QByteArray>("body");
 
-    QTest::addRow("post with body") << post("{}") << "POST /mcp HTTP/1.1"
-                                    << Headers{{"content-length", "2"}} << QByteArray("{}");
+    QTest::addRow("post with body") << post("{}") << "POST /mcp HTTP/1.1" << Headers{{"content-length", "2"}}
+                                    << QByteArray("{}");
     QTest::addRow("no content-length means no body")
-        << QByteArray("GET /mcp HTTP/1.1\r\nHost: x\r\n\r\n") << "GET /mcp HTTP/1.1"
-        << Headers{{"host", "x"}} << QByteArray();
+        << QByteArray("GET /mcp HTTP/1.1\r\nHost: x\r\n\r\n") << "GET /mcp HTTP/1.1" << Headers{{"host", "x"}}
+        << QByteArray();
     QTest::addRow("names lower-cased and trimmed, values trimmed")
         << QByteArray("POST /mcp HTTP/1.1\r\n  X-Thing\t :  a b \t\r\n\r\n") << "POST /mcp HTTP/1.1"
         << Headers{{"x-thing", "a b"}} << QByteArray();
@@ -55,17 +55,16 @@ void MCPHTTPCodecTest::extractsOneMessage_data()
                                  << Headers{{"x", ""}} << QByteArray();
     QTest::addRow("gzip alone is not chunked")
         << QByteArray("POST /mcp HTTP/1.1\r\nTransfer-Encoding: gzip\r\nContent-Length: 1\r\n\r\nz")
-        << "POST /mcp HTTP/1.1"
-        << Headers{{"transfer-encoding", "gzip"}, {"content-length", "1"}} << QByteArray("z");
+        << "POST /mcp HTTP/1.1" << Headers{{"transfer-encoding", "gzip"}, {"content-length", "1"}}
+        << QByteArray("z");
     QTest::addRow("plus sign on the length")
         << QByteArray("POST /mcp HTTP/1.1\r\nContent-Length: +3\r\n\r\nabc") << "POST /mcp HTTP/1.1"
         << Headers{{"content-length", "+3"}} << QByteArray("abc");
     QTest::addRow("body bytes are not text")
-        << post(QByteArray("\x00\xff\r\n\r\n", 6)) << "POST /mcp HTTP/1.1"
-        << Headers{{"content-length", "6"}} << QByteArray("\x00\xff\r\n\r\n", 6);
-    QTest::addRow("UTF-8 header value")
-        << QByteArray("POST /mcp HTTP/1.1\r\nX: caf\xc3\xa9\r\n\r\n") << "POST /mcp HTTP/1.1"
-        << Headers{{"x", "café"}} << QByteArray();
+        << post(QByteArray("\x00\xff\r\n\r\n", 6)) << "POST /mcp HTTP/1.1" << Headers{{"content-length", "6"}}
+        << QByteArray("\x00\xff\r\n\r\n", 6);
+    QTest::addRow("UTF-8 header value") << QByteArray("POST /mcp HTTP/1.1\r\nX: caf\xc3\xa9\r\n\r\n")
+                                        << "POST /mcp HTTP/1.1" << Headers{{"x", "café"}} << QByteArray();
     QTest::addRow("response line") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok")
                                    << "HTTP/1.1 200 OK" << Headers{{"content-length", "2"}}
                                    << QByteArray("ok");
@@ -420,16 +419,13 @@ void MCPHTTPCodecTest::readsBearerTokens_data()
     QTest::addColumn<std::optional<QString>>("bearer");
 
     QTest::addRow("absent") << Headers() << std::optional<QString>();
-    QTest::addRow("plain") << Headers{{"authorization", "Bearer abc"}}
-                           << std::optional<QString>("abc");
+    QTest::addRow("plain") << Headers{{"authorization", "Bearer abc"}} << std::optional<QString>("abc");
     QTest::addRow("upper-case scheme, extra blanks")
         << Headers{{"authorization", "BEARER    abc \t"}} << std::optional<QString>("abc");
-    QTest::addRow("empty token") << Headers{{"authorization", "Bearer    "}}
-                                 << std::optional<QString>();
+    QTest::addRow("empty token") << Headers{{"authorization", "Bearer    "}} << std::optional<QString>();
     QTest::addRow("scheme without blank")
         << Headers{{"authorization", "Bearerabc"}} << std::optional<QString>();
-    QTest::addRow("other scheme") << Headers{{"authorization", "Token abc"}}
-                                  << std::optional<QString>();
+    QTest::addRow("other scheme") << Headers{{"authorization", "Token abc"}} << std::optional<QString>();
     QTest::addRow("token case kept") << Headers{{"authorization", "bearer AbC"}}
                                      << std::optional<QString>("AbC");
 }

@@ -101,8 +101,8 @@ void MCPServiceTest::startsOnFirstLaunch()
     QCOMPARE(*record, (MCPConnectionRecord{int(*service.port()), token, qint32(::getpid())}));
     QCOMPARE(recordMode(), 0600);
 
-    const HTTPExchange exchanged = exchangeAsync(
-        *service.port(), post(token, R"({"jsonrpc":"2.0","id":1,"method":"ping"})"), 1);
+    const HTTPExchange exchanged =
+        exchangeAsync(*service.port(), post(token, R"({"jsonrpc":"2.0","id":1,"method":"ping"})"), 1);
     QCOMPARE(exchanged.responses.size(), 1);
     QCOMPARE(exchanged.responses.first().body, QByteArray(R"({"id":1,"jsonrpc":"2.0","result":{}})"));
 }
@@ -270,14 +270,28 @@ void MCPServiceTest::resetsTheConnection()
     QTRY_COMPARE(MCPConnectionFile::read().value_or(MCPConnectionRecord{}).token, newToken);
 
     const QByteArray ping(R"({"jsonrpc":"2.0","id":1,"method":"ping"})");
-    QCOMPARE(exchangeAsync(*service.port(), post(oldToken, ping), 1)
-                 .responses.first()
-                 .statusCode(),
-             401);
-    QCOMPARE(exchangeAsync(*service.port(), post(newToken, ping), 1)
-                 .responses.first()
-                 .statusCode(),
-             200);
+    QCOMPARE(exchangeAsync(*service.port(), post(oldToken, ping), 1).responses.first().statusCode(), 401);
+    QCOMPARE(exchangeAsync(*service.port(), post(newToken, ping), 1).responses.first().statusCode(), 200);
+}
+
+void MCPServiceTest::keepsOnlyTheNewestRefresh()
+{
+    MCPService service;
+    QObject session;
+    service.attach(&session, fakeTools());
+    // Refreshes that overlap their starts: only the last one's listener and token may remain.
+    service.rotateToken();
+    service.setEnabled(false);
+    service.setEnabled(true);
+    service.rotateToken();
+    QTRY_VERIFY(service.port().has_value());
+    const QString token = storedPreference(QStringLiteral("mcpToken")).toString();
+    QCOMPARE(MCPConnectionFile::read().value_or(MCPConnectionRecord{}).token, token);
+    QTest::qWait(100);
+    const QByteArray ping(R"({"jsonrpc":"2.0","id":1,"method":"ping"})");
+    const HTTPExchange exchanged = exchangeAsync(*service.port(), post(token, ping), 1);
+    QCOMPARE(exchanged.responses.size(), 1);
+    QCOMPARE(exchanged.responses.first().statusCode(), 200);
 }
 
 void MCPServiceTest::removesTheRecordOnShutdown()

@@ -20,6 +20,7 @@ private Q_SLOTS:
     void readsOnlyCompleteRecords();
     void turnsOffAndOnAgain();
     void resetsTheConnection();
+    void keepsOnlyTheNewestRefresh();
     void removesTheRecordOnShutdown();
     void answersPostsThroughTheDispatcher();
     void answersNotRunningOnceTheSessionIsGone();
