@@ -2,7 +2,6 @@
 
 #include "MCPHTTPText.h"
 
-#include <QStringDecoder>
 #include <QUrl>
 #include <openssl/crypto.h>
 
@@ -12,17 +11,6 @@ namespace {
 
 const QByteArray kSeparator = QByteArrayLiteral("\r\n\r\n");
 
-// Strict UTF-8: a malformed sequence is an error, not a replacement character.
-std::optional<QString> utf8(QByteArrayView bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError()) {
-        return std::nullopt;
-    }
-    return text;
-}
-
 } // namespace
 
 MCPHTTPParse extract(QByteArray &buffer)
@@ -31,7 +19,7 @@ MCPHTTPParse extract(QByteArray &buffer)
     if (headerEnd < 0) {
         return buffer.size() > kMaxHeaderBytes ? MCPHTTPParse::invalid() : MCPHTTPParse::needMore();
     }
-    const std::optional<QString> head = utf8(QByteArrayView(buffer).first(headerEnd));
+    const std::optional<QString> head = MCPHTTPText::utf8(QByteArrayView(buffer).first(headerEnd));
     if (!head) {
         return MCPHTTPParse::invalid();
     }

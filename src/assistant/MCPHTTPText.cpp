@@ -1,8 +1,19 @@
 #include "MCPHTTPText.h"
 
+#include <QStringDecoder>
 #include <limits>
 
 namespace MCPHTTPText {
+
+std::optional<QString> utf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        return std::nullopt;
+    }
+    return text;
+}
 
 QString trimmedOfBlanks(const QString &text)
 {

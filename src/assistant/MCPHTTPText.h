@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QChar>
 #include <QString>
 #include <optional>
@@ -11,6 +12,9 @@ inline bool isBlank(QChar c)
 {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
 }
+
+// The bytes as UTF-8 text; none when they hold a malformed sequence (never a replacement character).
+std::optional<QString> utf8(QByteArrayView bytes);
 
 // The text without blanks at either end.
 QString trimmedOfBlanks(const QString &text);

@@ -1,12 +1,12 @@
 #include "MCPStdioBridge.h"
 
 #include "MCPHTTPCodec.h"
+#include "MCPHTTPText.h"
 #include "MCPJSON.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QHostAddress>
-#include <QStringDecoder>
 #include <QTcpSocket>
 #include <QThread>
 #include <cerrno>
@@ -142,11 +142,7 @@ std::optional<QByteArray> forward(const QByteArray &line, std::ostream &errors)
         return errorLine(id, kRejected);
     }
     if (response->status == 200) {
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString text = decoder.decode(response->body);
-        if (decoder.hasError()) {
-            text.clear();
-        }
+        QString text = MCPHTTPText::utf8(response->body).value_or(QString());
         text.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
         return text.toUtf8();
     }

@@ -9,6 +9,24 @@
 
 namespace AssistantTestSupport {
 
+namespace {
+
+QCoro::Task<MCPToolResult> ranTool(QString name, QJsonObject)
+{
+    co_return MCPToolResult{QStringLiteral("ran ") + name, false};
+}
+
+} // namespace
+
+MCPTools fakeTools()
+{
+    return {
+        [] {
+            return QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("fake")}}};
+        },
+        [](QString name, QJsonObject arguments) { return ranTool(std::move(name), std::move(arguments)); }};
+}
+
 QByteArray request(const QString &method, const QString &target, const QMap<QString, QString> &headers,
                    const QByteArray &body, bool withLength)
 {

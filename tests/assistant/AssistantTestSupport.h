@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MCPHTTPMessage.h"
+#include "MCPProtocol.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -38,6 +39,8 @@ QByteArray request(const QString &method, const QString &target, const QMap<QStr
 HTTPExchange exchange(quint16 port, const QByteArray &bytes, int responses, qsizetype pieceSize = 0);
 // exchange() on a pool thread, while this thread's event loop keeps running.
 HTTPExchange exchangeAsync(quint16 port, const QByteArray &bytes, int responses, qsizetype pieceSize = 0);
+// A tool set with one tool, "fake", in its catalog; every call succeeds with "ran <name>".
+MCPTools fakeTools();
 // A port on 127.0.0.1 that nothing listens on right now.
 quint16 freePort();
 

@@ -22,21 +22,6 @@ using namespace AssistantTestSupport;
 
 namespace {
 
-QCoro::Task<MCPToolResult> answerTool(QString name, QJsonObject)
-{
-    co_return MCPToolResult{QStringLiteral("ran ") + name, false};
-}
-
-MCPTools fakeTools()
-{
-    return {[] {
-                return QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("fake")}}};
-            },
-            [](QString name, QJsonObject arguments) {
-                return answerTool(std::move(name), std::move(arguments));
-            }};
-}
-
 QVariant storedPreference(const QString &key)
 {
     return PreferencesFile::open()->value(key);

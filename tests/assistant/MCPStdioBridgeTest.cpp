@@ -61,11 +61,6 @@ QJsonObject bridgeError(const QJsonValue &id, const QString &message)
              QJsonObject{{QStringLiteral("code"), -32000}, {QStringLiteral("message"), message}}}};
 }
 
-QCoro::Task<MCPToolResult> answerTool(QString name, QJsonObject)
-{
-    co_return MCPToolResult{QStringLiteral("ran ") + name, false};
-}
-
 QCoro::Task<MCPHTTPReply> fixedReply(MCPHTTPReply reply, QByteArray)
 {
     co_return reply;
@@ -116,13 +111,7 @@ void MCPStdioBridgeTest::relaysMessagesToTheRunningApplication()
     PreferencesFile::sync(*settings);
     MCPService service;
     QObject session;
-    service.attach(&session,
-                   {[] {
-                        return QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("fake")}}};
-                    },
-                    [](QString name, QJsonObject arguments) {
-                        return answerTool(std::move(name), std::move(arguments));
-                    }});
+    service.attach(&session, fakeTools());
     QTRY_VERIFY(QFile::exists(MCPConnectionFile::fileURL()));
 
     const BridgeOutput output =
