@@ -107,7 +107,7 @@ QByteArray response(const MCPHTTPReply &reply)
                   reply.body);
 }
 
-std::optional<MCPHTTPReply> answer(const MCPHTTPMessage &request, const QString &token, bool handlerInstalled)
+std::optional<MCPHTTPReply> reply(const MCPHTTPMessage &request, const QString &token, bool handlerInstalled)
 {
     if (request.route() != QLatin1String("/mcp")) {
         return MCPHTTPReply::text(QStringLiteral("Not found"), 404);

@@ -33,8 +33,7 @@ QByteArray response(const MCPHTTPReply &reply);
 // DELETE"), 200 for DELETE (there are no sessions to end), 503 for POST when no handler is
 // installed, 405 for any other method. None when the request is a POST whose body goes to the
 // installed handler.
-std::optional<MCPHTTPReply> answer(const MCPHTTPMessage &request, const QString &token,
-                                   bool handlerInstalled);
+std::optional<MCPHTTPReply> reply(const MCPHTTPMessage &request, const QString &token, bool handlerInstalled);
 // Whether the request asks for its connection to be closed after the reply.
 bool closesConnection(const MCPHTTPMessage &request);
 } // namespace MCPHTTPCodec

@@ -186,7 +186,7 @@ private:
             const bool closes = MCPHTTPCodec::closesConnection(request);
             const MCPHTTPServer::Credentials credentials = m_server->credentials();
             if (const std::optional<MCPHTTPReply> reply =
-                    MCPHTTPCodec::answer(request, credentials.token, credentials.onBody != nullptr)) {
+                    MCPHTTPCodec::reply(request, credentials.token, credentials.onBody != nullptr)) {
                 send(connection, *reply);
                 if (closes) {
                     shut(connection);

@@ -372,7 +372,7 @@ void MCPHTTPCodecTest::answersRequests()
     QFETCH(QByteArray, body);
     QFETCH(Headers, extraHeaders);
 
-    const std::optional<MCPHTTPReply> reply = MCPHTTPCodec::answer(message, kToken, handlerInstalled);
+    const std::optional<MCPHTTPReply> reply = MCPHTTPCodec::reply(message, kToken, handlerInstalled);
     if (status == 0) {
         QVERIFY(!reply);
         return;

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             check(parse.message.body.size() <= MCPHTTPCodec::kMaxBodyBytes, "body over the limit");
             check(!parse.message.startLine.isEmpty(), "message without a start line");
             const std::optional<MCPHTTPReply> reply =
-                MCPHTTPCodec::answer(parse.message, QStringLiteral("token"), size % 2 == 0);
+                MCPHTTPCodec::reply(parse.message, QStringLiteral("token"), size % 2 == 0);
             if (reply) {
                 MCPHTTPCodec::response(*reply);
             }

@@ -35,10 +35,11 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray body(reinterpret_cast<const char *>(data), qsizetype(size));
-    const MCPTools tools{[] { return QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("fake")}}}; },
-                         [](QString name, QJsonObject arguments) {
-                             return fakeTool(std::move(name), std::move(arguments));
-                         }};
+    const MCPTools tools{
+        [] {
+            return QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("fake")}}};
+        },
+        [](QString name, QJsonObject arguments) { return fakeTool(std::move(name), std::move(arguments)); }};
     auto dispatching = MCPDispatcher::dispatch(body, tools);
     const MCPServerMessage message = QCoro::waitFor(std::move(dispatching));
     (void)MCPJSON::id(body);
@@ -50,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check(error.error == QJsonParseError::NoError && document.isObject(), "response is not a JSON object");
     const QJsonObject response = document.object();
     check(response.size() == 3, "response without exactly three members");
-    check(response.value(QLatin1String("jsonrpc")).toString() == QLatin1String("2.0"), "wrong jsonrpc member");
+    check(response.value(QLatin1String("jsonrpc")).toString() == QLatin1String("2.0"),
+          "wrong jsonrpc member");
     check(response.contains(QLatin1String("result")) != response.contains(QLatin1String("error")),
           "response needs either a result or an error");
     return 0;
