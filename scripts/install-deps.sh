@@ -21,7 +21,7 @@ packages=(
   gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-tools
   # helper programs started as child processes
   ffmpeg libjpeg-turbo-progs procps
-  # the lossless JPEG crop fuzzer (tests/fuzz)
+  # the fuzzers in tests/fuzz (the lossless JPEG crop, the assistant endpoint)
   clang libclang-rt-14-dev
   # hashing and random bytes
   libssl-dev
