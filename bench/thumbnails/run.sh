@@ -16,14 +16,6 @@ export TMPDIR="$work"
 # An empty desktop thumbnail cache, so every picture is really made.
 export XDG_CACHE_HOME="$work/cache"
 
-measure() {
-  if /usr/bin/time -f '%e %M' -o "$work/time.txt" "$@" >/dev/null 2>&1; then
-    tail -n 1 "$work/time.txt"
-  else
-    echo failed
-  fi
-}
-
 echo "making 1,000 photos in $work"
 mkdir -p "$work/photos" "$work/vipsthumbnail"
 for seed in $(seq 1 20); do
