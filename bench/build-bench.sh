@@ -1,5 +1,5 @@
 # Sourced by each benchmark's run.sh: configures the Release benchmark build once and builds the
-# one benchmark program the script needs. Sets `root`, `build` and `bench`.
+# one benchmark program the script needs. Sets `root`, `build` and `bench`, and defines `measure`.
 # Usage inside run.sh:  source "$(dirname "${BASH_SOURCE[0]}")/../build-bench.sh"; build_bench NAME
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${KESTRAVA_BENCH_BUILD_DIR:-$root/build/bench}"
@@ -10,4 +10,14 @@ build_bench() {
     -DKESTRAVA_BENCH=ON -DKESTRAVA_TESTS=OFF >/dev/null
   cmake --build "$build" --target "${name}_bench" >/dev/null
   bench="$build/bench/$name/${name}_bench"
+}
+
+# Runs a command, prints "<seconds> <peak KiB>"; a command that fails prints "failed".
+# Uses the script's own scratch folder `$work`.
+measure() {
+  if /usr/bin/time -f '%e %M' -o "$work/time.txt" "$@" >/dev/null 2>&1; then
+    tail -n 1 "$work/time.txt"
+  else
+    echo failed
+  fi
 }

@@ -30,16 +30,6 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export TMPDIR="$work"
 
-# Runs a command, prints "<seconds> <peak KiB>".
-# A command that fails prints "failed".
-measure() {
-  if /usr/bin/time -f '%e %M' -o "$work/time.txt" "$@" >/dev/null 2>&1; then
-    tail -n 1 "$work/time.txt"
-  else
-    echo failed
-  fi
-}
-
 # Prints one comparison line: label, our figures, the anchor's, and the ratio of times.
 compare() {
   local label="$1" ours="$2" theirs="$3" name="$4"
