@@ -33,6 +33,8 @@ AppState::AppState(std::shared_ptr<PanelPresenter> presenter, QObject *parent)
 
 AppState::~AppState()
 {
+    // Background work of a run still going ends at its next check instead of running on.
+    m_runStop.request_stop();
     // Access started for the list is stopped with the session, in pairs like every other time.
     releaseAccess();
 }
