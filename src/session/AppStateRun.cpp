@@ -191,7 +191,14 @@ QCoro::Task<bool> AppState::startConversion(bool waitUntilFinished)
         co_return true;
     }
 
-    prepareFinishedFilesForRun();
+    // Failed items wait to be tried again by this run on this list, so the finished files stay
+    // as they are rather than being replaced by their outputs, which would drop the failed ones.
+    const bool retriesFailures = std::any_of(m_items.cbegin(), m_items.cend(), [](const MediaItem &item) {
+        return item.status.state() == ItemStatus::Case::failed;
+    });
+    if (!retriesFailures) {
+        prepareFinishedFilesForRun();
+    }
     const QList<MediaItem> waiting = queuedItems();
     switch (task.value()) {
     case WorkTask::convert:
@@ -700,9 +707,16 @@ void AppState::completeReviewRequest()
 
 void AppState::revealOutputs()
 {
+    // Rows written into one document share its path; the viewer selects it once.
     QStringList outputs;
+    QSet<QString> seen;
     for (const MediaItem &item : std::as_const(m_items)) {
-        outputs.append(outputsOf(item));
+        for (const QString &output : outputsOf(item)) {
+            if (!seen.contains(output)) {
+                seen.insert(output);
+                outputs.append(output);
+            }
+        }
     }
     if (!outputs.isEmpty() && m_fileViewer) {
         m_fileViewer->showItems(outputs);

@@ -1,12 +1,15 @@
 #include "AppStateIntakeTest.h"
 #include "AppStateOutputTest.h"
+#include "AppStateRunTest.h"
 #include "AppStateSubtitlesTest.h"
 #include "AppStateTaskRulesTest.h"
 #include "AppStateToastTest.h"
+#include "AppStateWritersTest.h"
 #include "FileScannerTest.h"
 #include "TestEnvironment.h"
 
 #include <QCoreApplication>
 
 KESTRAVA_TEST_MAIN(QCoreApplication, FileScannerTest, AppStateIntakeTest, AppStateTaskRulesTest,
-                   AppStateSubtitlesTest, AppStateToastTest, AppStateOutputTest)
+                   AppStateSubtitlesTest, AppStateToastTest, AppStateOutputTest,
+                   AppStateRunTest, AppStateWritersTest)
