@@ -237,6 +237,16 @@ public:
 
         friend bool operator==(const OneFileWrite &, const OneFileWrite &) = default;
     };
+    // What a one-file writer gave: the document with the rows it took and those it could not
+    // use, or what it threw.
+    struct OneFileOutcome
+    {
+        QString outputURL;
+        qint64 outputBytes = 0;
+        QList<QUuid> includedIDs;
+        QHash<QUuid, QString> failures;
+        std::exception_ptr thrown;
+    };
 
     // The engines every run goes through, shared with their background work so they outlive a
     // closed session. Tests hand in one with their own ffmpeg search.
@@ -414,9 +424,7 @@ private:
     // Marks the work of a one-file writer as converting, clearing earlier results.
     void markBatchConverting(const QList<MediaItem> &work);
     // Applies the outcome of a one-file writer to its work items.
-    OneFileWrite applyOneFileResult(const QList<MediaItem> &work, const QString &outputURL, qint64 outputBytes,
-                                    const QList<QUuid> &includedIDs, const QHash<QUuid, QString> &failures);
-    OneFileWrite applyOneFileFailure(const QList<MediaItem> &work, const std::exception_ptr &failure);
+    OneFileWrite applyOneFileOutcome(const QList<MediaItem> &work, const OneFileOutcome &outcome);
     // Shows every output of the list in the file viewer.
     void revealOutputs();
 

@@ -51,14 +51,28 @@ QList<Source> sourcesOf(const QList<MediaItem> &work)
     return sources;
 }
 
-template<typename Failure>
-QHash<QUuid, QString> messagesOf(const QList<Failure> &failures)
+// Waits for a writer and gathers its result, or what it threw, in one shape for both writers.
+template<typename Result>
+QCoro::Task<AppState::OneFileOutcome> outcomeOf(QCoro::Task<Result> writing)
 {
-    QHash<QUuid, QString> messages;
-    for (const Failure &failure : failures) {
-        messages.insert(failure.id, failure.message);
+    AppState::OneFileOutcome outcome;
+    try {
+        const Result result = co_await writing;
+        outcome.outputURL = result.outputURL;
+        outcome.outputBytes = result.outputBytes;
+        outcome.includedIDs = result.includedIDs;
+        for (const auto &failure : result.failures) {
+            outcome.failures.insert(failure.id, failure.message);
+        }
+    } catch (...) {
+        outcome.thrown = std::current_exception();
     }
-    return messages;
+    co_return outcome;
+}
+
+QString fallbackFolder(const QList<MediaItem> &work)
+{
+    return QFileInfo(work.first().url).absolutePath();
 }
 
 } // namespace
@@ -72,27 +86,16 @@ QCoro::Task<AppState::OneFileWrite> AppState::buildCombinedPDF(QList<MediaItem> 
         co_return OneFileWrite{};
     }
     const QPointer<AppState> self(this);
-    const QList<ImagePDFSource> sources = sourcesOf<ImagePDFSource>(work);
     markBatchConverting(work);
-    const QString fallback = QFileInfo(work.first().url).absolutePath();
-
-    std::optional<ImagePDFBuildResult> result;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<ImagePDFBuildResult> building = ImagePDFBuilder::build(
-            sources, output, fallback, targetBytes, batchProgress(self, idsOf(work)), stop);
-        result = co_await building;
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    QCoro::Task<ImagePDFBuildResult> building =
+        ImagePDFBuilder::build(sourcesOf<ImagePDFSource>(work), output, fallbackFolder(work), targetBytes,
+                               batchProgress(self, idsOf(work)), stop);
+    QCoro::Task<OneFileOutcome> settling = outcomeOf(std::move(building));
+    const OneFileOutcome outcome = co_await settling;
     if (!self) {
         co_return OneFileWrite{};
     }
-    if (!result) {
-        co_return applyOneFileFailure(work, failure);
-    }
-    co_return applyOneFileResult(work, result->outputURL, result->outputBytes, result->includedIDs,
-                                 messagesOf(result->failures));
+    co_return applyOneFileOutcome(work, outcome);
 }
 
 QCoro::Task<AppState::OneFileWrite>
@@ -102,27 +105,16 @@ AppState::mergeQueuedPDFs(QList<MediaItem> work, std::optional<QString> output, 
         co_return OneFileWrite{};
     }
     const QPointer<AppState> self(this);
-    const QList<PDFMergeSource> sources = sourcesOf<PDFMergeSource>(work);
     markBatchConverting(work);
-    const QString fallback = QFileInfo(work.first().url).absolutePath();
-
-    std::optional<PDFMergeResult> result;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<PDFMergeResult> merging =
-            PDFCombiner::combine(sources, output, fallback, batchProgress(self, idsOf(work)), stop);
-        result = co_await merging;
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    QCoro::Task<PDFMergeResult> merging =
+        PDFCombiner::combine(sourcesOf<PDFMergeSource>(work), output, fallbackFolder(work),
+                             batchProgress(self, idsOf(work)), stop);
+    QCoro::Task<OneFileOutcome> settling = outcomeOf(std::move(merging));
+    const OneFileOutcome outcome = co_await settling;
     if (!self) {
         co_return OneFileWrite{};
     }
-    if (!result) {
-        co_return applyOneFileFailure(work, failure);
-    }
-    co_return applyOneFileResult(work, result->outputURL, result->outputBytes, result->includedIDs,
-                                 messagesOf(result->failures));
+    co_return applyOneFileOutcome(work, outcome);
 }
 
 void AppState::markBatchConverting(const QList<MediaItem> &work)
@@ -135,11 +127,30 @@ void AppState::markBatchConverting(const QList<MediaItem> &work)
     });
 }
 
-AppState::OneFileWrite AppState::applyOneFileResult(const QList<MediaItem> &work, const QString &outputURL,
-                                                    qint64 outputBytes, const QList<QUuid> &includedIDs,
-                                                    const QHash<QUuid, QString> &failures)
+AppState::OneFileWrite AppState::applyOneFileOutcome(const QList<MediaItem> &work,
+                                                     const OneFileOutcome &outcome)
 {
-    if (includedIDs.isEmpty()) {
+    if (outcome.thrown) {
+        if (RunFailure::isCancellation(outcome.thrown)) {
+            resetConvertingToQueued(work);
+            return OneFileWrite{false, true};
+        }
+        const QString text = RunFailure::text(outcome.thrown);
+        QList<QUuid> busy;
+        for (const MediaItem &worked : work) {
+            const qsizetype row = rowOf(worked.id);
+            if (row >= 0 && m_items.at(row).status.isBusy()) {
+                busy.append(worked.id);
+            }
+        }
+        changeItems(busy, [&text](MediaItem &item) {
+            item.status = ItemStatus::failed(text);
+            item.errorMessage = text;
+        });
+        return OneFileWrite{false, false};
+    }
+    const QHash<QUuid, QString> &failures = outcome.failures;
+    if (outcome.includedIDs.isEmpty()) {
         for (auto failure = failures.cbegin(); failure != failures.cend(); ++failure) {
             const QString message = failure.value();
             changeItems({failure.key()}, [&message](MediaItem &item) {
@@ -150,7 +161,7 @@ AppState::OneFileWrite AppState::applyOneFileResult(const QList<MediaItem> &work
         return OneFileWrite{false, false};
     }
 
-    const QSet<QUuid> included(includedIDs.cbegin(), includedIDs.cend());
+    const QSet<QUuid> included(outcome.includedIDs.cbegin(), outcome.includedIDs.cend());
     // The document's size is counted once, on the first row that became part of it.
     bool sizeCounted = false;
     QList<MediaItem> changed = m_items;
@@ -162,12 +173,12 @@ AppState::OneFileWrite AppState::applyOneFileResult(const QList<MediaItem> &work
         MediaItem &item = changed[row];
         if (included.contains(item.id)) {
             item.status = ItemStatus::succeeded();
-            item.outputURL = outputURL;
+            item.outputURL = outcome.outputURL;
             item.errorMessage.reset();
             if (sizeCounted) {
                 item.outputBytes.reset();
             } else {
-                item.outputBytes = outputBytes;
+                item.outputBytes = outcome.outputBytes;
                 sizeCounted = true;
             }
         } else if (const auto message = failures.constFind(item.id); message != failures.cend()) {
@@ -180,26 +191,4 @@ AppState::OneFileWrite AppState::applyOneFileResult(const QList<MediaItem> &work
     setItems(std::move(changed));
     setOverallProgress(1.0);
     return OneFileWrite{true, false};
-}
-
-AppState::OneFileWrite AppState::applyOneFileFailure(const QList<MediaItem> &work,
-                                                     const std::exception_ptr &failure)
-{
-    if (RunFailure::isCancellation(failure)) {
-        resetConvertingToQueued(work);
-        return OneFileWrite{false, true};
-    }
-    const QString text = RunFailure::text(failure);
-    QList<QUuid> busy;
-    for (const MediaItem &worked : work) {
-        const qsizetype row = rowOf(worked.id);
-        if (row >= 0 && m_items.at(row).status.isBusy()) {
-            busy.append(worked.id);
-        }
-    }
-    changeItems(busy, [&text](MediaItem &item) {
-        item.status = ItemStatus::failed(text);
-        item.errorMessage = text;
-    });
-    return OneFileWrite{false, false};
 }
