@@ -1,36 +1,277 @@
 #include "ConversionEngine.h"
 
 #include "ConversionError.h"
+#include "OutputNaming.h"
+#include "PDFImageConverter.h"
+#include "PDFImageConverterFFmpeg.h"
+#include "PhotoConverter.h"
+#include "PhotoConverterBackground.h"
+#include "ProcessRunner.h"
+#include "VideoTranscoder.h"
+
+#include <QFileInfo>
+#include <QThreadPool>
+#include <exception>
+
+namespace {
+
+// The run was stopped before any engine started: the run's own signal, not a row's outcome.
+void checkCancelled(const std::stop_token &stop)
+{
+    if (stop.stop_requested()) {
+        throw Cancelled();
+    }
+}
+
+// ffmpeg blocks its thread until the program ends, so it runs on the thread pool while the
+// caller awaits it. The stop token reaches the running program.
+QCoro::Task<ConversionOutcome> runFFmpeg(FFmpegConverter converter, MediaItem item, OutputFormat format,
+                                         QString outputURL, std::optional<qint64> targetBytes, PhotoCrop crop,
+                                         std::optional<QString> externalSubtitle,
+                                         ConversionEngine::Progress onProgress, std::stop_token stop)
+{
+    return PhotoConverterBackground::run([converter = std::move(converter), item = std::move(item), format,
+                                          outputURL = std::move(outputURL), targetBytes, crop,
+                                          externalSubtitle = std::move(externalSubtitle),
+                                          onProgress = std::move(onProgress), stop]() {
+        return converter.convert(item, format, outputURL, targetBytes, crop, externalSubtitle, onProgress,
+                                 stop);
+    });
+}
+
+// Whether a failure means the work was stopped.
+bool isStop(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Cancelled &) {
+        return true;
+    } catch (const ConversionError &error) {
+        return error.errorCase() == ConversionError::Case::cancelled;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
 
 ConversionEngine::ConversionEngine()
     : ConversionEngine([] { return FFmpegLocator::locate(); })
-{
-}
+{}
 
 ConversionEngine::ConversionEngine(Locate locate)
-    : m_locate(std::move(locate))
+    : m_slot(std::make_shared<FFmpegSlot>())
 {
+    m_slot->locate = std::move(locate);
 }
 
-QCoro::Task<ConversionOutcome> ConversionEngine::convert(MediaItem, OutputFormat, std::optional<QString>,
-                                                         std::optional<qint64>, PhotoCrop, std::optional<QString>,
-                                                         Progress, std::stop_token)
+QString ConversionEngine::outputURL(const MediaItem &item, const std::optional<QString> &outputRoot,
+                                    const QString &extension)
 {
-    throw ConversionError::missingEngine();
-    co_return ConversionOutcome{};
+    const QString folder = OutputNaming::destinationFolder(item, outputRoot);
+    const QString fileName = QFileInfo(item.displayPath).fileName();
+    const QString baseName = OutputNaming::sanitizedBaseName(OutputNaming::deletingPathExtension(fileName));
+    return OutputNaming::uniqueURL(folder, baseName + u'.' + extension, {});
 }
 
-QCoro::Task<ConversionOutcome> ConversionEngine::extractMusic(MediaItem, std::optional<QString>, Progress,
-                                                              std::stop_token)
+bool ConversionEngine::exporterWrites(OutputFormat format)
 {
-    throw ConversionError::missingEngine();
-    co_return ConversionOutcome{};
+    return format == OutputFormat::mp4 || format == OutputFormat::mov || format == OutputFormat::m4v;
 }
 
-void ConversionEngine::cancel() {}
+QCoro::Task<ConversionOutcome> ConversionEngine::convert(MediaItem item, OutputFormat format,
+                                                         std::optional<QString> outputRoot,
+                                                         std::optional<qint64> targetBytes, PhotoCrop crop,
+                                                         std::optional<QString> externalSubtitle,
+                                                         Progress onProgress, std::stop_token stop)
+{
+    checkCancelled(stop);
+
+    if (item.kind == MediaKind::pdf) {
+        // The renderer asks for ffmpeg only when a page needs it, so a PDF run on a machine
+        // without ffmpeg never waits for a search it does not use.
+        const std::shared_ptr<FFmpegSlot> slot = m_slot;
+        PDFImageConverter::FFmpegLookup lookup =
+            [slot]() -> std::optional<PDFImageConverter::FFmpegPageConverter> {
+            std::optional<FFmpegConverter> converter = slot->make();
+            if (!converter) {
+                return std::nullopt;
+            }
+            return PDFImageConverterFFmpeg::pageConverter(std::move(*converter));
+        };
+        auto task = PDFImageConverter::convert(std::move(item), format, std::move(outputRoot), targetBytes,
+                                               std::move(lookup), std::move(onProgress), stop);
+        co_return co_await std::move(task);
+    }
+
+    const QString destination = outputURL(item, outputRoot, format.fileExtension());
+
+    if (externalSubtitle) {
+        if (item.kind != MediaKind::video) {
+            throw ConversionError::encodeFailed(QStringLiteral("Subtitles can only be added to a video."));
+        }
+        auto search = findFFmpeg();
+        std::optional<FFmpegConverter> converter = co_await std::move(search);
+        if (!converter) {
+            throw ConversionError::missingEngine();
+        }
+        auto task = runFFmpeg(std::move(*converter), std::move(item), format, destination, targetBytes, crop,
+                              std::move(externalSubtitle), std::move(onProgress), stop);
+        co_return co_await std::move(task);
+    }
+
+    if (item.kind == MediaKind::photo) {
+        auto task = convertPhoto(std::move(item), format, destination, targetBytes, crop,
+                                 std::move(onProgress), stop);
+        co_return co_await std::move(task);
+    }
+    auto task =
+        convertVideo(std::move(item), format, destination, targetBytes, crop, std::move(onProgress), stop);
+    co_return co_await std::move(task);
+}
+
+QCoro::Task<ConversionOutcome> ConversionEngine::convertPhoto(MediaItem item, OutputFormat format,
+                                                              QString outputURL,
+                                                              std::optional<qint64> targetBytes,
+                                                              PhotoCrop crop, Progress onProgress,
+                                                              std::stop_token stop)
+{
+    if (!PhotoConverter::supports(format)) {
+        auto search = findFFmpeg();
+        std::optional<FFmpegConverter> converter = co_await std::move(search);
+        if (!converter) {
+            throw ConversionError::unsupportedFormat(format);
+        }
+        auto task = runFFmpeg(std::move(*converter), std::move(item), format, std::move(outputURL),
+                              targetBytes, crop, std::nullopt, std::move(onProgress), stop);
+        co_return co_await std::move(task);
+    }
+
+    std::exception_ptr photoFailure;
+    try {
+        auto task = PhotoConverter::convert(item, format, outputURL, targetBytes, crop, onProgress, stop);
+        co_return co_await std::move(task);
+    } catch (const Cancelled &) {
+        throw ConversionError::cancelled();
+    } catch (...) {
+        photoFailure = std::current_exception();
+    }
+
+    // A PDF is only ever written by the image pipeline.
+    if (format == OutputFormat::pdf) {
+        std::rethrow_exception(photoFailure);
+    }
+    // A stop that arrived while the photo failed for another reason still ends the item: no
+    // second engine is started for a run that is stopping.
+    if (stop.stop_requested()) {
+        throw ConversionError::cancelled();
+    }
+    auto search = findFFmpeg();
+    std::optional<FFmpegConverter> converter = co_await std::move(search);
+    if (!converter) {
+        std::rethrow_exception(photoFailure);
+    }
+    auto fallback = runFFmpeg(std::move(*converter), std::move(item), format, std::move(outputURL),
+                              targetBytes, crop, std::nullopt, std::move(onProgress), stop);
+    co_return co_await std::move(fallback);
+}
+
+QCoro::Task<ConversionOutcome> ConversionEngine::convertVideo(MediaItem item, OutputFormat format,
+                                                              QString outputURL,
+                                                              std::optional<qint64> targetBytes,
+                                                              PhotoCrop crop, Progress onProgress,
+                                                              std::stop_token stop)
+{
+    auto search = findFFmpeg();
+    std::optional<FFmpegConverter> converter = co_await std::move(search);
+    if (!converter) {
+        if (!exporterWrites(format)) {
+            throw ConversionError::missingEngine();
+        }
+        auto task = VideoTranscoder::convert(std::move(item), format, std::move(outputURL), targetBytes,
+                                             std::move(onProgress), stop);
+        co_return co_await std::move(task);
+    }
+
+    std::exception_ptr ffmpegFailure;
+    try {
+        auto task = runFFmpeg(std::move(*converter), item, format, outputURL, targetBytes, crop, std::nullopt,
+                              onProgress, stop);
+        co_return co_await std::move(task);
+    } catch (...) {
+        ffmpegFailure = std::current_exception();
+    }
+
+    if (isStop(ffmpegFailure) || stop.stop_requested()) {
+        throw ConversionError::cancelled();
+    }
+    if (!exporterWrites(format)) {
+        std::rethrow_exception(ffmpegFailure);
+    }
+    auto fallback = VideoTranscoder::convert(std::move(item), format, std::move(outputURL), targetBytes,
+                                             std::move(onProgress), stop);
+    co_return co_await std::move(fallback);
+}
+
+QCoro::Task<ConversionOutcome> ConversionEngine::extractMusic(MediaItem item,
+                                                              std::optional<QString> outputRoot,
+                                                              Progress onProgress, std::stop_token stop)
+{
+    checkCancelled(stop);
+    if (item.kind != MediaKind::video) {
+        throw ConversionError::encodeFailed(QStringLiteral("Music can only be extracted from a video."));
+    }
+    auto search = findFFmpeg();
+    std::optional<FFmpegConverter> converter = co_await std::move(search);
+    if (!converter) {
+        throw ConversionError::missingEngine();
+    }
+    const QString destination = outputURL(item, outputRoot, QStringLiteral("mp3"));
+    auto task = PhotoConverterBackground::run([converter = std::move(*converter), item = std::move(item),
+                                               destination, onProgress = std::move(onProgress), stop]() {
+        return converter.extractMusic(item, destination, onProgress, stop);
+    });
+    co_return co_await std::move(task);
+}
+
+void ConversionEngine::cancel()
+{
+    // The lock may be held by a search that takes a moment, so the caller (the main thread) never
+    // waits for it.
+    QThreadPool::globalInstance()->start([slot = m_slot]() {
+        std::optional<FFmpegConverter> converter;
+        {
+            const std::lock_guard guard(slot->lock);
+            converter = slot->ffmpeg;
+        }
+        if (converter) {
+            converter->cancel();
+        }
+    });
+}
 
 std::optional<FFmpegConverter> ConversionEngine::makeFFmpeg()
 {
-    std::lock_guard guard(m_lock);
-    return m_ffmpeg;
+    return m_slot->make();
+}
+
+std::optional<FFmpegConverter> ConversionEngine::FFmpegSlot::make()
+{
+    // The search runs under the lock, so callers that start together find ffmpeg once and share
+    // one engine, and with it one runner that a stop reaches.
+    const std::lock_guard guard(lock);
+    if (ffmpeg) {
+        return ffmpeg;
+    }
+    const std::optional<FFmpegTools> tools = locate();
+    if (!tools) {
+        return std::nullopt;
+    }
+    ffmpeg.emplace(*tools, std::make_shared<ProcessRunner>());
+    return ffmpeg;
+}
+
+QCoro::Task<std::optional<FFmpegConverter>> ConversionEngine::findFFmpeg()
+{
+    return PhotoConverterBackground::run([slot = m_slot]() { return slot->make(); });
 }

@@ -9,6 +9,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stop_token>
@@ -33,14 +34,15 @@ public:
     // Writes the item in `format` into `outputRoot` (next to the original without one). Throws
     // Cancelled when the run was stopped before any engine started, ConversionError for the
     // failures users see, and SystemError for failures of the system.
-    QCoro::Task<ConversionOutcome> convert(MediaItem item, OutputFormat format, std::optional<QString> outputRoot,
+    QCoro::Task<ConversionOutcome> convert(MediaItem item, OutputFormat format,
+                                           std::optional<QString> outputRoot,
                                            std::optional<qint64> targetBytes, PhotoCrop crop,
                                            std::optional<QString> externalSubtitle, Progress onProgress,
                                            std::stop_token stop);
 
     // Writes the video's sound as an MP3 file.
-    QCoro::Task<ConversionOutcome> extractMusic(MediaItem item, std::optional<QString> outputRoot, Progress onProgress,
-                                                std::stop_token stop);
+    QCoro::Task<ConversionOutcome> extractMusic(MediaItem item, std::optional<QString> outputRoot,
+                                                Progress onProgress, std::stop_token stop);
 
     // Stops the running ffmpeg program, if an ffmpeg engine exists; returns at once.
     void cancel();
@@ -49,9 +51,36 @@ public:
     // ffmpeg exists (and then the next call searches again). Blocks while searching.
     std::optional<FFmpegConverter> makeFFmpeg();
 
+    // Where the single output of a conversion goes: the item's destination folder, the base name
+    // of its display path made safe, and `extension`, under a name no existing file has.
+    static QString outputURL(const MediaItem &item, const std::optional<QString> &outputRoot,
+                             const QString &extension);
+
+    // Whether the system exporter can write the format, and so stands in when ffmpeg fails.
+    static bool exporterWrites(OutputFormat format);
+
 private:
-    Locate m_locate;
-    std::mutex m_lock;
-    // Guarded by m_lock.
-    std::optional<FFmpegConverter> m_ffmpeg;
+    // The cached engine and the search that fills it. Background work (a stop request, a search on
+    // the thread pool) holds this rather than the engine, so it never outlives what it touches.
+    struct FFmpegSlot
+    {
+        Locate locate;
+        // Guards `ffmpeg` and the search.
+        std::mutex lock;
+        std::optional<FFmpegConverter> ffmpeg;
+
+        std::optional<FFmpegConverter> make();
+    };
+
+    // makeFFmpeg() on the thread pool, so a search never blocks the caller's thread.
+    QCoro::Task<std::optional<FFmpegConverter>> findFFmpeg();
+
+    QCoro::Task<ConversionOutcome> convertPhoto(MediaItem item, OutputFormat format, QString outputURL,
+                                                std::optional<qint64> targetBytes, PhotoCrop crop,
+                                                Progress onProgress, std::stop_token stop);
+    QCoro::Task<ConversionOutcome> convertVideo(MediaItem item, OutputFormat format, QString outputURL,
+                                                std::optional<qint64> targetBytes, PhotoCrop crop,
+                                                Progress onProgress, std::stop_token stop);
+
+    std::shared_ptr<FFmpegSlot> m_slot;
 };

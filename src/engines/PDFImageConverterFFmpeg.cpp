@@ -1,6 +1,5 @@
 #include "PDFImageConverterFFmpeg.h"
 
-#include "FFmpegConverter.h"
 #include "FFmpegLocator.h"
 #include "PhotoConverterBackground.h"
 #include "ProcessRunner.h"
@@ -13,14 +12,19 @@ std::optional<PDFImageConverter::FFmpegPageConverter> locate()
     if (!tools) {
         return std::nullopt;
     }
-    const FFmpegConverter converter(*tools, std::make_shared<ProcessRunner>());
-    return [converter](MediaItem item, OutputFormat format, QString outputURL, std::optional<qint64> targetBytes,
-                       PDFImageConverter::Progress onProgress, std::stop_token stop) {
+    return pageConverter(FFmpegConverter(*tools, std::make_shared<ProcessRunner>()));
+}
+
+PDFImageConverter::FFmpegPageConverter pageConverter(FFmpegConverter converter)
+{
+    return [converter = std::move(converter)](MediaItem item, OutputFormat format, QString outputURL,
+                                              std::optional<qint64> targetBytes,
+                                              PDFImageConverter::Progress onProgress, std::stop_token stop) {
         return PhotoConverterBackground::run([converter, item = std::move(item), format,
                                               outputURL = std::move(outputURL), targetBytes,
                                               onProgress = std::move(onProgress), stop]() {
-            return converter.convert(item, format, outputURL, targetBytes, PhotoCrop::off, std::nullopt, onProgress,
-                                     stop);
+            return converter.convert(item, format, outputURL, targetBytes, PhotoCrop::off, std::nullopt,
+                                     onProgress, stop);
         });
     };
 }

@@ -36,6 +36,8 @@ AppState::~AppState()
 {
     // A check still reading files has nobody left to report to.
     cancelDuplicateTask();
+    // Background work of a run still going ends at its next check instead of running on.
+    m_runStop.request_stop();
     // Access started for the list is stopped with the session, in pairs like every other time.
     releaseAccess();
 }

@@ -2,11 +2,14 @@
 
 #include "AppToast.h"
 #include "DuplicateListGroup.h"
+#include "ConversionEngine.h"
 #include "DuplicateScan.h"
 #include "FileSizeOutlook.h"
+#include "FileViewer.h"
 #include "FolderPicker.h"
 #include "ListHeader.h"
 #include "MediaItem.h"
+#include "ReviewPromptStore.h"
 #include "ScanResult.h"
 #include "SettingsPage.h"
 #include "SettingsStore.h"
@@ -25,6 +28,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -299,6 +303,63 @@ public:
     // The notice after a removal run, or none when there is nothing to say.
     static std::optional<QString> duplicateRemovalNotice(qsizetype removed, qint64 freed, qsizetype changed,
                                                          qsizetype failed, bool stopped);
+    // ---- The conversion run ----
+    // What a one-file writer (all photos into one PDF, PDFs combined) reports after it has marked
+    // the items itself.
+    struct OneFileWrite
+    {
+        bool saved = false;
+        bool stopped = false;
+
+        friend bool operator==(const OneFileWrite &, const OneFileWrite &) = default;
+    };
+    // What a one-file writer gave: the document with the rows it took and those it could not
+    // use, or what it threw.
+    struct OneFileOutcome
+    {
+        QString outputURL;
+        qint64 outputBytes = 0;
+        QList<QUuid> includedIDs;
+        QHash<QUuid, QString> failures;
+        std::exception_ptr thrown;
+    };
+
+    // The engines every run goes through, shared with their background work so they outlive a
+    // closed session. Tests hand in one with their own ffmpeg search.
+    ConversionEngine &engine() { return *m_engine; }
+    void setEngine(std::shared_ptr<ConversionEngine> engine);
+    // The review prompt's counters.
+    ReviewPromptStore &reviews() { return m_reviews; }
+    // Where finished outputs are shown; tests replace it so nothing is ever opened.
+    void setFileViewer(std::shared_ptr<FileViewer> viewer);
+
+    // Checks the open task's rules and the output folder, then starts a run; true when one
+    // started. With `waitUntilFinished` it returns only once the run has ended.
+    QCoro::Task<bool> startConversion(bool waitUntilFinished);
+    // The window's Convert: starts a run and leaves it to go on.
+    Q_INVOKABLE void startConversion();
+    // Stops the run at its next item and asks the engine to stop its child process.
+    Q_INVOKABLE void cancelConversion();
+    // The window has asked the desktop for a rating; it is never asked for again.
+    Q_INVOKABLE void completeReviewRequest();
+
+    // Progress and batch bookkeeping of a run, on the main thread. Progress for an item that is
+    // no longer converting is ignored, so a late report never brings back a finished row.
+    void updateProgress(const QUuid &id, double fileProgress, int completed, int total);
+    void updateBatchProgress(const QList<QUuid> &ids, double progress);
+    void resetConvertingToQueued(const QList<MediaItem> &items);
+    // Sets the finished mark for a clean batch of `task`, clears it otherwise.
+    void rememberFinishedBatch(WorkTask task, bool stopped);
+    // The notice after a run; none when there is nothing to report.
+    std::optional<QString> completionNotice(int convertedNow, int savedImages, int skippedNow, bool stopped,
+                                            WorkTask task, bool combineIntoOnePDF) const;
+
+    // The one-file writers: all waiting photos into one PDF, and all waiting PDFs into one. Both
+    // mark the work items themselves; `stop` is the run's.
+    QCoro::Task<OneFileWrite> buildCombinedPDF(QList<MediaItem> work, std::optional<QString> output,
+                                               std::optional<qint64> targetBytes, std::stop_token stop = {});
+    QCoro::Task<OneFileWrite> mergeQueuedPDFs(QList<MediaItem> work, std::optional<QString> output,
+                                              std::stop_token stop = {});
 
 Q_SIGNALS:
     void itemsChanged();
@@ -478,4 +539,26 @@ private:
     QVariantMap m_duplicateNotesVariant;
     QVariantList m_duplicateListGroupsVariant;
     QStringList m_duplicateUngroupedItemsVariant;
+    // ---- The conversion run ----
+    // The loop of one run over the waiting items, with the values the start took once.
+    QCoro::Task<void> runConversion(std::optional<QString> output, WorkTask task, PhotoCrop crop,
+                                    std::optional<qint64> targetBytes, QHash<QUuid, QString> renameNames,
+                                    bool combineIntoOnePDF, std::stop_token stop);
+    // The stop of the present run, or of the last one; the duplicate removal run checks it too.
+    std::stop_token runStopToken() const { return m_runStop.get_token(); }
+    // Ends the previous run's work and gives the next run its own stop.
+    void renewRunStop();
+    // Applies a change to the listed items and announces the list once.
+    void changeItems(const QList<QUuid> &ids, const std::function<void(MediaItem &)> &change);
+    // Marks the work of a one-file writer as converting, clearing earlier results.
+    void markBatchConverting(const QList<MediaItem> &work);
+    // Applies the outcome of a one-file writer to its work items.
+    OneFileWrite applyOneFileOutcome(const QList<MediaItem> &work, const OneFileOutcome &outcome);
+    // Shows every output of the list in the file viewer.
+    void revealOutputs();
+
+    std::shared_ptr<ConversionEngine> m_engine = std::make_shared<ConversionEngine>();
+    ReviewPromptStore m_reviews;
+    std::shared_ptr<FileViewer> m_fileViewer = std::make_shared<DesktopFileViewer>();
+    std::stop_source m_runStop;
 };

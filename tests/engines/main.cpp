@@ -1,3 +1,4 @@
+#include "ConversionEngineTest.h"
 #include "FFmpegArgumentsTest.h"
 #include "FFmpegConverterTest.h"
 #include "FFmpegLocatorTest.h"
@@ -15,4 +16,5 @@
 
 KESTRAVA_TEST_MAIN(QCoreApplication, JPEGLosslessCropTest, JPEGLosslessCropRobustnessTest, ProcessRunnerTest,
                    FFmpegArgumentsTest, FFmpegLocatorTest, FFmpegConverterTest, VideoTranscoderTest,
-                   PhotoConverterTest, ImagePDFBuilderTest, PDFCombinerTest, PDFImageConverterTest)
+                   PhotoConverterTest, ImagePDFBuilderTest, PDFCombinerTest, PDFImageConverterTest,
+                   ConversionEngineTest)

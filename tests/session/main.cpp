@@ -1,13 +1,16 @@
 #include "AppStateDuplicatesTest.h"
 #include "AppStateIntakeTest.h"
 #include "AppStateOutputTest.h"
+#include "AppStateRunTest.h"
 #include "AppStateSubtitlesTest.h"
 #include "AppStateTaskRulesTest.h"
 #include "AppStateToastTest.h"
+#include "AppStateWritersTest.h"
 #include "FileScannerTest.h"
 #include "TestEnvironment.h"
 
 #include <QCoreApplication>
 
 KESTRAVA_TEST_MAIN(QCoreApplication, FileScannerTest, AppStateIntakeTest, AppStateTaskRulesTest,
-                   AppStateSubtitlesTest, AppStateToastTest, AppStateOutputTest, AppStateDuplicatesTest)
+                   AppStateSubtitlesTest, AppStateToastTest, AppStateOutputTest, AppStateDuplicatesTest,
+                   AppStateRunTest, AppStateWritersTest)

@@ -1,0 +1,194 @@
+// The one-file steps of a run: all waiting photos into one PDF, and all waiting PDFs combined
+// into one. The writers run on the thread pool; the items are marked here, on the main thread.
+
+#include "AppState.h"
+#include "ImagePDFBuilder.h"
+#include "PDFCombiner.h"
+#include "RunFailure.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QPointer>
+#include <QSet>
+
+namespace {
+
+// Each value a writer reports from its worker reaches the list through its own queued call, and
+// is dropped there when the session has gone.
+std::function<void(double)> batchProgress(QPointer<AppState> self, QList<QUuid> ids)
+{
+    return [self, ids](double progress) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, ids, progress] {
+                if (self) {
+                    self->updateBatchProgress(ids, progress);
+                }
+            },
+            Qt::QueuedConnection);
+    };
+}
+
+QList<QUuid> idsOf(const QList<MediaItem> &work)
+{
+    QList<QUuid> ids;
+    ids.reserve(work.size());
+    for (const MediaItem &item : work) {
+        ids.append(item.id);
+    }
+    return ids;
+}
+
+template<typename Source>
+QList<Source> sourcesOf(const QList<MediaItem> &work)
+{
+    QList<Source> sources;
+    sources.reserve(work.size());
+    for (const MediaItem &item : work) {
+        sources.append(Source{item.id, item.url, QFileInfo(item.url).fileName()});
+    }
+    return sources;
+}
+
+// Waits for a writer and gathers its result, or what it threw, in one shape for both writers.
+template<typename Result>
+QCoro::Task<AppState::OneFileOutcome> outcomeOf(QCoro::Task<Result> writing)
+{
+    AppState::OneFileOutcome outcome;
+    try {
+        const Result result = co_await writing;
+        outcome.outputURL = result.outputURL;
+        outcome.outputBytes = result.outputBytes;
+        outcome.includedIDs = result.includedIDs;
+        for (const auto &failure : result.failures) {
+            outcome.failures.insert(failure.id, failure.message);
+        }
+    } catch (...) {
+        outcome.thrown = std::current_exception();
+    }
+    co_return outcome;
+}
+
+QString fallbackFolder(const QList<MediaItem> &work)
+{
+    return QFileInfo(work.first().url).absolutePath();
+}
+
+} // namespace
+
+QCoro::Task<AppState::OneFileWrite> AppState::buildCombinedPDF(QList<MediaItem> work,
+                                                               std::optional<QString> output,
+                                                               std::optional<qint64> targetBytes,
+                                                               std::stop_token stop)
+{
+    if (work.isEmpty()) {
+        co_return OneFileWrite{};
+    }
+    const QPointer<AppState> self(this);
+    markBatchConverting(work);
+    QCoro::Task<ImagePDFBuildResult> building =
+        ImagePDFBuilder::build(sourcesOf<ImagePDFSource>(work), output, fallbackFolder(work), targetBytes,
+                               batchProgress(self, idsOf(work)), stop);
+    QCoro::Task<OneFileOutcome> settling = outcomeOf(std::move(building));
+    const OneFileOutcome outcome = co_await settling;
+    if (!self) {
+        co_return OneFileWrite{};
+    }
+    co_return applyOneFileOutcome(work, outcome);
+}
+
+QCoro::Task<AppState::OneFileWrite>
+AppState::mergeQueuedPDFs(QList<MediaItem> work, std::optional<QString> output, std::stop_token stop)
+{
+    if (work.isEmpty()) {
+        co_return OneFileWrite{};
+    }
+    const QPointer<AppState> self(this);
+    markBatchConverting(work);
+    QCoro::Task<PDFMergeResult> merging =
+        PDFCombiner::combine(sourcesOf<PDFMergeSource>(work), output, fallbackFolder(work),
+                             batchProgress(self, idsOf(work)), stop);
+    QCoro::Task<OneFileOutcome> settling = outcomeOf(std::move(merging));
+    const OneFileOutcome outcome = co_await settling;
+    if (!self) {
+        co_return OneFileWrite{};
+    }
+    co_return applyOneFileOutcome(work, outcome);
+}
+
+void AppState::markBatchConverting(const QList<MediaItem> &work)
+{
+    changeItems(idsOf(work), [](MediaItem &item) {
+        item.status = ItemStatus::converting(0.0);
+        item.errorMessage.reset();
+        item.outputBytes.reset();
+        item.outputURL.reset();
+    });
+}
+
+AppState::OneFileWrite AppState::applyOneFileOutcome(const QList<MediaItem> &work,
+                                                     const OneFileOutcome &outcome)
+{
+    if (outcome.thrown) {
+        if (RunFailure::isCancellation(outcome.thrown)) {
+            resetConvertingToQueued(work);
+            return OneFileWrite{false, true};
+        }
+        const QString text = RunFailure::text(outcome.thrown);
+        QList<QUuid> busy;
+        for (const MediaItem &worked : work) {
+            const qsizetype row = rowOf(worked.id);
+            if (row >= 0 && m_items.at(row).status.isBusy()) {
+                busy.append(worked.id);
+            }
+        }
+        changeItems(busy, [&text](MediaItem &item) {
+            item.status = ItemStatus::failed(text);
+            item.errorMessage = text;
+        });
+        return OneFileWrite{false, false};
+    }
+    const QHash<QUuid, QString> &failures = outcome.failures;
+    if (outcome.includedIDs.isEmpty()) {
+        for (auto failure = failures.cbegin(); failure != failures.cend(); ++failure) {
+            const QString message = failure.value();
+            changeItems({failure.key()}, [&message](MediaItem &item) {
+                item.status = ItemStatus::failed(message);
+                item.errorMessage = message;
+            });
+        }
+        return OneFileWrite{false, false};
+    }
+
+    const QSet<QUuid> included(outcome.includedIDs.cbegin(), outcome.includedIDs.cend());
+    // The document's size is counted once, on the first row that became part of it.
+    bool sizeCounted = false;
+    QList<MediaItem> changed = m_items;
+    for (const MediaItem &worked : work) {
+        const qsizetype row = rowOf(worked.id);
+        if (row < 0) {
+            continue;
+        }
+        MediaItem &item = changed[row];
+        if (included.contains(item.id)) {
+            item.status = ItemStatus::succeeded();
+            item.outputURL = outcome.outputURL;
+            item.errorMessage.reset();
+            if (sizeCounted) {
+                item.outputBytes.reset();
+            } else {
+                item.outputBytes = outcome.outputBytes;
+                sizeCounted = true;
+            }
+        } else if (const auto message = failures.constFind(item.id); message != failures.cend()) {
+            item.status = ItemStatus::failed(*message);
+            item.errorMessage = *message;
+            item.outputBytes.reset();
+            item.outputURL.reset();
+        }
+    }
+    setItems(std::move(changed));
+    setOverallProgress(1.0);
+    return OneFileWrite{true, false};
+}

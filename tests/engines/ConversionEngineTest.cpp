@@ -1,0 +1,603 @@
+#include "ConversionEngineTest.h"
+
+#include "ConversionError.h"
+#include "FFmpegConverter.h"
+#include "FFmpegTestMedia.h"
+#include "FixtureTree.h"
+#include "PhotoConverter.h"
+#include "PhotoPDFTestSupport.h"
+#include "ProcessRunner.h"
+#include "TestMedia.h"
+#include "VideoTranscoder.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+#include <chrono>
+#include <thread>
+
+Q_DECLARE_METATYPE(MediaKind)
+
+using FFmpegTestMedia::childProcesses;
+using FFmpegTestMedia::streamCodecs;
+using FFmpegTestMedia::temporaryLeftovers;
+
+namespace {
+
+// What a conversion ended with: its outcome, or its failure as text a row can compare.
+struct Result
+{
+    std::optional<ConversionOutcome> outcome;
+    QString failure;
+};
+
+QString failureText(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Cancelled &) {
+        return QStringLiteral("Cancelled");
+    } catch (const ConversionError &error) {
+        return QStringLiteral("ConversionError: ") + error.errorDescription();
+    } catch (const SystemError &error) {
+        return QStringLiteral("SystemError: ") + error.description();
+    } catch (const std::exception &other) {
+        return QStringLiteral("other: ") + QString::fromUtf8(other.what());
+    }
+}
+
+Result settle(QCoro::Task<ConversionOutcome> &&task)
+{
+    try {
+        return {PhotoPDFTestSupport::await(std::move(task)), QStringLiteral("none")};
+    } catch (...) {
+        return {std::nullopt, failureText(std::current_exception())};
+    }
+}
+
+template<typename Work>
+QString failureOf(Work work)
+{
+    try {
+        work();
+    } catch (...) {
+        return failureText(std::current_exception());
+    }
+    return QStringLiteral("none");
+}
+
+// What one row asks the engine to do.
+struct Request
+{
+    QString file;
+    MediaKind kind = MediaKind::photo;
+    OutputFormat format = OutputFormat::png;
+    bool subtitle = false;
+    bool music = false;
+};
+
+// The files under `folder`, relative to it, sorted.
+QStringList filesUnder(const QString &folder)
+{
+    QStringList names;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        names.append(QDir(folder).relativeFilePath(it.next()));
+    }
+    names.sort();
+    return names;
+}
+
+const char *const kFailingFFmpeg = "#!/bin/sh\necho 'the stand-in encoder refused' >&2\nexit 1\n";
+
+} // namespace
+
+ConversionEngine::Locate ConversionEngineTest::countingLocate(std::optional<FFmpegTools> tools, int delayMs)
+{
+    return [searches = m_searches, tools = std::move(tools), delayMs]() {
+        ++*searches;
+        if (delayMs > 0) {
+            QThread::msleep(ulong(delayMs));
+        }
+        return tools;
+    };
+}
+
+QString ConversionEngineTest::media(const QString &name) const
+{
+    return m_media + u'/' + name;
+}
+
+void ConversionEngineTest::initTestCase()
+{
+    if (!FFmpegTestMedia::haveFFmpeg()) {
+        QSKIP("ffmpeg and ffprobe make and check the test media");
+    }
+    m_realTools = FFmpegTools{QStringLiteral("/usr/bin/ffmpeg"), QStringLiteral("/usr/bin/ffprobe"),
+                              QStringLiteral("ffmpeg")};
+    m_media = FixtureTree::freshFolder(QStringLiteral("engine-media"));
+    QVERIFY(
+        FFmpegTestMedia::make({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                               QStringLiteral("testsrc2=s=64x48:r=10:d=0.5"), QStringLiteral("-f"),
+                               QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=d=0.5"),
+                               QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"),
+                               QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac"),
+                               QStringLiteral("-shortest"), media(QStringLiteral("clip.mp4"))}));
+    TestMedia::writeImage(media(QStringLiteral("photo.jpg")), 48, 32);
+    FixtureTree::writeFile(m_media, QStringLiteral("broken.jpg"), "not a picture");
+    FixtureTree::writeFile(m_media, QStringLiteral("broken.mp4"), "not a video");
+    FixtureTree::writeFile(m_media, QStringLiteral("subs.srt"),
+                           "1\n00:00:00,000 --> 00:00:00,400\nHello\n\n");
+    PhotoPDFTestSupport::writePDF(media(QStringLiteral("doc.pdf")), {QSize(72, 72)});
+    FFmpegTestMedia::writeProgram(media(QStringLiteral("failing-ffmpeg")), kFailingFFmpeg);
+    for (const QString name : {"clip.mp4", "photo.jpg", "doc.pdf", "failing-ffmpeg"}) {
+        QVERIFY2(QFileInfo(media(name)).size() > 0, qPrintable(name));
+    }
+}
+
+void ConversionEngineTest::init()
+{
+    m_out = FixtureTree::freshFolder(QStringLiteral("engine-out"));
+    m_searches = std::make_shared<std::atomic<int>>(0);
+}
+
+void ConversionEngineTest::cleanup()
+{
+    QVERIFY2(temporaryLeftovers().isEmpty(), qPrintable(temporaryLeftovers().join(u' ')));
+}
+
+namespace {
+
+MediaItem itemFor(const QString &path, MediaKind kind)
+{
+    return PhotoPDFTestSupport::itemFor(path, kind);
+}
+
+Result run(ConversionEngine &engine, const QString &mediaFolder, const Request &request,
+           const QString &outputRoot, std::stop_token stop = {}, ConversionEngine::Progress progress = {},
+           std::optional<qint64> targetBytes = std::nullopt)
+{
+    const MediaItem item = itemFor(mediaFolder + u'/' + request.file, request.kind);
+    if (request.music) {
+        return settle(engine.extractMusic(item, outputRoot, std::move(progress), stop));
+    }
+    const std::optional<QString> subtitle =
+        request.subtitle ? std::optional<QString>(mediaFolder + QStringLiteral("/subs.srt")) : std::nullopt;
+    return settle(engine.convert(item, request.format, outputRoot, targetBytes, PhotoCrop::off, subtitle,
+                                 std::move(progress), stop));
+}
+
+void addRequestColumns()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<MediaKind>("kind");
+    QTest::addColumn<OutputFormat>("format");
+    QTest::addColumn<bool>("subtitle");
+    QTest::addColumn<bool>("music");
+}
+
+Request fetchRequest()
+{
+    QFETCH(QString, file);
+    QFETCH(MediaKind, kind);
+    QFETCH(OutputFormat, format);
+    QFETCH(bool, subtitle);
+    QFETCH(bool, music);
+    return Request{file, kind, format, subtitle, music};
+}
+
+const QString kClip = QStringLiteral("clip.mp4");
+const QString kPhoto = QStringLiteral("photo.jpg");
+const QString kPDF = QStringLiteral("doc.pdf");
+const QString kSubtitleRefused = QStringLiteral("ConversionError: Subtitles can only be added to a video.");
+const QString kMusicRefused = QStringLiteral("ConversionError: Music can only be extracted from a video.");
+const QString kMissingEngine = QStringLiteral("ConversionError: No conversion engine is available.");
+const QString kCancelled = QStringLiteral("ConversionError: Conversion cancelled.");
+
+} // namespace
+
+void ConversionEngineTest::refusesBeforeAnyEngine_data()
+{
+    addRequestColumns();
+    QTest::addColumn<bool>("stopped");
+    QTest::addColumn<QString>("expected");
+
+    const MediaKind video = MediaKind::video;
+    const MediaKind photo = MediaKind::photo;
+    const MediaKind pdf = MediaKind::pdf;
+    const QString cancelled = QStringLiteral("Cancelled");
+    QTest::addRow("stopped photo") << kPhoto << photo << OutputFormat(OutputFormat::png) << false << false
+                                   << true << cancelled;
+    QTest::addRow("stopped video") << kClip << video << OutputFormat(OutputFormat::mkv) << false << false
+                                   << true << cancelled;
+    QTest::addRow("stopped pdf") << kPDF << pdf << OutputFormat(OutputFormat::png) << false << false << true
+                                 << cancelled;
+    QTest::addRow("stopped photo with subtitle")
+        << kPhoto << photo << OutputFormat(OutputFormat::png) << true << false << true << cancelled;
+    QTest::addRow("stopped music") << kClip << video << OutputFormat(OutputFormat::mp4) << false << true
+                                   << true << cancelled;
+    QTest::addRow("photo with subtitle")
+        << kPhoto << photo << OutputFormat(OutputFormat::png) << true << false << false << kSubtitleRefused;
+    QTest::addRow("photo with subtitle to a video format")
+        << kPhoto << photo << OutputFormat(OutputFormat::mp4) << true << false << false << kSubtitleRefused;
+    QTest::addRow("music from a photo")
+        << kPhoto << photo << OutputFormat(OutputFormat::png) << false << true << false << kMusicRefused;
+    QTest::addRow("music from a pdf")
+        << kPDF << pdf << OutputFormat(OutputFormat::png) << false << true << false << kMusicRefused;
+}
+
+void ConversionEngineTest::refusesBeforeAnyEngine()
+{
+    QFETCH(bool, stopped);
+    QFETCH(QString, expected);
+
+    ConversionEngine engine(countingLocate(m_realTools));
+    std::stop_source stop;
+    if (stopped) {
+        stop.request_stop();
+    }
+    const Result result = run(engine, m_media, fetchRequest(), m_out, stop.get_token());
+
+    QCOMPARE(result.failure, expected);
+    QCOMPARE(m_searches->load(), 0);
+    QCOMPARE(filesUnder(m_out), QStringList());
+}
+
+void ConversionEngineTest::routesToEngine_data()
+{
+    addRequestColumns();
+    QTest::addColumn<QStringList>("outputs");
+    QTest::addColumn<int>("searches");
+    QTest::addColumn<bool>("subtitleStream");
+
+    const MediaKind video = MediaKind::video;
+    const MediaKind photo = MediaKind::photo;
+    QTest::addRow("photo to png") << kPhoto << photo << OutputFormat(OutputFormat::png) << false << false
+                                  << QStringList{"photo.png"} << 0 << false;
+    QTest::addRow("photo to pdf") << kPhoto << photo << OutputFormat(OutputFormat::pdf) << false << false
+                                  << QStringList{"photo.pdf"} << 0 << false;
+    QTest::addRow("video to mkv") << kClip << video << OutputFormat(OutputFormat::mkv) << false << false
+                                  << QStringList{"clip.mkv"} << 1 << false;
+    QTest::addRow("video to mov") << kClip << video << OutputFormat(OutputFormat::mov) << false << false
+                                  << QStringList{"clip.mov"} << 1 << false;
+    QTest::addRow("video with subtitle") << kClip << video << OutputFormat(OutputFormat::mkv) << true << false
+                                         << QStringList{"clip.mkv"} << 1 << true;
+    QTest::addRow("music") << kClip << video << OutputFormat(OutputFormat::mp4) << false << true
+                           << QStringList{"clip.mp3"} << 1 << false;
+    QTest::addRow("pdf ignores a subtitle")
+        << kPDF << MediaKind(MediaKind::pdf) << OutputFormat(OutputFormat::png) << true << false
+        << QStringList{"doc.png"} << 0 << false;
+}
+
+void ConversionEngineTest::routesToEngine()
+{
+    QFETCH(QStringList, outputs);
+    QFETCH(int, searches);
+    QFETCH(bool, subtitleStream);
+
+    ConversionEngine engine(countingLocate(m_realTools));
+    std::atomic<double> lastProgress = -1;
+    const Result result = run(engine, m_media, fetchRequest(), m_out, {},
+                              [&lastProgress](double value) { lastProgress = value; });
+
+    QCOMPARE(result.failure, QStringLiteral("none"));
+    QCOMPARE(filesUnder(m_out), outputs);
+    const QString main = m_out + u'/' + outputs.first();
+    QCOMPARE(result.outcome->outputURL, main);
+    QCOMPARE(result.outcome->outputBytes, QFileInfo(main).size());
+    QCOMPARE(lastProgress.load(), 1.0);
+    QCOMPARE(m_searches->load(), searches);
+    QCOMPARE(streamCodecs(main).contains(QStringLiteral("subtitle")), subtitleStream);
+}
+
+void ConversionEngineTest::namesTheOutput_data()
+{
+    QTest::addColumn<QString>("displayPath");
+    QTest::addColumn<bool>("useRoot");
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<QString>("expected");
+
+    QTest::addRow("next to the original") << "photo.jpg" << false << QStringList() << "in/photo.png";
+    QTest::addRow("name from the display path")
+        << "Holiday 2024.jpeg" << false << QStringList() << "in/Holiday 2024.png";
+    QTest::addRow("inner dots kept") << "my.trip.final.jpg" << false << QStringList()
+                                     << "in/my.trip.final.png";
+    QTest::addRow("hidden name made visible") << ".secret.jpg" << false << QStringList() << "in/secret.png";
+    QTest::addRow("blank name") << " .jpg" << false << QStringList() << "in/converted.png";
+    QTest::addRow("taken name gets a number")
+        << "photo.jpg" << false << QStringList{"in/photo.png"} << "in/photo-1.png";
+    QTest::addRow("next free number")
+        << "photo.jpg" << false << QStringList{"in/photo.png", "in/photo-1.png"} << "in/photo-2.png";
+    QTest::addRow("a folder with the name is taken")
+        << "photo.jpg" << false << QStringList{"in/photo.png/"} << "in/photo-1.png";
+    QTest::addRow("root rebuilds the folders")
+        << "trip/day 1/photo.jpg" << true << QStringList() << "root/trip/day 1/photo.png";
+    QTest::addRow("root without folders")
+        << "photo.jpg" << true << QStringList{"root/photo.png"} << "root/photo-1.png";
+}
+
+void ConversionEngineTest::namesTheOutput()
+{
+    QFETCH(QString, displayPath);
+    QFETCH(bool, useRoot);
+    QFETCH(QStringList, existing);
+    QFETCH(QString, expected);
+
+    const QString source = m_out + QStringLiteral("/in/photo.jpg");
+    QDir().mkpath(m_out + QStringLiteral("/in"));
+    QVERIFY(QFile::copy(media(kPhoto), source));
+    FixtureTree::make(m_out, existing);
+    MediaItem item = itemFor(source, MediaKind::photo);
+    item.displayPath = displayPath;
+
+    ConversionEngine engine(countingLocate(std::nullopt));
+    const std::optional<QString> root =
+        useRoot ? std::optional<QString>(m_out + QStringLiteral("/root")) : std::nullopt;
+    const Result result = settle(
+        engine.convert(item, OutputFormat::png, root, std::nullopt, PhotoCrop::off, std::nullopt, {}, {}));
+
+    QCOMPARE(result.failure, QStringLiteral("none"));
+    QCOMPARE(result.outcome->outputURL, m_out + u'/' + expected);
+    QVERIFY(QFileInfo(result.outcome->outputURL).isFile());
+    for (const QString &path : existing) {
+        if (!path.endsWith(u'/')) {
+            QCOMPARE(QFileInfo(m_out + u'/' + path).size(), 1);
+        }
+    }
+}
+
+void ConversionEngineTest::withoutFFmpeg_data()
+{
+    addRequestColumns();
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QStringList>("outputs");
+    QTest::addColumn<int>("searches");
+
+    const MediaKind video = MediaKind::video;
+    const MediaKind photo = MediaKind::photo;
+    const QString none = QStringLiteral("none");
+    QTest::addRow("video to mkv") << kClip << video << OutputFormat(OutputFormat::mkv) << false << false
+                                  << kMissingEngine << QStringList() << 1;
+    QTest::addRow("video to webm") << kClip << video << OutputFormat(OutputFormat::webm) << false << false
+                                   << kMissingEngine << QStringList() << 1;
+    QTest::addRow("video to mov through the exporter")
+        << kClip << video << OutputFormat(OutputFormat::mov) << false << false << none
+        << QStringList{"clip.mov"} << 1;
+    QTest::addRow("video to mp4 through the exporter")
+        << kClip << video << OutputFormat(OutputFormat::mp4) << false << false << none
+        << QStringList{"clip.mp4"} << 1;
+    QTest::addRow("video with subtitle to mov") << kClip << video << OutputFormat(OutputFormat::mov) << true
+                                                << false << kMissingEngine << QStringList() << 1;
+    QTest::addRow("music") << kClip << video << OutputFormat(OutputFormat::mp4) << false << true
+                           << kMissingEngine << QStringList() << 1;
+    QTest::addRow("photo to a format the image pipeline rejects")
+        << kPhoto << photo << OutputFormat(OutputFormat::mp4) << false << false
+        << QStringLiteral("ConversionError: Cannot write MP4 with the current engine.") << QStringList() << 1;
+    QTest::addRow("photo failure kept")
+        << QStringLiteral("broken.jpg") << photo << OutputFormat(OutputFormat::png) << false << false
+        << QStringLiteral("photo") << QStringList() << 1;
+    QTest::addRow("photo needs no search") << kPhoto << photo << OutputFormat(OutputFormat::png) << false
+                                           << false << none << QStringList{"photo.png"} << 0;
+}
+
+void ConversionEngineTest::withoutFFmpeg()
+{
+    QFETCH(QString, expected);
+    QFETCH(QStringList, outputs);
+    QFETCH(int, searches);
+    const Request request = fetchRequest();
+
+    // "photo" stands for the image pipeline's own failure, read from the pipeline itself.
+    if (expected == QStringLiteral("photo")) {
+        expected = failureOf([&] {
+            PhotoConverter::convertSync(itemFor(media(request.file), MediaKind::photo), request.format,
+                                        m_out + QStringLiteral("/direct.png"), std::nullopt, PhotoCrop::off,
+                                        {});
+        });
+        QVERIFY(expected.startsWith(QStringLiteral("ConversionError: ")));
+    }
+
+    ConversionEngine engine(countingLocate(std::nullopt));
+    const Result result = run(engine, m_media, request, m_out);
+
+    QCOMPARE(result.failure, expected);
+    QCOMPARE(filesUnder(m_out), outputs);
+    QCOMPARE(m_searches->load(), searches);
+    if (!outputs.isEmpty() && request.kind == MediaKind::video) {
+        QCOMPARE(streamCodecs(m_out + u'/' + outputs.first()).value(QStringLiteral("video")),
+                 QStringList{QStringLiteral("h264")});
+    }
+}
+
+void ConversionEngineTest::fallsBackWhenFFmpegFails_data()
+{
+    addRequestColumns();
+    // "none" for a success, else the engine whose own failure the user sees.
+    QTest::addColumn<QString>("failureFrom");
+    QTest::addColumn<QStringList>("outputs");
+
+    const MediaKind video = MediaKind::video;
+    QTest::addRow("mp4 goes to the exporter") << kClip << video << OutputFormat(OutputFormat::mp4) << false
+                                              << false << "none" << QStringList{"clip.mp4"};
+    QTest::addRow("m4v goes to the exporter") << kClip << video << OutputFormat(OutputFormat::m4v) << false
+                                              << false << "none" << QStringList{"clip.m4v"};
+    QTest::addRow("exporter failure replaces ffmpeg's")
+        << QStringLiteral("broken.mp4") << video << OutputFormat(OutputFormat::mov) << false << false
+        << "exporter" << QStringList();
+    QTest::addRow("webm failure reported unchanged")
+        << kClip << video << OutputFormat(OutputFormat::webm) << false << false << "ffmpeg" << QStringList();
+    QTest::addRow("subtitle failure reported unchanged")
+        << kClip << video << OutputFormat(OutputFormat::mp4) << true << false << "ffmpeg" << QStringList();
+    QTest::addRow("photo falls back to ffmpeg")
+        << QStringLiteral("broken.jpg") << MediaKind(MediaKind::photo) << OutputFormat(OutputFormat::png)
+        << false << false << "ffmpeg" << QStringList();
+}
+
+void ConversionEngineTest::fallsBackWhenFFmpegFails()
+{
+    QFETCH(QString, failureFrom);
+    QFETCH(QStringList, outputs);
+    const Request request = fetchRequest();
+    const FFmpegTools failing{media(QStringLiteral("failing-ffmpeg")), QStringLiteral("/usr/bin/ffprobe"),
+                              QStringLiteral("stand-in")};
+
+    // What each engine says on its own, written aside, so the row can tell whose failure arrives.
+    const MediaItem item = itemFor(media(request.file), request.kind);
+    const QString aside = FixtureTree::freshFolder(QStringLiteral("engine-aside"));
+    const std::optional<QString> subtitle =
+        request.subtitle ? std::optional<QString>(media(QStringLiteral("subs.srt"))) : std::nullopt;
+    const QString ffmpegFailure = failureOf([&] {
+        FFmpegConverter(failing, std::make_shared<ProcessRunner>())
+            .convert(item, request.format, aside + QStringLiteral("/out.") + request.format.fileExtension(),
+                     std::nullopt, PhotoCrop::off, subtitle, {});
+    });
+    QVERIFY(ffmpegFailure.startsWith(QStringLiteral("ConversionError: ")));
+    QString expected = QStringLiteral("none");
+    if (failureFrom == QStringLiteral("ffmpeg")) {
+        expected = ffmpegFailure;
+    } else if (failureFrom == QStringLiteral("exporter")) {
+        expected = failureOf([&] {
+            VideoTranscoder::convertBlocking(item, request.format,
+                                             aside + QStringLiteral("/out.") + request.format.fileExtension(),
+                                             std::nullopt, {}, {});
+        });
+        QVERIFY(expected.startsWith(QStringLiteral("ConversionError: ")));
+        QVERIFY(expected != ffmpegFailure);
+    }
+
+    ConversionEngine engine(countingLocate(failing));
+    const Result result = run(engine, m_media, request, m_out);
+
+    QCOMPARE(result.failure, expected);
+    QCOMPARE(filesUnder(m_out), outputs);
+    if (!outputs.isEmpty()) {
+        QCOMPARE(result.outcome->outputURL, m_out + u'/' + outputs.first());
+        QCOMPARE(streamCodecs(result.outcome->outputURL).value(QStringLiteral("video")),
+                 QStringList{QStringLiteral("h264")});
+    }
+}
+
+void ConversionEngineTest::stopDuringFFmpegEndsCancelled_data()
+{
+    QTest::addColumn<bool>("byToken");
+    QTest::addColumn<bool>("byCancel");
+
+    QTest::addRow("run stopped") << true << false;
+    QTest::addRow("engine cancelled") << false << true;
+    QTest::addRow("both, as a stopped run does") << true << true;
+}
+
+void ConversionEngineTest::stopDuringFFmpegEndsCancelled()
+{
+    QFETCH(bool, byToken);
+    QFETCH(bool, byCancel);
+
+    // A stand-in ffmpeg that announces its start and then waits until it is stopped.
+    const QString marker = m_media + QStringLiteral("/hanging-started");
+    QFile::remove(marker);
+    const QString program = FFmpegTestMedia::writeProgram(media(QStringLiteral("hanging-ffmpeg")),
+                                                          QByteArray("#!/bin/sh\n: > '") + marker.toUtf8() +
+                                                              QByteArray("'\nexec sleep 30\n"));
+    const FFmpegTools hanging{program, QStringLiteral("/usr/bin/ffprobe"), QStringLiteral("stand-in")};
+
+    ConversionEngine engine(countingLocate(hanging));
+    std::stop_source stop;
+    std::jthread stopper([&engine, &stop, marker, byToken, byCancel](std::stop_token ended) {
+        while (!ended.stop_requested() && !QFileInfo::exists(marker)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (byToken) {
+            stop.request_stop();
+        }
+        if (byCancel) {
+            engine.cancel();
+        }
+    });
+    const Result result =
+        run(engine, m_media, Request{kClip, MediaKind::video, OutputFormat::mp4, false, false}, m_out,
+            stop.get_token());
+    stopper.request_stop();
+    stopper.join();
+    QThreadPool::globalInstance()->waitForDone();
+
+    QVERIFY(QFileInfo::exists(marker));
+    QCOMPARE(result.failure, kCancelled);
+    QCOMPARE(filesUnder(m_out), QStringList());
+    QTRY_VERIFY(childProcesses(QStringLiteral("sleep")).isEmpty());
+}
+
+void ConversionEngineTest::stopInsidePhotoEndsCancelled()
+{
+    ConversionEngine engine(countingLocate(m_realTools));
+    std::stop_source stop;
+    // The size search notices the stop at its next step; the first report comes before it.
+    const Result result = run(
+        engine, m_media, Request{kPhoto, MediaKind::photo, OutputFormat::jpeg, false, false}, m_out,
+        stop.get_token(), [&stop](double) { stop.request_stop(); }, qint64(1));
+
+    QCOMPARE(result.failure, kCancelled);
+    QCOMPARE(m_searches->load(), 0);
+    QCOMPARE(filesUnder(m_out), QStringList());
+}
+
+void ConversionEngineTest::searchesOnceWhenFound()
+{
+    ConversionEngine engine(countingLocate(m_realTools, 150));
+    QFuture<std::optional<FFmpegConverter>> first =
+        QtConcurrent::run([&engine] { return engine.makeFFmpeg(); });
+    QFuture<std::optional<FFmpegConverter>> second =
+        QtConcurrent::run([&engine] { return engine.makeFFmpeg(); });
+    const std::optional<FFmpegConverter> a = first.result();
+    const std::optional<FFmpegConverter> b = second.result();
+
+    QVERIFY(a && b);
+    QCOMPARE(m_searches->load(), 1);
+    QCOMPARE(a->tools(), m_realTools);
+    // One engine: a stop through either copy reaches the same program.
+    QCOMPARE(a->runner(), b->runner());
+
+    const Result result =
+        run(engine, m_media, Request{kClip, MediaKind::video, OutputFormat::mkv, false, false}, m_out);
+    QCOMPARE(result.failure, QStringLiteral("none"));
+    QCOMPARE(m_searches->load(), 1);
+    QCOMPARE(engine.makeFFmpeg()->runner(), a->runner());
+}
+
+void ConversionEngineTest::searchesEveryTimeWhenMissing()
+{
+    ConversionEngine engine(countingLocate(std::nullopt, 50));
+    const MediaItem item = itemFor(media(kClip), MediaKind::video);
+    // Both tasks start at once and wait for the search on the thread pool together.
+    QCoro::Task<ConversionOutcome> first =
+        engine.convert(item, OutputFormat::mkv, m_out, std::nullopt, PhotoCrop::off, std::nullopt, {}, {});
+    QCoro::Task<ConversionOutcome> second =
+        engine.convert(item, OutputFormat::webm, m_out, std::nullopt, PhotoCrop::off, std::nullopt, {}, {});
+
+    QCOMPARE(settle(std::move(first)).failure, kMissingEngine);
+    QCOMPARE(settle(std::move(second)).failure, kMissingEngine);
+    QCOMPARE(m_searches->load(), 2);
+    QVERIFY(!engine.makeFFmpeg());
+    QCOMPARE(m_searches->load(), 3);
+}
+
+void ConversionEngineTest::cancelWithoutEngineDoesNothing()
+{
+    ConversionEngine engine(countingLocate(m_realTools));
+    engine.cancel();
+    QThreadPool::globalInstance()->waitForDone();
+    QCOMPARE(m_searches->load(), 0);
+
+    // A stop asked for while no program runs leaves the next conversion alone.
+    QVERIFY(engine.makeFFmpeg());
+    engine.cancel();
+    QThreadPool::globalInstance()->waitForDone();
+    const Result result =
+        run(engine, m_media, Request{kClip, MediaKind::video, OutputFormat::mkv, false, false}, m_out);
+    QCOMPARE(result.failure, QStringLiteral("none"));
+    QCOMPARE(m_searches->load(), 1);
+}

@@ -1,0 +1,795 @@
+#include "AppStateRunTest.h"
+
+#include "AppState.h"
+#include "FixtureTree.h"
+#include "OutputIO.h"
+#include "PreferencesFile.h"
+#include "RunFixture.h"
+#include "SessionFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace RunFixture;
+
+namespace {
+
+const QString kNextToOriginals = QStringLiteral(" next to the originals.");
+
+QStringList outputsOf(const QList<MediaItem> &items)
+{
+    QStringList outputs;
+    for (const MediaItem &item : items) {
+        outputs.append(item.outputURLs.isEmpty() && item.outputURL ? QStringList{*item.outputURL}
+                                                                   : item.outputURLs);
+    }
+    return outputs;
+}
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+// Calls `act` once, the first time the list satisfies `when` during a run.
+template<typename When, typename Act>
+void onceWhen(AppState &state, When when, Act act)
+{
+    auto fired = std::make_shared<bool>(false);
+    QObject::connect(&state, &AppState::itemsChanged, &state, [&state, fired, when, act] {
+        if (!*fired && when(state.items())) {
+            *fired = true;
+            act();
+        }
+    });
+}
+
+// A file with a photo's name that no decoder reads.
+QString unreadablePhoto(const QString &folder, const QString &name)
+{
+    return FixtureTree::writeFile(folder, name, QByteArray(2048, 'z'));
+}
+
+} // namespace
+
+void AppStateRunTest::initTestCase()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("qpdf")).isEmpty()) {
+        QSKIP("ffmpeg and qpdf are needed to make the test media");
+    }
+}
+
+void AppStateRunTest::startRefusals_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("task");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("sizeEnabled");
+    QTest::addColumn<QString>("targetText");
+    QTest::addColumn<QString>("renameBase");
+    QTest::addColumn<QString>("notice");
+
+    QTest::addRow("no task open") << "photo"
+                                  << ""
+                                  << "png" << false << ""
+                                  << ""
+                                  << "";
+    QTest::addRow("no output type") << "photo"
+                                    << "convert"
+                                    << "" << false << ""
+                                    << ""
+                                    << "Choose an output file type first.";
+    QTest::addRow("target size on without a number")
+        << "photo"
+        << "convert"
+        << "png" << true << ""
+        << ""
+        << "Set a number for the target size, or turn Target Size off.";
+    QTest::addRow("reducing without a target") << "video"
+                                               << "reduceSize"
+                                               << "" << true << "abc"
+                                               << ""
+                                               << "Set a number for the target size.";
+    QTest::addRow("renaming without a base name") << "photo"
+                                                  << "rename"
+                                                  << "" << false << ""
+                                                  << "  ..  "
+                                                  << "Enter a base name.";
+    QTest::addRow("subtitles without a subtitle") << "video"
+                                                  << "addSubtitle"
+                                                  << "" << false << ""
+                                                  << ""
+                                                  << "Add a subtitle to a video first.";
+}
+
+void AppStateRunTest::startRefusals()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, task);
+    QFETCH(QString, format);
+    QFETCH(bool, sizeEnabled);
+    QFETCH(QString, targetText);
+    QFETCH(QString, renameBase);
+    QFETCH(QString, notice);
+
+    Session session;
+    AppState &state = *session.state;
+    SessionFixture::addFiles(state, SessionFixture::namesOf(*MediaKind::fromRawValue(kind), 2));
+    if (const std::optional<OutputFormat> chosen = OutputFormat::fromRawValue(format)) {
+        state.setSelectedFormat(*chosen);
+    }
+    if (const std::optional<WorkTask> open = WorkTask::fromRawValue(task)) {
+        state.openTask(*open);
+    }
+    state.setSizeEnabled(sizeEnabled);
+    state.setTargetSizeText(targetText);
+    state.setRenameBaseName(renameBase);
+
+    QVERIFY(!run(state));
+    QCOMPARE(state.notice().value_or(QString()), notice);
+    QVERIFY(!state.isConverting());
+    QCOMPARE(statusNames(state.items()), QStringList({"queued", "queued"}));
+}
+
+void AppStateRunTest::completionNotice_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("task");
+    QTest::addColumn<int>("converted");
+    QTest::addColumn<int>("saved");
+    QTest::addColumn<int>("skipped");
+    QTest::addColumn<bool>("stopped");
+    QTest::addColumn<bool>("combine");
+    QTest::addColumn<bool>("outputFolder");
+    // "%1" stands for the output folder's path.
+    QTest::addColumn<QString>("expected");
+
+    QTest::addRow("three photos") << "photo"
+                                  << "convert" << 3 << 3 << 0 << false << false << false
+                                  << "Saved 3 files next to the originals.";
+    QTest::addRow("three photos into a folder")
+        << "photo"
+        << "convert" << 3 << 3 << 0 << false << false << true << "Saved 3 files to %1.";
+    QTest::addRow("one file") << "photo"
+                              << "crop" << 1 << 1 << 0 << false << false << false
+                              << "Saved 1 file next to the originals.";
+    QTest::addRow("pages of two PDFs")
+        << "pdf"
+        << "convert" << 2 << 8 << 0 << false << false << false << "Saved 8 images next to the originals.";
+    QTest::addRow("one page") << "pdf"
+                              << "convert" << 1 << 1 << 0 << false << false << true << "Saved 1 image to %1.";
+    QTest::addRow("reduced with one already small")
+        << "video"
+        << "reduceSize" << 1 << 1 << 1 << false << false << false
+        << "Saved 1 file next to the originals. 1 file skipped \u2014 already smaller than the target.";
+    QTest::addRow("subtitles with one missing")
+        << "video"
+        << "addSubtitle" << 1 << 1 << 1 << false << false << false
+        << "Saved 1 file next to the originals. 1 file skipped \u2014 no subtitle added.";
+    QTest::addRow("only skips") << "photo"
+                                << "reduceSize" << 0 << 0 << 2 << false << false << false
+                                << "2 files skipped \u2014 already smaller than the target.";
+    QTest::addRow("one MP3") << "video"
+                             << "extractMusic" << 1 << 0 << 0 << false << false << false
+                             << "Saved 1 MP3 next to the originals.";
+    QTest::addRow("two MP3s") << "video"
+                              << "extractMusic" << 2 << 0 << 0 << false << false << true
+                              << "Saved 2 MP3s to %1.";
+    QTest::addRow("PDFs combined") << "pdf"
+                                   << "combinePDFs" << 1 << 0 << 0 << false << false << false
+                                   << "Saved 1 PDF next to the originals.";
+    QTest::addRow("PDFs combined into a folder")
+        << "pdf"
+        << "combinePDFs" << 1 << 0 << 0 << false << false << true << "Saved 1 PDF to %1.";
+    QTest::addRow("photos into one PDF")
+        << "photo"
+        << "convert" << 1 << 0 << 0 << false << true << false << "Saved 1 PDF next to the originals.";
+    QTest::addRow("photos into one PDF, stopped")
+        << "photo"
+        << "convert" << 1 << 0 << 0 << true << true << false << "Stopped. Saved 1 PDF.";
+    QTest::addRow("stopped after two")
+        << "photo"
+        << "convert" << 2 << 2 << 0 << true << false << true << "Stopped. Saved 2 files.";
+    QTest::addRow("stopped after one page set")
+        << "pdf"
+        << "convert" << 1 << 3 << 0 << true << false << false << "Stopped. Saved 3 images.";
+    QTest::addRow("stopped before the first")
+        << "photo"
+        << "convert" << 0 << 0 << 0 << true << false << false << "Conversion stopped.";
+    QTest::addRow("stopped with a skip") << "video"
+                                         << "addSubtitle" << 0 << 0 << 1 << true << false << false
+                                         << "Conversion stopped. 1 file skipped \u2014 no subtitle added.";
+    QTest::addRow("every item failed") << "photo"
+                                       << "convert" << 0 << 0 << 0 << false << false << false << "";
+}
+
+void AppStateRunTest::completionNotice()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, task);
+    QFETCH(int, converted);
+    QFETCH(int, saved);
+    QFETCH(int, skipped);
+    QFETCH(bool, stopped);
+    QFETCH(bool, combine);
+    QFETCH(bool, outputFolder);
+    QFETCH(QString, expected);
+
+    Session session;
+    AppState &state = *session.state;
+    SessionFixture::addFiles(state, SessionFixture::namesOf(*MediaKind::fromRawValue(kind), 1));
+    if (outputFolder) {
+        const QString folder = FixtureTree::freshFolder(QStringLiteral("Out"));
+        state.settings().saveOutputFolder(folder);
+        expected.replace(QStringLiteral("%1"), folder);
+    }
+
+    const std::optional<QString> notice =
+        state.completionNotice(converted, saved, skipped, stopped, *WorkTask::fromRawValue(task), combine);
+    QCOMPARE(notice.has_value(), !expected.isEmpty());
+    QCOMPARE(notice.value_or(QString()), expected);
+}
+
+void AppStateRunTest::lateProgressChangesNothing()
+{
+    Session session;
+    AppState &state = *session.state;
+    const QList<QUuid> ids = SessionFixture::addFiles(state, SessionFixture::namesOf(MediaKind::photo, 4));
+    state.setItemStatus(ids[0], ItemStatus::succeeded());
+    state.setItemStatus(ids[1], ItemStatus::converting(0.0));
+
+    state.updateProgress(ids[0], 0.5, 0, 4);
+    QCOMPARE(state.items()[0].status, ItemStatus::succeeded());
+    QCOMPARE(state.overallProgress(), 0.0);
+
+    state.updateProgress(ids[1], 0.4, 1, 4);
+    QCOMPARE(state.items()[1].status, ItemStatus::converting(0.4));
+    QCOMPARE(state.overallProgress(), 1.4 / 4);
+    state.updateProgress(ids[1], 7.0, 1, 4);
+    QCOMPARE(state.overallProgress(), 0.5);
+
+    state.updateBatchProgress(ids, 1.7);
+    QCOMPARE(state.items()[0].status, ItemStatus::succeeded());
+    QCOMPARE(state.items()[1].status, ItemStatus::converting(1.0));
+    QCOMPARE(state.items()[2].status, ItemStatus::queued());
+    QCOMPARE(state.overallProgress(), 1.0);
+
+    state.resetConvertingToQueued(state.items());
+    QCOMPARE(statusNames(state.items()), QStringList({"succeeded", "queued", "queued", "queued"}));
+}
+
+void AppStateRunTest::photosToPNG_data()
+{
+    QTest::addColumn<bool>("intoFolder");
+    QTest::addRow("next to the originals") << false;
+    QTest::addRow("into an output folder") << true;
+}
+
+void AppStateRunTest::photosToPNG()
+{
+    QFETCH(bool, intoFolder);
+
+    Session session;
+    AppState &state = *session.state;
+    const QString folder = FixtureTree::freshFolder(QStringLiteral("photos"));
+    const QStringList originals = {photo(folder, QStringLiteral("a.jpg"), 64, 48, 1),
+                                   photo(folder, QStringLiteral("b.jpg"), 48, 64, 2),
+                                   photo(folder, QStringLiteral("c.webp"), 30, 30, 3)};
+    const QByteArray before = head(originals[0], 4096);
+    add(state, originals);
+    QString where = kNextToOriginals;
+    QString outputFolder = folder;
+    if (intoFolder) {
+        outputFolder = FixtureTree::freshFolder(QStringLiteral("Out"));
+        state.settings().saveOutputFolder(outputFolder);
+        where = QStringLiteral(" to ") + outputFolder + u'.';
+    }
+    state.setSelectedFormat(OutputFormat::png);
+    state.openTask(WorkTask::convert);
+    QSignalSpy converting(&state, &AppState::isConvertingChanged);
+
+    QVERIFY(run(state));
+
+    QCOMPARE(statusNames(state.items()), QStringList({"succeeded", "succeeded", "succeeded"}));
+    for (const MediaItem &item : state.items()) {
+        QVERIFY(item.outputURL);
+        QCOMPARE(item.outputURLs, QStringList{*item.outputURL});
+        QCOMPARE(QFileInfo(*item.outputURL).absolutePath(), outputFolder);
+        QCOMPARE(head(*item.outputURL, 4), QByteArray("\x89PNG"));
+        QCOMPARE(item.outputBytes, QFileInfo(*item.outputURL).size());
+        QVERIFY(!item.errorMessage);
+    }
+    QCOMPARE(imageSize(*state.items()[1].outputURL), QSize(48, 64));
+    QCOMPARE(state.notice(), QStringLiteral("Saved 3 files") + where);
+    QCOMPARE(converting.count(), 2);
+    QVERIFY(!state.isConverting());
+    QCOMPARE(state.overallProgress(), 1.0);
+    QVERIFY(state.showsFinishedMark());
+    QVERIFY(!state.canPressConvert());
+    QCOMPARE(session.viewer->shown, QList<QStringList>{outputsOf(state.items())});
+    QCOMPARE(head(originals[0], 4096), before);
+    QCOMPARE(temporaryLeftovers(), QStringList());
+    // A second press finds everything done.
+    QVERIFY(!run(state));
+}
+
+void AppStateRunTest::photosIntoOnePDF()
+{
+    Session session;
+    AppState &state = *session.state;
+    const QString folder = FixtureTree::freshFolder(QStringLiteral("photos"));
+    add(state, {photo(folder, QStringLiteral("photo-1.jpg"), 80, 60, 1),
+                unreadablePhoto(folder, QStringLiteral("photo-2.jpg")),
+                photo(folder, QStringLiteral("photo-3.png"), 30, 40, 3)});
+    state.setSelectedFormat(OutputFormat::pdf);
+    state.setCombineIntoOneFile(true);
+    state.openTask(WorkTask::convert);
+    QVERIFY(state.combinesPhotosIntoOnePDF());
+
+    QVERIFY(run(state));
+
+    const QList<MediaItem> &items = state.items();
+    QCOMPARE(statusNames(items), QStringList({"succeeded", "failed", "succeeded"}));
+    const QString document = folder + QStringLiteral("/Images.pdf");
+    QCOMPARE(items[0].outputURL, document);
+    QCOMPARE(items[2].outputURL, document);
+    QCOMPARE(items[0].outputBytes, QFileInfo(document).size());
+    QVERIFY(!items[2].outputBytes);
+    QCOMPARE(items[1].status.message(), QStringLiteral("Could not read photo-2.jpg."));
+    QCOMPARE(items[1].errorMessage, items[1].status.message());
+    QCOMPARE(pdfPageCount(document), 2);
+    QCOMPARE(state.notice(), QStringLiteral("Saved 1 PDF") + kNextToOriginals);
+    QVERIFY(!state.showsFinishedMark());
+    QCOMPARE(session.viewer->shown, QList<QStringList>{{document}});
+}
+
+void AppStateRunTest::pdfPagesToImages()
+{
+    Session session;
+    AppState &state = *session.state;
+    const QString folder = FixtureTree::freshFolder(QStringLiteral("pdfs"));
+    add(state, {pdf(folder, QStringLiteral("doc-1.pdf"), 2), pdf(folder, QStringLiteral("doc-2.pdf"), 3)});
+    state.setSelectedFormat(OutputFormat::jpeg);
+    state.openTask(WorkTask::convert);
+
+    QVERIFY(run(state));
+
+    const QList<MediaItem> &items = state.items();
+    QCOMPARE(statusNames(items), QStringList({"succeeded", "succeeded"}));
+    QCOMPARE(fileNames(items[0].outputURLs), QStringList({"doc-1-1.jpg", "doc-1-2.jpg"}));
+    QCOMPARE(items[1].outputURLs.size(), 3);
+    for (const QString &page : outputsOf(items)) {
+        QCOMPARE(head(page, 2), QByteArray("\xff\xd8"));
+    }
+    QCOMPARE(state.notice(), QStringLiteral("Saved 5 images") + kNextToOriginals);
+}
+
+void AppStateRunTest::pdfsCombined()
+{
+    Session session;
+    AppState &state = *session.state;
+    const QString folder = FixtureTree::freshFolder(QStringLiteral("pdfs"));
+    const QString plain =
+        pdf(FixtureTree::freshFolder(QStringLiteral("plain")), QStringLiteral("plain.pdf"), 1);
+    add(state,
+        {pdf(folder, QStringLiteral("doc-1.pdf"), 2), lockedPDF(plain, folder + QStringLiteral("/doc-2.pdf")),
+         pdf(folder, QStringLiteral("doc-3.pdf"), 1)});
+    state.openTask(WorkTask::combinePDFs);
+
+    QVERIFY(run(state));
+
+    const QList<MediaItem> &items = state.items();
+    QCOMPARE(statusNames(items), QStringList({"succeeded", "failed", "succeeded"}));
+    const QString combined = folder + QStringLiteral("/Combined.pdf");
+    QCOMPARE(items[0].outputURL, combined);
+    QCOMPARE(items[2].outputURL, combined);
+    QCOMPARE(items[0].outputBytes, QFileInfo(combined).size());
+    QVERIFY(!items[2].outputBytes);
+    QCOMPARE(items[1].errorMessage, QStringLiteral("doc-2.pdf is password protected."));
+    QCOMPARE(pdfPageCount(combined), 3);
+    QCOMPARE(state.notice(), QStringLiteral("Saved 1 PDF") + kNextToOriginals);
+}
+
+void AppStateRunTest::photosReducedToSize()
+{
+    Session session;
+    AppState &state = *session.state;
+    const QString folder = FixtureTree::freshFolder(QStringLiteral("photos"));
+    const QString large = photo(folder, QStringLiteral("large.jpg"), 1600, 1200, 7);
+    const QString small = photo(folder, QStringLiteral("small.jpg"), 16, 12, 8);
+    add(state, {large, small});
+    state.openTask(WorkTask::reduceSize);
+    state.setTargetSizeUnit(SizeUnit::kilobytes);
+    const qint64 target = QFileInfo(large).size() / 3;
+    state.setTargetSizeText(QString::number(double(target) / 1000.0));
+    QVERIFY(QFileInfo(small).size() < *state.outputTargetBytes());
+
+    QVERIFY(run(state));
+
+    const QList<MediaItem> &items = state.items();
+    QCOMPARE(fileNames({items[0].url, items[1].url}), QStringList({"large.jpg", "small.jpg"}));
+    QCOMPARE(statusNames(items), QStringList({"succeeded", "skipped"}));
+    QVERIFY(*items[0].outputBytes <= *state.outputTargetBytes());
+    QCOMPARE(head(*items[0].outputURL, 2), QByteArray("\xff\xd8"));
+    QCOMPARE(items[1].status.message(), QStringLiteral("Already smaller than the target."));
+    QVERIFY(!items[1].outputURL);
+    QCOMPARE(state.notice(), QStringLiteral("Saved 1 file") + kNextToOriginals +
+                                 QStringLiteral(" 1 file skipped \u2014 already smaller than the target."));
+    QVERIFY(state.showsFinishedMark());
+}
+
+void AppStateRunTest::videoReducedToSize()
+{
+    Session session;
+    AppState &state = *session.state;
+    const QString folder = FixtureTree::freshFolder(QStringLiteral("videos"));
+    const QString original = video(folder, QStringLiteral("clip.mp4"), 2.0, QSize(320, 240), true);
+    QVERIFY(!original.isEmpty());
+    add(state, {original});
+    state.openTask(WorkTask::reduceSize);
+    state.setTargetSizeUnit(SizeUnit::kilobytes);
+    state.setTargetSizeText(QString::number(double(QFileInfo(original).size()) / 2000.0));
+
+    QVERIFY(run(state));
+
+    const MediaItem &item = state.items().first();
+    QCOMPARE(statusNames(state.items()), QStringList{"succeeded"});
+    QCOMPARE(QFileInfo(*item.outputURL).suffix(), QStringLiteral("mp4"));
+    // ffmpeg's bitrate aims at the target; a two-second clip of noise lands near it, not under it.
+    QVERIFY(*item.outputBytes < QFileInfo(original).size());
+    QVERIFY(streamTypes(*item.outputURL).contains(QStringLiteral("video")));
+    QCOMPARE(state.notice(), QStringLiteral("Saved 1 file") + kNextToOriginals);
+}
+
+void AppStateRunTest::photosCropped()
+{
+    Session session;
+    AppState &state = *session.state;
+    const QString folder = FixtureTree::freshFolder(QStringLiteral("photos"));
+    add(state, {photo(folder, QStringLiteral("wide.jpg"), 96, 64, 1),
+                photo(folder, QStringLiteral("tall.png"), 40, 60, 2)});
+    state.openTask(WorkTask::crop);
+    state.setPhotoCrop(PhotoCrop::oneToOne);
+
+    QVERIFY(run(state));
+
+    const QList<MediaItem> &items = state.items();
+    QCOMPARE(statusNames(items), QStringList({"succeeded", "succeeded"}));
+    QCOMPARE(QFileInfo(*items[0].outputURL).suffix(), QStringLiteral("png"));
+    QCOMPARE(imageSize(*items[0].outputURL), QSize(40, 40));
+    QCOMPARE(head(*items[1].outputURL, 2), QByteArray("\xff\xd8"));
+    const QSize cropped = imageSize(*items[1].outputURL);
+    QCOMPARE(cropped.width(), cropped.height());
+    QCOMPARE(state.notice(), QStringLiteral("Saved 2 files") + kNextToOriginals);
+}
+
+void AppStateRunTest::copiesRenamed()
+{
+    Session session;
+    AppState &state = *session.state;
+    const QString folder = FixtureTree::freshFolder(QStringLiteral("photos"));
+    const QStringList originals = {photo(folder, QStringLiteral("x.jpg"), 20, 20, 1),
+                                   photo(folder, QStringLiteral("y.png"), 20, 20, 2)};
+    add(state, originals);
+    const QString output = FixtureTree::freshFolder(QStringLiteral("Renamed"));
+    state.settings().saveOutputFolder(output);
+    state.openTask(WorkTask::rename);
+    state.setRenameBaseName(QStringLiteral("Trip"));
+
+    QVERIFY(run(state));
+
+    QCOMPARE(statusNames(state.items()), QStringList({"succeeded", "succeeded"}));
+    QCOMPARE(filesIn(output), QStringList({"Trip_1.jpg", "Trip_2.png"}));
+    QCOMPARE(head(output + QStringLiteral("/Trip_1.jpg"), 1 << 20), head(originals[0], 1 << 20));
+    QCOMPARE(filesIn(folder), QStringList({"x.jpg", "y.png"}));
+    QCOMPARE(state.items()[1].outputURL, output + QStringLiteral("/Trip_2.png"));
+    QCOMPARE(state.notice(), QStringLiteral("Saved 2 files to ") + output + u'.');
+}
+
+void AppStateRunTest::subtitleAdded()
+{
+    Session session;
+    AppState &state = *session.state;
+    const QString folder = FixtureTree::freshFolder(QStringLiteral("videos"));
+    add(state, {video(folder, QStringLiteral("a.mp4")), video(folder, QStringLiteral("b.mkv"))});
+    state.openTask(WorkTask::addSubtitle);
+    state.attachSubtitle(subtitle(folder, QStringLiteral("a.srt")), state.items()[0].id);
+
+    QVERIFY(run(state));
+
+    const QList<MediaItem> &items = state.items();
+    QCOMPARE(statusNames(items), QStringList({"succeeded", "skipped"}));
+    QCOMPARE(QFileInfo(*items[0].outputURL).suffix(), QStringLiteral("mp4"));
+    QVERIFY(streamTypes(*items[0].outputURL).contains(QStringLiteral("subtitle")));
+    QCOMPARE(items[1].status.message(), QStringLiteral("No subtitle added."));
+    QCOMPARE(state.notice(), QStringLiteral("Saved 1 file") + kNextToOriginals +
+                                 QStringLiteral(" 1 file skipped \u2014 no subtitle added."));
+}
+
+void AppStateRunTest::musicExtracted()
+{
+    Session session;
+    AppState &state = *session.state;
+    const QString folder = FixtureTree::freshFolder(QStringLiteral("videos"));
+    add(state, {video(folder, QStringLiteral("song.mp4"))});
+    state.openTask(WorkTask::extractMusic);
+
+    QVERIFY(run(state));
+
+    const MediaItem item = state.items().first();
+    QCOMPARE(statusNames(state.items()), QStringList{"succeeded"});
+    QCOMPARE(QFileInfo(*item.outputURL).fileName(), QStringLiteral("song.mp3"));
+    QCOMPARE(streamTypes(*item.outputURL), QStringList{"audio"});
+    QCOMPARE(item.outputBytes, QFileInfo(*item.outputURL).size());
+    QCOMPARE(state.notice(), QStringLiteral("Saved 1 MP3") + kNextToOriginals);
+
+    // MP3 files have no kind, so nothing is carried into the next task.
+    state.leaveTaskMenu();
+    QCOMPARE(state.items().size(), 1);
+    QCOMPARE(state.items().first().id, item.id);
+}
+
+void AppStateRunTest::stopBeforeTheFirstFileFinished()
+{
+    Session session;
+    AppState &state = *session.state;
+    const QString folder = FixtureTree::freshFolder(QStringLiteral("videos"));
+    add(state, {video(folder, QStringLiteral("long-1.mp4"), 20.0, QSize(640, 480)),
+                video(folder, QStringLiteral("long-2.mp4"), 1.0)});
+    state.setSelectedFormat(OutputFormat::webm);
+    state.openTask(WorkTask::convert);
+    // Stops once ffmpeg has reported progress, so its process is running and must be ended.
+    onceWhen(
+        state,
+        [](const QList<MediaItem> &items) {
+            return items.first().status.isBusy() && items.first().status.progress() > 0.0;
+        },
+        [&state] { state.cancelConversion(); });
+
+    QVERIFY(run(state));
+
+    QCOMPARE(statusNames(state.items()), QStringList({"queued", "queued"}));
+    QCOMPARE(state.notice(), QStringLiteral("Conversion stopped."));
+    QCOMPARE(filesIn(folder), QStringList({"long-1.mp4", "long-2.mp4"}));
+    QVERIFY(session.viewer->shown.isEmpty());
+    QVERIFY(!state.lastFinishedTask());
+    QVERIFY(state.canPressConvert());
+}
+
+void AppStateRunTest::stopAfterTheFirstFile()
+{
+    Session session;
+    AppState &state = *session.state;
+    const QString folder = FixtureTree::freshFolder(QStringLiteral("photos"));
+    QStringList photos;
+    for (int n = 1; n <= 4; ++n) {
+        photos.append(photo(folder, QStringLiteral("photo-%1.jpg").arg(n), 32, 32, n));
+    }
+    add(state, photos);
+    state.setSelectedFormat(OutputFormat::png);
+    state.openTask(WorkTask::convert);
+    onceWhen(
+        state, [](const QList<MediaItem> &items) { return items.first().status == ItemStatus::succeeded(); },
+        [&state] { state.cancelConversion(); });
+
+    QVERIFY(run(state));
+
+    QCOMPARE(statusNames(state.items()), QStringList({"succeeded", "queued", "queued", "queued"}));
+    QCOMPARE(state.notice(), QStringLiteral("Stopped. Saved 1 file."));
+    QVERIFY(session.viewer->shown.isEmpty());
+    QVERIFY(!state.showsFinishedMark());
+    QVERIFY(state.canPressConvert());
+    QCOMPARE(state.reviews().decision().successfulRuns, 1);
+}
+
+void AppStateRunTest::itemsRemovedDuringRun()
+{
+    Session session;
+    AppState &state = *session.state;
+    const QString folder = FixtureTree::freshFolder(QStringLiteral("photos"));
+    add(state, {photo(folder, QStringLiteral("photo-1.jpg"), 24, 24, 1),
+                photo(folder, QStringLiteral("photo-2.jpg"), 24, 24, 2),
+                photo(folder, QStringLiteral("photo-3.jpg"), 24, 24, 3)});
+    const QUuid second = state.items()[1].id;
+    const QUuid third = state.items()[2].id;
+    state.setSelectedFormat(OutputFormat::png);
+    state.openTask(WorkTask::convert);
+    onceWhen(
+        state, [](const QList<MediaItem> &items) { return items.size() == 3 && items[1].status.isBusy(); },
+        [&state, second, third] {
+            // The row being converted stays; a waiting one may go.
+            state.removeItem(second);
+            state.removeItem(third);
+        });
+
+    QVERIFY(run(state));
+
+    QCOMPARE(fileNames({state.items()[0].url, state.items()[1].url}),
+             QStringList({"photo-1.jpg", "photo-2.jpg"}));
+    QCOMPARE(statusNames(state.items()), QStringList({"succeeded", "succeeded"}));
+    QCOMPARE(state.notice(), QStringLiteral("Saved 2 files") + kNextToOriginals);
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/photo-3.png")));
+    QVERIFY(state.showsFinishedMark());
+}
+
+void AppStateRunTest::failedItemRetriedByNextRun()
+{
+    Session session;
+    AppState &state = *session.state;
+    const QString folder = FixtureTree::freshFolder(QStringLiteral("photos"));
+    const QString broken = unreadablePhoto(folder, QStringLiteral("photo-2.jpg"));
+    add(state, {photo(folder, QStringLiteral("photo-1.jpg"), 24, 24, 1), broken,
+                photo(folder, QStringLiteral("photo-3.jpg"), 24, 24, 3)});
+    const QList<MediaItem> listed = state.items();
+    state.setSelectedFormat(OutputFormat::png);
+    state.openTask(WorkTask::convert);
+
+    QVERIFY(run(state));
+    QCOMPARE(statusNames(state.items()), QStringList({"succeeded", "failed", "succeeded"}));
+    QVERIFY(!state.items()[1].errorMessage.value_or(QString()).isEmpty());
+    QCOMPARE(state.notice(), QStringLiteral("Saved 2 files") + kNextToOriginals);
+    QVERIFY(!state.showsFinishedMark());
+    QVERIFY(state.canPressConvert());
+    const QString firstOutput = *state.items()[0].outputURL;
+
+    QVERIFY(QFile::remove(broken));
+    photo(folder, QStringLiteral("photo-2.jpg"), 24, 24, 2);
+    QVERIFY(run(state));
+
+    QCOMPARE(state.items().size(), 3);
+    QCOMPARE(state.items()[1].id, listed[1].id);
+    QCOMPARE(statusNames(state.items()), QStringList({"succeeded", "succeeded", "succeeded"}));
+    QCOMPARE(state.items()[0].outputURL, firstOutput);
+    QCOMPARE(state.notice(), QStringLiteral("Saved 1 file") + kNextToOriginals);
+    QCOMPARE(filesIn(folder).filter(QStringLiteral(".png")),
+             QStringList({"photo-1.png", "photo-2.png", "photo-3.png"}));
+    QVERIFY(state.showsFinishedMark());
+}
+
+void AppStateRunTest::outputsCarriedIntoNextTask()
+{
+    Session session;
+    AppState &state = *session.state;
+    const QString folder = FixtureTree::freshFolder(QStringLiteral("photos"));
+    add(state, {photo(folder, QStringLiteral("photo-1.jpg"), 24, 24, 1),
+                photo(folder, QStringLiteral("photo-2.jpg"), 24, 24, 2)});
+    state.setSelectedFormat(OutputFormat::pdf);
+    state.openTask(WorkTask::convert);
+    QVERIFY(run(state));
+    QVERIFY(state.showsFinishedMark());
+
+    // Leaving the task makes the PDFs the list; they have been through no task yet.
+    state.leaveTaskMenu();
+    QCOMPARE(state.sessionKind(), MediaKind::pdf);
+    QCOMPARE(fileNames({state.items()[0].url, state.items()[1].url}),
+             QStringList({"photo-1.pdf", "photo-2.pdf"}));
+    QCOMPARE(statusNames(state.items()), QStringList({"queued", "queued"}));
+    QVERIFY(!state.lastFinishedTask());
+    state.openTask(WorkTask::convert);
+    QVERIFY(!state.showsFinishedMark());
+
+    state.openTask(WorkTask::combinePDFs);
+    QVERIFY(run(state));
+    const QString combined = folder + QStringLiteral("/Combined.pdf");
+    QCOMPARE(state.items()[0].outputURL, combined);
+    QCOMPARE(pdfPageCount(combined), 2);
+    QCOMPARE(state.notice(), QStringLiteral("Saved 1 PDF") + kNextToOriginals);
+}
+
+void AppStateRunTest::thirtiethRunAsksForReviewOnce()
+{
+    Session session;
+    {
+        std::unique_ptr<QSettings> preferences = PreferencesFile::open();
+        preferences->setValue(QStringLiteral("successfulConversionRuns"), 28);
+        PreferencesFile::sync(*preferences);
+    }
+    session.restart();
+    AppState &state = *session.state;
+    QCOMPARE(state.reviews().decision(), (ReviewPromptDecision{28, false}));
+    const QString folder = FixtureTree::freshFolder(QStringLiteral("photos"));
+    add(state, {photo(folder, QStringLiteral("photo.jpg"), 24, 24, 1)});
+    QSignalSpy asked(&state, &AppState::pendingReviewRequestChanged);
+
+    state.openTask(WorkTask::rename);
+    state.setRenameBaseName(QStringLiteral("First"));
+    QVERIFY(run(state));
+    QVERIFY(!state.pendingReviewRequest());
+    QCOMPARE(session.viewer->shown.size(), 1);
+
+    state.openTask(WorkTask::crop);
+    state.setPhotoCrop(PhotoCrop::oneToOne);
+    QVERIFY(run(state));
+    QVERIFY(state.pendingReviewRequest());
+    QCOMPARE(asked.count(), 1);
+    // The window asks for the rating instead of showing the outputs.
+    QCOMPARE(session.viewer->shown.size(), 1);
+
+    state.completeReviewRequest();
+    QVERIFY(!state.pendingReviewRequest());
+    state.openTask(WorkTask::rename);
+    state.setRenameBaseName(QStringLiteral("Third"));
+    QVERIFY(run(state));
+    QVERIFY(!state.pendingReviewRequest());
+    QCOMPARE(asked.count(), 2);
+
+    session.restart();
+    QCOMPARE(session.state->reviews().decision(), (ReviewPromptDecision{31, true}));
+}
+
+void AppStateRunTest::fileDeletedBeforeItsTurn()
+{
+    Session session;
+    AppState &state = *session.state;
+    const QString folder = FixtureTree::freshFolder(QStringLiteral("photos"));
+    const QString doomed = photo(folder, QStringLiteral("photo-3.jpg"), 24, 24, 3);
+    add(state, {photo(folder, QStringLiteral("photo-1.jpg"), 24, 24, 1),
+                photo(folder, QStringLiteral("photo-2.jpg"), 24, 24, 2), doomed});
+    state.setSelectedFormat(OutputFormat::png);
+    state.openTask(WorkTask::convert);
+    onceWhen(
+        state, [](const QList<MediaItem> &items) { return items.first().status == ItemStatus::succeeded(); },
+        [doomed] { QFile::remove(doomed); });
+
+    QVERIFY(run(state));
+
+    QCOMPARE(statusNames(state.items()), QStringList({"succeeded", "succeeded", "failed"}));
+    QCOMPARE(state.items()[2].errorMessage, QStringLiteral("Could not read photo-3.jpg."));
+    QCOMPARE(state.items()[2].status.message(), *state.items()[2].errorMessage);
+    QCOMPARE(state.notice(), QStringLiteral("Saved 2 files") + kNextToOriginals);
+    QVERIFY(!state.showsFinishedMark());
+    QVERIFY(state.canPressConvert());
+}
+
+void AppStateRunTest::outputFolderUnusable_data()
+{
+    QTest::addColumn<bool>("replacedByFile");
+    QTest::addRow("read-only") << false;
+    QTest::addRow("replaced by a file") << true;
+}
+
+void AppStateRunTest::outputFolderUnusable()
+{
+    QFETCH(bool, replacedByFile);
+
+    Session session;
+    AppState &state = *session.state;
+    const QString folder = FixtureTree::freshFolder(QStringLiteral("photos"));
+    add(state, {photo(folder, QStringLiteral("photo-1.jpg"), 24, 24, 1),
+                photo(folder, QStringLiteral("photo-2.jpg"), 24, 24, 2)});
+    const QString output = FixtureTree::freshFolder(QStringLiteral("Out"));
+    state.settings().saveOutputFolder(output);
+    if (replacedByFile) {
+        QVERIFY(QDir(output).removeRecursively());
+        FixtureTree::writeFile(QFileInfo(output).absolutePath(), QFileInfo(output).fileName());
+    } else {
+        QFile::setPermissions(output, QFile::ReadOwner | QFile::ExeOwner);
+        if (OutputIO::canWrite(output)) {
+            QFile::setPermissions(output, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QSKIP("this user may write into read-only folders");
+        }
+    }
+    state.setSelectedFormat(OutputFormat::png);
+    state.openTask(WorkTask::convert);
+
+    QVERIFY(run(state));
+
+    QCOMPARE(statusNames(state.items()), QStringList({"failed", "failed"}));
+    for (const MediaItem &item : state.items()) {
+        QVERIFY(!item.status.message().isEmpty());
+        QCOMPARE(item.errorMessage.value_or(QString()), item.status.message());
+    }
+    QVERIFY(!state.notice());
+    QVERIFY(!state.showsFinishedMark());
+    QVERIFY(session.viewer->shown.isEmpty());
+    QCOMPARE(state.reviews().decision().successfulRuns, 0);
+    QCOMPARE(filesIn(folder), QStringList({"photo-1.jpg", "photo-2.jpg"}));
+    QCOMPARE(temporaryLeftovers(), QStringList());
+    if (!replacedByFile) {
+        QFile::setPermissions(output, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+}

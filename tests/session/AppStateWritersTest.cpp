@@ -1,0 +1,94 @@
+#include "AppStateWritersTest.h"
+
+#include "AppState.h"
+#include "FixtureTree.h"
+#include "RunFixture.h"
+
+#include <QDir>
+#include <QTest>
+
+using namespace RunFixture;
+
+namespace {
+
+// Adds two files the writer can read, or two it cannot, and returns their folder.
+QString addSources(AppState &state, bool photos, bool readable)
+{
+    const QString folder = FixtureTree::freshFolder(QStringLiteral("sources"));
+    QStringList paths;
+    for (int n = 1; n <= 2; ++n) {
+        const QString name =
+            QStringLiteral("item-%1.%2").arg(n).arg(photos ? QStringLiteral("jpg") : QStringLiteral("pdf"));
+        if (!readable) {
+            paths.append(FixtureTree::writeFile(folder, name, QByteArray(512, 'q')));
+        } else if (photos) {
+            paths.append(photo(folder, name, 24, 24, n));
+        } else {
+            paths.append(pdf(folder, name, 1));
+        }
+    }
+    add(state, paths);
+    return folder;
+}
+
+AppState::OneFileWrite write(AppState &state, bool photos, std::stop_token stop)
+{
+    if (photos) {
+        return QCoro::waitFor(state.buildCombinedPDF(state.queuedItems(), std::nullopt, std::nullopt, stop));
+    }
+    return QCoro::waitFor(state.mergeQueuedPDFs(state.queuedItems(), std::nullopt, stop));
+}
+
+} // namespace
+
+void AppStateWritersTest::stoppedWriterPutsRowsBack_data()
+{
+    QTest::addColumn<bool>("photos");
+    QTest::addRow("photos into one PDF") << true;
+    QTest::addRow("PDFs combined") << false;
+}
+
+void AppStateWritersTest::stoppedWriterPutsRowsBack()
+{
+    QFETCH(bool, photos);
+
+    Session session;
+    AppState &state = *session.state;
+    const QString folder = addSources(state, photos, true);
+    std::stop_source stop;
+    stop.request_stop();
+
+    QCOMPARE(write(state, photos, stop.get_token()), (AppState::OneFileWrite{false, true}));
+
+    QCOMPARE(statusNames(state.items()), QStringList({"queued", "queued"}));
+    QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 2);
+    QCOMPARE(temporaryLeftovers(), QStringList());
+}
+
+void AppStateWritersTest::nothingReadable_data()
+{
+    QTest::addColumn<bool>("photos");
+    QTest::addRow("photos into one PDF") << true;
+    QTest::addRow("PDFs combined") << false;
+}
+
+void AppStateWritersTest::nothingReadable()
+{
+    QFETCH(bool, photos);
+
+    Session session;
+    AppState &state = *session.state;
+    const QString folder = addSources(state, photos, false);
+    state.setOverallProgress(0.25);
+
+    QCOMPARE(write(state, photos, {}), (AppState::OneFileWrite{false, false}));
+
+    QCOMPARE(statusNames(state.items()), QStringList({"failed", "failed"}));
+    for (const MediaItem &item : state.items()) {
+        const QString expected = QStringLiteral("Could not read ") + QFileInfo(item.url).fileName() + u'.';
+        QCOMPARE(item.status.message(), expected);
+        QCOMPARE(item.errorMessage, expected);
+        QVERIFY(!item.outputURL);
+    }
+    QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 2);
+}
