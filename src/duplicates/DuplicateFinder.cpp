@@ -8,9 +8,13 @@
 #include <QHash>
 #include <QtConcurrent>
 #include <algorithm>
+#include <condition_variable>
 #include <exception>
+#include <future>
 #include <map>
+#include <mutex>
 #include <set>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <variant>
@@ -95,6 +99,106 @@ private:
     std::vector<QList<Entry>> m_lists;
 };
 
+// One digest worked out away from the loop that uses it: the digest, or none when the file could
+// not be read, and the size of each chunk hashed, for the loop to credit afterwards.
+struct Hashed
+{
+    std::optional<QByteArray> digest;
+    std::vector<qint64> chunks;
+};
+
+Hashed hashed(const QString &url, std::optional<qint64> limit, const std::stop_token &stop)
+{
+    Hashed result;
+    try {
+        result.digest = digest(
+            url, limit, [&result](qint64 count) { result.chunks.push_back(count); }, stop);
+    } catch (const std::exception &) {
+        result.digest.reset();
+    }
+    return result;
+}
+
+// A second thread for one call, so that two files of a list are hashed at once on two cores.
+// Only the digest runs there: every credit, list and unreadable entry is still made by the
+// calling thread in list order, so the result and the progress reports are the same as when the
+// files are hashed one after the other. Started on first use; joined when the call ends.
+class HelperHasher
+{
+public:
+    HelperHasher() = default;
+    HelperHasher(const HelperHasher &) = delete;
+    HelperHasher &operator=(const HelperHasher &) = delete;
+
+    std::future<Hashed> start(const QString &url, std::optional<qint64> limit, std::stop_token stop)
+    {
+        std::packaged_task<Hashed()> job([url, limit, stop] { return hashed(url, limit, stop); });
+        std::future<Hashed> result = job.get_future();
+        {
+            const std::lock_guard guard(m_mutex);
+            m_job = std::move(job);
+        }
+        if (!m_thread.joinable()) {
+            m_thread = std::jthread([this](std::stop_token ended) { serve(ended); });
+        }
+        m_wake.notify_one();
+        return result;
+    }
+
+private:
+    void serve(std::stop_token ended)
+    {
+        for (;;) {
+            std::packaged_task<Hashed()> job;
+            {
+                std::unique_lock lock(m_mutex);
+                if (!m_wake.wait(lock, ended, [this] { return m_job.valid(); })) {
+                    return;
+                }
+                job = std::move(m_job);
+            }
+            job();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable_any m_wake;
+    std::packaged_task<Hashed()> m_job;
+    // Last, so that it is joined before the members it uses go.
+    std::jthread m_thread;
+};
+
+// Hashes the entries of a list in order, two at a time: each even-placed entry on the calling
+// thread, with its chunks handed to `liveRead` as they are read, and the entry after it on the
+// helper. `use` then takes each entry in list order, with its result; the helper's entry comes
+// with its chunk sizes to credit. Stops are checked before each entry is taken.
+template<typename LiveRead, typename Use>
+void hashInPairs(const QList<Entry> &list, std::optional<qint64> limit, HelperHasher &helper,
+                 const std::stop_token &stop, LiveRead liveRead, Use use)
+{
+    for (qsizetype i = 0; i < list.size(); i += 2) {
+        checkStop(stop);
+        const Entry &first = list.at(i);
+        std::future<Hashed> second;
+        if (i + 1 < list.size()) {
+            second = helper.start(list.at(i + 1).url, limit, stop);
+        }
+        Hashed here;
+        const ReadHandler onRead = liveRead(first);
+        try {
+            here.digest = digest(first.url, limit, onRead, stop);
+        } catch (const std::exception &) {
+            here.digest.reset();
+        }
+        use(first, here, false);
+        if (second.valid()) {
+            checkStop(stop);
+            Hashed there = second.get();
+            use(list.at(i + 1), there, true);
+        }
+    }
+}
+
 // Stage one: attributes, fingerprints, links, and one entry per physical file of at least a byte.
 QList<Entry> survey(const QList<DuplicateCandidate> &candidates, DuplicateScan &scan,
                     const std::stop_token &stop)
@@ -127,19 +231,21 @@ QList<Entry> survey(const QList<DuplicateCandidate> &candidates, DuplicateScan &
 // The lists of a size group whose content is identical, after a head pass and, for larger
 // files whose heads match, a full pass.
 std::vector<QList<Entry>> identicalLists(const QList<Entry> &sameSize, DuplicateScan &scan,
-                                         ProgressLedger &ledger, const std::stop_token &stop)
+                                         ProgressLedger &ledger, HelperHasher &helper,
+                                         const std::stop_token &stop)
 {
     DigestLists heads;
-    for (const Entry &entry : sameSize) {
-        checkStop(stop);
-        try {
-            heads.add(digest(entry.url, kHeadBytes, {}, stop), entry);
-            ledger.credit(headShare(entry));
-        } catch (const std::exception &) {
-            scan.unreadableIDs.append(entry.id);
-            ledger.credit(headShare(entry) + fullShare(entry));
-        }
-    }
+    const auto noLiveRead = [](const Entry &) { return ReadHandler(); };
+    hashInPairs(sameSize, kHeadBytes, helper, stop, noLiveRead,
+                [&](const Entry &entry, const Hashed &result, bool) {
+                    if (result.digest) {
+                        heads.add(*result.digest, entry);
+                        ledger.credit(headShare(entry));
+                    } else {
+                        scan.unreadableIDs.append(entry.id);
+                        ledger.credit(headShare(entry) + fullShare(entry));
+                    }
+                });
 
     std::vector<QList<Entry>> identical;
     for (const QList<Entry> &list : heads.lists()) {
@@ -152,23 +258,41 @@ std::vector<QList<Entry>> identicalLists(const QList<Entry> &sameSize, Duplicate
             continue;
         }
         DigestLists full;
-        for (const Entry &entry : list) {
-            checkStop(stop);
-            qint64 credited = 0;
-            const ReadHandler onRead = [&](qint64 count) {
-                const qint64 share = std::min(count, entry.bytes - credited);
-                if (share > 0) {
-                    credited += share;
-                    ledger.credit(share);
-                }
-            };
-            try {
-                full.add(digest(entry.url, std::nullopt, onRead, stop), entry);
-            } catch (const std::exception &) {
-                scan.unreadableIDs.append(entry.id);
+        // The bytes of the file in hand credited so far: each chunk adds what is still owed.
+        qint64 credited = 0;
+        const auto creditChunk = [&](const Entry &entry, qint64 count) {
+            const qint64 share = std::min(count, entry.bytes - credited);
+            if (share > 0) {
+                credited += share;
+                ledger.credit(share);
             }
-            ledger.credit(entry.bytes - credited);
-        }
+        };
+        const auto liveRead = [&](const Entry &entry) -> ReadHandler {
+            credited = 0;
+            return [&creditChunk, file = &entry](qint64 count) { creditChunk(*file, count); };
+        };
+        hashInPairs(list, std::nullopt, helper, stop, liveRead,
+                    [&](const Entry &entry, const Hashed &result, bool fromHelper) {
+                        bool readWhole = result.digest.has_value();
+                        if (fromHelper) {
+                            // Credited as if read here: a stop noticed before a chunk ends the
+                            // digest as a failed read, as it would have ended a read in hand.
+                            credited = 0;
+                            for (size_t chunk = 0; chunk < result.chunks.size(); ++chunk) {
+                                if (chunk > 0 && stop.stop_requested()) {
+                                    readWhole = false;
+                                    break;
+                                }
+                                creditChunk(entry, result.chunks[chunk]);
+                            }
+                        }
+                        if (readWhole) {
+                            full.add(*result.digest, entry);
+                        } else {
+                            scan.unreadableIDs.append(entry.id);
+                        }
+                        ledger.credit(entry.bytes - credited);
+                    });
         for (const QList<Entry> &fullList : full.lists()) {
             if (fullList.size() >= 2) {
                 identical.push_back(fullList);
@@ -241,8 +365,9 @@ DuplicateScan findSync(const QList<DuplicateCandidate> &candidates, const Progre
     }
 
     std::vector<std::pair<int, DuplicateGroup>> ordered;
+    HelperHasher helper;
     for (const auto &sizeGroup : bySize) {
-        for (const QList<Entry> &identical : identicalLists(sizeGroup.second, scan, ledger, stop)) {
+        for (const QList<Entry> &identical : identicalLists(sizeGroup.second, scan, ledger, helper, stop)) {
             const DuplicateGroup group = groupOf(identical);
             const auto kept = std::find_if(identical.cbegin(), identical.cend(),
                                            [&](const Entry &entry) { return entry.id == group.keepID; });

@@ -1,6 +1,7 @@
 #include "ConversionEngine.h"
 
 #include "ConversionError.h"
+#include "FFmpegWorkspace.h"
 #include "OutputNaming.h"
 #include "PDFImageConverter.h"
 #include "PDFImageConverterFFmpeg.h"
@@ -14,14 +15,6 @@
 #include <exception>
 
 namespace {
-
-// The run was stopped before any engine started: the run's own signal, not a row's outcome.
-void checkCancelled(const std::stop_token &stop)
-{
-    if (stop.stop_requested()) {
-        throw Cancelled();
-    }
-}
 
 // ffmpeg blocks its thread until the program ends, so it runs on the thread pool while the
 // caller awaits it. The stop token reaches the running program.
@@ -37,20 +30,6 @@ QCoro::Task<ConversionOutcome> runFFmpeg(FFmpegConverter converter, MediaItem it
         return converter.convert(item, format, outputURL, targetBytes, crop, externalSubtitle, onProgress,
                                  stop);
     });
-}
-
-// Whether a failure means the work was stopped.
-bool isStop(const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const Cancelled &) {
-        return true;
-    } catch (const ConversionError &error) {
-        return error.errorCase() == ConversionError::Case::cancelled;
-    } catch (...) {
-        return false;
-    }
 }
 
 } // namespace
@@ -85,7 +64,8 @@ QCoro::Task<ConversionOutcome> ConversionEngine::convert(MediaItem item, OutputF
                                                          std::optional<QString> externalSubtitle,
                                                          Progress onProgress, std::stop_token stop)
 {
-    checkCancelled(stop);
+    // The run was stopped before any engine started: the run's own signal, not a row's outcome.
+    FFmpegWorkspace::checkStop(stop);
 
     if (item.kind == MediaKind::pdf) {
         // The renderer asks for ffmpeg only when a page needs it, so a PDF run on a machine
@@ -202,7 +182,7 @@ QCoro::Task<ConversionOutcome> ConversionEngine::convertVideo(MediaItem item, Ou
         ffmpegFailure = std::current_exception();
     }
 
-    if (isStop(ffmpegFailure) || stop.stop_requested()) {
+    if (FFmpegWorkspace::isCancellation(ffmpegFailure) || stop.stop_requested()) {
         throw ConversionError::cancelled();
     }
     if (!exporterWrites(format)) {
@@ -217,7 +197,7 @@ QCoro::Task<ConversionOutcome> ConversionEngine::extractMusic(MediaItem item,
                                                               std::optional<QString> outputRoot,
                                                               Progress onProgress, std::stop_token stop)
 {
-    checkCancelled(stop);
+    FFmpegWorkspace::checkStop(stop);
     if (item.kind != MediaKind::video) {
         throw ConversionError::encodeFailed(QStringLiteral("Music can only be extracted from a video."));
     }

@@ -71,7 +71,8 @@ QString makeSubject(const QString &folder, const QString &what)
     if (what == QLatin1String("folder")) {
         QDir().mkpath(path);
     } else if (what == QLatin1String("device")) {
-        return QStringLiteral("/dev/null");
+        // Not /dev/null: sandboxes sometimes leave a plain file in its place.
+        return QStringLiteral("/dev/zero");
     } else if (what == QLatin1String("dangling")) {
         link(QDir(folder).filePath(QStringLiteral("gone")), path);
     } else if (what == QLatin1String("fifo")) {
