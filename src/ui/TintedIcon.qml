@@ -1,29 +1,16 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
+import QtQuick.Controls.impl
 
-// One of the module's monochrome SVG symbols, drawn in a colour.
-Item {
+// One of the module's monochrome SVG symbols, drawn in a colour. The colour is applied to the
+// image itself, so it shows with every scene renderer, the software one included.
+IconImage {
     id: icon
 
-    property url source
-    property color color: Theme.muted
     property real size: 16
 
-    implicitWidth: size
-    implicitHeight: size
-
-    Image {
-        id: shape
-        anchors.fill: parent
-        source: icon.source
-        sourceSize: Qt.size(Math.ceil(icon.size * 2), Math.ceil(icon.size * 2))
-        smooth: true
-        visible: false
-    }
-
-    ColorOverlay {
-        anchors.fill: parent
-        source: shape
-        color: icon.color
-    }
+    color: Theme.muted
+    width: size
+    height: size
+    sourceSize: Qt.size(Math.ceil(size), Math.ceil(size))
+    fillMode: Image.PreserveAspectFit
 }
