@@ -8,6 +8,8 @@ Switch {
 
     padding: 0
     spacing: 0
+    implicitWidth: 32
+    implicitHeight: 18
 
     indicator: Rectangle {
         implicitWidth: 32
