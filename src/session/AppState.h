@@ -561,4 +561,22 @@ private:
     ReviewPromptStore m_reviews;
     std::shared_ptr<FileViewer> m_fileViewer = std::make_shared<DesktopFileViewer>();
     std::stop_source m_runStop;
+    // ---- Start-up and the window (AppStateLifecycle.cpp) ----
+public:
+    // Searches for ffmpeg off the main thread and shows what was found as the engine label, then
+    // attaches assistant control once per process. The window runs it each time it appears.
+    QCoro::Task<void> bootstrap();
+    // Starts bootstrap() and leaves it to run; what the window calls when it appears.
+    Q_INVOKABLE void startBootstrap();
+    // Whether assistant control was attached; set by the first bootstrap.
+    bool didAttachMCP() const { return m_didAttachMCP; }
+    // The label shown when no ffmpeg was found: this platform's own pipeline.
+    static QString nativeEngineLabel();
+    // Brings the application's key window, else its first visible window, to the front.
+    Q_INVOKABLE static void focusWindow();
+    // Whether a dropped path or file URL names a subtitle side file, by its extension.
+    Q_INVOKABLE static bool isSubtitleFile(const QString &pathOrURL);
+
+private:
+    bool m_didAttachMCP = false;
 };

@@ -1,0 +1,32 @@
+import QtQuick
+import QtQuick.Controls.Basic
+
+// A menu entry that shows its command's shortcut ("Ctrl+S") at its trailing edge.
+MenuItem {
+    id: item
+
+    readonly property string shortcutLabel: action && action.shortcut ? String(action.shortcut) : ""
+
+    contentItem: Item {
+        implicitWidth: title.implicitWidth + (item.shortcutLabel ? keys.implicitWidth + 32 : 0)
+        implicitHeight: title.implicitHeight
+        opacity: item.enabled ? 1 : 0.4
+
+        Text {
+            id: title
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            text: item.text.replace("&", "")
+            font: item.font
+            color: item.highlighted ? item.palette.highlightedText : Theme.text
+        }
+        Text {
+            id: keys
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            text: item.shortcutLabel
+            font: item.font
+            color: item.highlighted ? item.palette.highlightedText : Theme.muted
+        }
+    }
+}

@@ -1,0 +1,144 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Kestrava
+
+// The main window's content: the header, the progress strip and the work area, with the notice
+// banner over the top and the settings sheet. Everything shown comes from the session.
+Item {
+    id: content
+
+    readonly property bool showsHeader: Session.sessionKind !== "" || Session.itemCount > 0
+    readonly property bool showsProgress: Session.isConverting || Session.isScanning
+    // The line under the progress bar.
+    readonly property string progressText: progressLabel(Session.isScanning, Session.overallProgress,
+                                                         Session.resolvedTask,
+                                                         Session.combinesPhotosIntoOnePDF)
+
+    function progressLabel(scanning, progress, task, combiningPhotos) {
+        if (scanning)
+            return "Reading files…"
+        const percent = Math.round(progress * 100)
+        if (percent > 98)
+            return "Finishing…"
+        if (task === "rename")
+            return "Renaming… " + percent + "%"
+        if (task === "imagesToPDF" || combiningPhotos)
+            return "Building PDF… " + percent + "%"
+        if (task === "combinePDFs")
+            return "Combining PDFs… " + percent + "%"
+        if (task === "removeDuplicates")
+            return "Moving copies to the Trash… " + percent + "%"
+        return "Converting… " + percent + "%"
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        RowLayout {
+            id: header
+            objectName: "header"
+            visible: content.showsHeader
+            Layout.fillWidth: true
+            Layout.margins: 12
+            spacing: 12
+
+            ListTitle {
+                visible: Session.sessionKind !== ""
+                Layout.fillWidth: true
+                Layout.minimumWidth: 0
+            }
+            Item {
+                Layout.fillWidth: true
+                visible: Session.sessionKind === ""
+            }
+            QuietTextButton {
+                objectName: "addButton"
+                visible: Session.itemCount > 0
+                text: "Add"
+                enabled: !Session.isPickingFiles && !Session.isConverting
+                onClicked: Session.addFiles()
+            }
+            QuietTextButton {
+                objectName: "clearButton"
+                visible: Session.itemCount > 0
+                text: "Clear"
+                enabled: !Session.isConverting
+                onClicked: Session.clearQueue()
+            }
+        }
+        Rectangle {
+            visible: content.showsHeader
+            Layout.fillWidth: true
+            implicitHeight: 1
+            color: Theme.line
+        }
+
+        ColumnLayout {
+            objectName: "progressStrip"
+            visible: content.showsProgress
+            Layout.fillWidth: true
+            Layout.margins: 10
+            spacing: 6
+
+            ProgressBar {
+                Layout.fillWidth: true
+                indeterminate: Session.isScanning
+                from: 0
+                to: 1
+                value: Session.overallProgress
+            }
+            Text {
+                objectName: "progressLabel"
+                Layout.fillWidth: true
+                text: content.progressText
+                font.pixelSize: 11
+                color: Theme.muted
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+        }
+
+        Item {
+            id: workArea
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            // Lies under the views, so a drop that a row takes for itself never reaches it.
+            MediaDropArea {
+                objectName: "mediaDropArea"
+                anchors.fill: parent
+            }
+
+            ColumnLayout {
+                anchors.fill: parent
+                anchors.margins: 20
+                spacing: 12
+
+                DropZoneView {
+                    visible: Session.itemCount === 0
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                }
+                QueueView {
+                    visible: Session.itemCount > 0
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                }
+                ControlsBar {
+                    visible: Session.itemCount > 0
+                    Layout.fillWidth: true
+                }
+            }
+        }
+    }
+
+    ToastBanner {
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+    }
+
+    SettingsSheet {}
+}

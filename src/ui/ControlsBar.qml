@@ -1,0 +1,4 @@
+// Placeholder until the controls bar lands.
+import QtQuick
+
+Item {}

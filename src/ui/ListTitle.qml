@@ -1,0 +1,40 @@
+import QtQuick
+import Kestrava
+
+// The list's heading: its title and, when the task writes somewhere else, "→" and where.
+Row {
+    id: listTitle
+
+    readonly property string title: Session.listHeader.title || ""
+    readonly property string destination: Session.listHeader.destination || ""
+
+    spacing: 6
+    clip: true
+
+    Accessible.role: Accessible.StaticText
+    Accessible.name: destination ? title + " → " + destination : title
+
+    Text {
+        text: listTitle.title
+        font.pixelSize: 15
+        font.weight: Font.DemiBold
+        color: Theme.text
+        Accessible.ignored: true
+    }
+    Text {
+        visible: listTitle.destination !== ""
+        text: "→"
+        font.pixelSize: 15
+        font.weight: Font.DemiBold
+        color: Theme.muted
+        Accessible.ignored: true
+    }
+    Text {
+        visible: listTitle.destination !== ""
+        text: listTitle.destination
+        font.pixelSize: 15
+        font.weight: Font.DemiBold
+        color: Theme.text
+        Accessible.ignored: true
+    }
+}

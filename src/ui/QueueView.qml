@@ -1,0 +1,4 @@
+// Placeholder until the queue list lands.
+import QtQuick
+
+Item {}

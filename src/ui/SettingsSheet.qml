@@ -1,0 +1,205 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+import QtQuick.Layouts
+import Qt5Compat.GraphicalEffects
+import Kestrava
+
+// The settings window: a fixed-size sheet over the main window, shown while the session's
+// `showSettings` is true, on the page the session names. Escape closes it like "Done", and
+// closing it in any way clears `showSettings`.
+Popup {
+    id: sheet
+
+    objectName: "settingsSheet"
+    parent: T.Overlay.overlay
+    anchors.centerIn: parent
+    width: 520
+    height: 468
+    padding: 20
+    modal: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape
+
+    readonly property string privacyPolicyAddress: "https://kestrava.app/privacy"
+    readonly property var pages: [
+        { page: "general", title: "General" },
+        { page: "connection", title: "AI connection" }
+    ]
+
+    function follow() {
+        if (Session.showSettings && !opened)
+            open()
+        else if (!Session.showSettings && (opened || visible))
+            close()
+    }
+
+    Connections {
+        target: Session
+        function onShowSettingsChanged() { sheet.follow() }
+    }
+    Component.onCompleted: follow()
+    onClosed: Session.showSettings = false
+
+    background: Rectangle {
+        color: Theme.bg
+        radius: 10
+        border.width: 1
+        border.color: Theme.line
+    }
+
+    contentItem: Item {
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 0
+
+            Text {
+                text: "Settings"
+                font.pixelSize: 18
+                font.weight: Font.DemiBold
+                color: Theme.text
+            }
+
+            // The tabs, one per page, as wide as each other.
+            Rectangle {
+                objectName: "settingsTabs"
+                Layout.fillWidth: true
+                Layout.topMargin: 12
+                implicitHeight: tabs.implicitHeight + 6
+                radius: 9
+                color: Theme.fill
+                border.width: 1
+                border.color: Theme.line
+
+                Row {
+                    id: tabs
+                    anchors.fill: parent
+                    anchors.margins: 3
+
+                    Repeater {
+                        model: sheet.pages
+                        delegate: AbstractButton {
+                            id: tab
+                            required property var modelData
+                            readonly property bool current: Session.settingsPage === modelData.page
+                                                            || (modelData.page === "general"
+                                                                && Session.settingsPage !== "connection")
+
+                            objectName: "tab-" + modelData.page
+                            width: tabs.width / sheet.pages.length
+                            implicitHeight: 26
+                            text: modelData.title
+                            onClicked: {
+                                if (Session.settingsPage !== modelData.page)
+                                    Session.settingsPage = modelData.page
+                            }
+
+                            background: Item {
+                                RectangularGlow {
+                                    anchors.fill: raised
+                                    visible: tab.current
+                                    glowRadius: 1
+                                    spread: 0
+                                    cornerRadius: 7
+                                    color: Theme.menuShadow
+                                    anchors.topMargin: 0.5
+                                    anchors.bottomMargin: -0.5
+                                }
+                                Rectangle {
+                                    id: raised
+                                    anchors.fill: parent
+                                    visible: tab.current
+                                    radius: 7
+                                    color: Theme.bg
+                                    border.width: 1
+                                    border.color: Theme.faded(Theme.text, 0.18)
+                                }
+                            }
+                            contentItem: Text {
+                                text: tab.text
+                                font.pixelSize: 12
+                                font.weight: tab.current ? Font.DemiBold : Font.Medium
+                                color: tab.current ? Theme.text : Theme.muted
+                                horizontalAlignment: Text.AlignHCenter
+                                verticalAlignment: Text.AlignVCenter
+                            }
+
+                            PointingHand {}
+                        }
+                    }
+                }
+            }
+
+            ScrollView {
+                id: pageArea
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.topMargin: 12
+                contentWidth: availableWidth
+                ScrollBar.vertical.policy: ScrollBar.AsNeeded
+                clip: true
+
+                ColumnLayout {
+                    width: pageArea.availableWidth
+                    spacing: 0
+
+                    Item { implicitHeight: 14 }
+                    SettingsGeneralPage {
+                        objectName: "generalPage"
+                        visible: Session.settingsPage !== "connection"
+                        Layout.fillWidth: true
+                    }
+                    // The AI connection page takes this place.
+                    Item {
+                        objectName: "connectionPage"
+                        visible: Session.settingsPage === "connection"
+                        Layout.fillWidth: true
+                    }
+                    Item { implicitHeight: 8 }
+                }
+            }
+
+            RowLayout {
+                objectName: "settingsFooter"
+                Layout.fillWidth: true
+                Layout.topMargin: 12
+                spacing: 12
+
+                Text {
+                    text: AppDelegate.versionLabel
+                    font.pixelSize: 11
+                    color: Theme.muted
+                }
+                AbstractButton {
+                    id: privacy
+                    text: "Privacy Policy"
+                    font.pixelSize: 11
+                    onClicked: Qt.openUrlExternally(sheet.privacyPolicyAddress)
+                    contentItem: Text {
+                        text: privacy.text
+                        font: privacy.font
+                        color: Theme.accent
+                    }
+                    background: null
+
+                    PointingHand {}
+                }
+                Item { Layout.fillWidth: true }
+                SettingsSecondaryButton {
+                    objectName: "doneButton"
+                    text: "Done"
+                    onClicked: Session.showSettings = false
+                }
+            }
+        }
+
+        ToastBanner {
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.topMargin: -sheet.topPadding
+            anchors.leftMargin: -sheet.leftPadding
+            anchors.rightMargin: -sheet.rightPadding
+        }
+    }
+}

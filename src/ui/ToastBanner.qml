@@ -1,0 +1,123 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Kestrava
+
+// The notice card over the top of the window. It slides in from the top edge while fading in
+// and growing from 96 %, and leaves by sliding up while fading; a new notice replacing the old
+// one slides in again. It never takes clicks: the window's click watcher dismisses it.
+Item {
+    id: banner
+
+    readonly property bool present: !!Session.toast
+    // The last notice shown, kept while the card leaves.
+    property string shownText: ""
+    property bool shownError: false
+    property string shownID: ""
+    // 0 while hidden or leaving, 1 when in place.
+    property real entrance: 0
+
+    implicitHeight: present ? holder.y + holder.height + 18 : 0
+
+    function follow() {
+        const toast = Session.toast
+        if (!toast) {
+            entrance = 0
+            return
+        }
+        const replacing = shownID !== "" && shownID !== toast.id && entrance > 0
+        shownText = toast.text
+        shownError = toast.isError
+        shownID = toast.id
+        if (replacing) {
+            entranceAnimation.enabled = false
+            entrance = 0
+            entranceAnimation.enabled = true
+        }
+        entrance = 1
+    }
+
+    Connections {
+        target: Session
+        function onToastChanged() { banner.follow() }
+    }
+    Component.onCompleted: follow()
+
+    Behavior on entrance {
+        id: entranceAnimation
+        // Close to a spring with a 0.38 s response and a damping fraction of 0.84.
+        NumberAnimation { duration: 380; easing.type: Easing.OutCubic }
+    }
+
+    // Carries the entrance: the card and its shadow slide, fade and grow together.
+    Item {
+        id: holder
+
+        readonly property real maxWidth: Math.min(480, banner.width - 48)
+
+        visible: banner.entrance > 0.001
+        width: card.width
+        height: card.height
+        x: (banner.width - width) / 2
+        y: 14 - (1 - banner.entrance) * (height + 14)
+        opacity: banner.entrance
+        transform: Scale {
+            origin.x: holder.width / 2
+            origin.y: 0
+            xScale: 0.96 + 0.04 * banner.entrance
+            yScale: 0.96 + 0.04 * banner.entrance
+        }
+
+        DropShadow {
+            anchors.fill: card
+            source: card
+            radius: 18
+            samples: 37
+            verticalOffset: 8
+            color: Theme.menuShadow
+        }
+
+        Rectangle {
+            id: card
+            objectName: "toastCard"
+
+            width: Math.min(holder.maxWidth, row.implicitWidth + 2 * 14)
+            height: row.implicitHeight + 2 * 12
+            radius: 12
+            color: Theme.fill
+            border.width: 1
+            border.color: banner.shownError ? Theme.faded(Theme.danger, 0.4) : Theme.line
+
+            Row {
+                id: row
+                x: 14
+                y: 12
+                spacing: 10
+
+                TintedIcon {
+                    source: banner.shownError ? "icons/exclamation-circle-fill.svg" : "icons/info-circle-fill.svg"
+                    color: banner.shownError ? Theme.danger : Theme.muted
+                    size: 17
+                    y: Math.max(0, (message.firstLineHeight - size) / 2)
+                }
+                Text {
+                    id: message
+                    objectName: "toastText"
+
+                    readonly property real firstLineHeight: fontMetrics.height
+
+                    width: Math.min(implicitWidth, holder.maxWidth - 2 * 14 - 17 - row.spacing)
+                    text: banner.shownText
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 13
+                    font.weight: Font.Medium
+                    color: Theme.text
+
+                    FontMetrics {
+                        id: fontMetrics
+                        font: message.font
+                    }
+                }
+            }
+        }
+    }
+}

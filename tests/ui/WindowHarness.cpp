@@ -1,0 +1,91 @@
+#include "WindowHarness.h"
+
+#include "WindowSetup.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+#include <QTest>
+
+namespace {
+
+QMutex warningsLock;
+QStringList collectedWarnings;
+QtMessageHandler previousHandler = nullptr;
+
+// The offscreen platform cannot stack windows; bringing the window forward says so.
+bool isPlatformLimit(const QString &message)
+{
+    return message == QLatin1String("This plugin does not support raise()");
+}
+
+void collectWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if ((type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg) && !isPlatformLimit(message)) {
+        QMutexLocker locker(&warningsLock);
+        collectedWarnings.append(message);
+    }
+    if (previousHandler != nullptr) {
+        previousHandler(type, context, message);
+    }
+}
+
+} // namespace
+
+WindowHarness::WindowHarness()
+    : m_panel(std::make_shared<FakePanelPresenter>())
+    , m_now(QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC))
+{
+    previousHandler = qInstallMessageHandler(collectWarnings);
+    m_session = std::make_unique<AppState>(m_panel);
+    m_session->setClock([this] { return m_now; });
+    m_delegate = std::make_unique<AppDelegate>();
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    QObject::connect(m_engine.get(), &QQmlEngine::warnings, [](const QList<QQmlError> &warnings) {
+        QMutexLocker locker(&warningsLock);
+        for (const QQmlError &warning : warnings) {
+            collectedWarnings.append(warning.toString());
+        }
+    });
+    WindowSetup::prepare(*m_engine, *m_session, *m_delegate);
+    m_engine->load(QUrl(QStringLiteral("qrc:/Kestrava/Main.qml")));
+    if (!m_engine->rootObjects().isEmpty()) {
+        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
+    }
+    if (m_window != nullptr && !QTest::qWaitForWindowExposed(m_window)) {
+        m_window = nullptr;
+    }
+}
+
+WindowHarness::~WindowHarness()
+{
+    m_engine.reset();
+    qInstallMessageHandler(previousHandler);
+}
+
+QStringList WindowHarness::takeWarnings()
+{
+    QMutexLocker locker(&warningsLock);
+    return std::exchange(collectedWarnings, {});
+}
+
+QObject *WindowHarness::find(const QString &objectName) const
+{
+    return m_window->findChild<QObject *>(objectName);
+}
+
+QObject *WindowHarness::action(const char *name) const
+{
+    return m_window->property(name).value<QObject *>();
+}
+
+void WindowHarness::reset()
+{
+    m_panel->answer.reset();
+    m_panel->holdUntilReleased = false;
+    m_session->setConverting(false);
+    m_session->clearQueue();
+    m_session->setShowSettings(false);
+    m_session->dismissToast();
+    m_session->setDropTargeted(false);
+    QCoreApplication::processEvents();
+}

@@ -1,0 +1,11 @@
+#include "BootstrapTest.h"
+#include "MainWindowTest.h"
+#include "SingleInstanceTest.h"
+#include "TestEnvironment.h"
+
+#include <QApplication>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(KestravaPlugin)
+
+KESTRAVA_TEST_MAIN(QApplication, MainWindowTest, SingleInstanceTest, BootstrapTest)
