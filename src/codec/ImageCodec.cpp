@@ -1,5 +1,7 @@
 #include "ImageCodec.h"
 
+#include "HEIFEncoder.h"
+
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
@@ -145,12 +147,7 @@ std::optional<QByteArray> encodeImage(const VImage &source, ImageType type, doub
             image.pngsave_buffer(VImage::option()->set("buffer", &blob)->set("strip", true));
             break;
         case ImageType::heic:
-            image.heifsave_buffer(VImage::option()
-                                      ->set("buffer", &blob)
-                                      ->set("Q", q)
-                                      ->set("compression", VIPS_FOREIGN_HEIF_COMPRESSION_HEVC)
-                                      ->set("strip", true));
-            break;
+            return HEIFEncoder::encode(toEightBit(image, BitmapColorSpace::sRGB), q);
         case ImageType::avif:
             image.heifsave_buffer(VImage::option()
                                       ->set("buffer", &blob)
@@ -442,7 +439,8 @@ bool canEncode(ImageType type)
     }
     // An encoder counts only when it really writes: a saver can be present while the codec
     // library behind it has no encoder for the type.
-    bool available = vips_foreign_find_save_buffer(suffixFor(type)) != nullptr;
+    // HEIC is written through libheif itself, so the library's own saver does not matter for it.
+    bool available = type == ImageType::heic || vips_foreign_find_save_buffer(suffixFor(type)) != nullptr;
     vips_error_clear();
     if (available) {
         const std::optional<QByteArray> sample = attempt([&]() -> std::optional<QByteArray> {
