@@ -13,8 +13,10 @@ namespace HEIFEncoder {
 
 // The x265 preset every HEIC is written with. For a still picture, a single intra-coded frame,
 // the presets from "veryfast" to "fast" make the same stream: they differ only in motion search
-// and look-ahead, which a single frame never uses. Against libheif's default "slow", "fast"
-// drops the deeper rate-distortion search, costing a little file size for a far shorter encode.
+// and look-ahead, which a single frame never uses. Against libheif's default "slow" on a
+// 12-megapixel photo at Q 92, "fast" wrote a file 2% larger with the same SSIM (0.969) and PSNR
+// (38.6 dB) in 40% of the processor time. Halving the chroma instead would have saved more time
+// but cost visibly more: SSIM fell to 0.917.
 inline constexpr const char *kPreset = "fast";
 
 // An 8-bit sRGB image, with or without alpha, as a HEIC file with the quality Q from 1 to 100. Chroma is kept
