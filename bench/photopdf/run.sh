@@ -8,8 +8,14 @@
 #   6. a 50-page PDF to PNG pages against `pdftoppm -r 144 -png`;
 #   7. peak memory converting one 12 MP photo, against three times its decoded size;
 #   8. peak memory converting a 20000 x 20000 picture.
-# Every command is timed whole (start-up included) with /usr/bin/time. Run it on a quiet machine.
-# Usage: bench/photopdf/run.sh   (Release build in build/bench)
+# Each comparison runs ours and its anchors side by side in one hyperfine run, alternating, so load
+# on a shared machine hits all of them alike; start-up is included. Peak memory comes from
+# /usr/bin/time. HEIC also gets a size and SSIM/PSNR comparison against vips's output.
+# ImageMagick reads a private policy (MAGICK_CONFIGURE_PATH) that lifts its memory and disc limits
+# for the 40-photo PDF; a system policy that forbids writing PDF still wins over it, and the
+# comparison then says so.
+# Usage: bench/photopdf/run.sh   (Release build in build/bench); RUNS=n sets hyperfine's runs for
+# the quick comparisons (default 3), SLOW_RUNS=n for the long ones (default 1), ONLY="n …" picks comparisons.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../build-bench.sh"
 
@@ -29,6 +35,50 @@ build_bench photopdf
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export TMPDIR="$work"
+
+RUNS="${RUNS:-3}"
+# ONLY="1 2 7" runs just those comparisons.
+ONLY="${ONLY:-1 2 3 4 5 6 7 8}"
+wanted() { [[ " $ONLY " == *" $1 "* ]]; }
+SLOW_RUNS="${SLOW_RUNS:-1}"
+magick="$(command -v convert-im6.q16 || command -v convert)"
+mkdir -p "$work/magick-policy"
+cat >"$work/magick-policy/policy.xml" <<'XML'
+<policymap>
+  <policy domain="coder" rights="read|write" pattern="PDF" />
+  <policy domain="resource" name="memory" value="8GiB"/>
+  <policy domain="resource" name="map" value="8GiB"/>
+  <policy domain="resource" name="disk" value="32GiB"/>
+  <policy domain="resource" name="area" value="4GP"/>
+</policymap>
+XML
+export MAGICK_CONFIGURE_PATH="$work/magick-policy"
+
+# Times ours (first command) against each anchor in one hyperfine run and prints each mean, the
+# ratio of ours to the anchor and whether it meets the goal ratio.
+#   duel <label> <goal ratio or -> <runs> <prepare command or -> <ours> <anchor>...
+duel() {
+  local label="$1" goal="$2" runs="$3" prepare="$4"
+  shift 4
+  local args=(--runs "$runs" --export-json "$work/duel.json" --style none --ignore-failure)
+  [ "$prepare" != - ] && args+=(--prepare "$prepare")
+  hyperfine "${args[@]}" "$@" >/dev/null 2>&1 || true
+  python3 - "$label" "$goal" "$work/duel.json" <<'PY'
+import json, sys
+label, goal, path = sys.argv[1:]
+results = json.load(open(path))["results"]
+ours = results[0]
+for anchor in results[1:]:
+    failed = any(code != 0 for code in anchor.get("exit_codes", [0]))
+    name = anchor["command"].split()[0].rsplit("/", 1)[-1]
+    if failed:
+        print(f"{label:28s} ours {ours['mean']:7.2f} s | {name}: refused (exit {anchor['exit_codes'][0]})")
+        continue
+    ratio = ours["mean"] / max(anchor["mean"], 0.001)
+    verdict = "" if goal == "-" else ("  goal <= %sx %s" % (goal, "met" if ratio <= float(goal) else "NOT met"))
+    print(f"{label:28s} ours {ours['mean']:7.2f} s (user {ours['user']:.2f}) | {name:14s} {anchor['mean']:7.2f} s (user {anchor['user']:.2f}) | ratio {ratio:.2f}x{verdict}")
+PY
+}
 
 # Prints one comparison line: label, our figures, the anchor's, and the ratio of times.
 compare() {
@@ -63,84 +113,93 @@ make_photo "$work/photo.jpg" 3
 photo="$work/photo.jpg"
 echo "12 MP photo: $(stat -c %s "$photo") bytes"
 
-echo "== 1. 12 MP JPEG to PNG and WebP"
-ours="$(measure "$bench" convert "$photo" "$work/ours.png" png)"
-vips_t="$(measure vips copy "$photo" "$work/vips.png")"
-cp "$photo" "$work/magick.jpg"
-magick_t="$(measure mogrify -format png "$work/magick.jpg")"
-compare "PNG" "$ours" "$vips_t" "vips"
-compare "PNG" "$ours" "$magick_t" "mogrify"
-ours="$(measure "$bench" convert "$photo" "$work/ours.webp" webp)"
-vips_t="$(measure vips copy "$photo" "$work/vips.webp[Q=92]")"
-magick_t="$(measure mogrify -quality 92 -format webp "$work/magick.jpg")"
-compare "WebP" "$ours" "$vips_t" "vips"
-compare "WebP" "$ours" "$magick_t" "mogrify"
-echo "sizes: ours png $(stat -c %s "$work/ours.png"), vips png $(stat -c %s "$work/vips.png"); ours webp $(stat -c %s "$work/ours.webp"), vips webp $(stat -c %s "$work/vips.webp")"
+if wanted 1; then
+  echo "== 1. 12 MP JPEG to PNG and WebP"
+  cp "$photo" "$work/magick.jpg"
+  duel "PNG" 1.15 "$RUNS" - "$bench convert $photo $work/ours.png png" "vips copy $photo $work/vips.png" \
+    "mogrify -format png $work/magick.jpg"
+  duel "WebP" 1.15 "$RUNS" - "$bench convert $photo $work/ours.webp webp" "vips copy $photo $work/vips.webp[Q=92]" \
+    "mogrify -quality 92 -format webp $work/magick.jpg"
+  echo "sizes: ours png $(stat -c %s "$work/ours.png"), vips png $(stat -c %s "$work/vips.png"); ours webp $(stat -c %s "$work/ours.webp"), vips webp $(stat -c %s "$work/vips.webp")"
+fi
 
-echo "== 2. 12 MP JPEG to HEIC"
-ours="$(measure "$bench" convert "$photo" "$work/ours.heic" heic)"
-vips_t="$(measure vips copy "$photo" "$work/vips.heic[Q=92]")"
-compare "HEIC" "$ours" "$vips_t" "vips"
-echo "sizes: ours $(stat -c %s "$work/ours.heic"), vips $(stat -c %s "$work/vips.heic")"
+if wanted 2; then
+  echo "== 2. 12 MP JPEG to HEIC"
+  duel "HEIC" 0.5 "$SLOW_RUNS" - "$bench convert $photo $work/ours.heic heic" "vips copy $photo $work/vips.heic[Q=92]"
+  vips copy "$photo" "$work/reference.png"
+  for side in ours vips; do
+    vips copy "$work/$side.heic" "$work/$side-heic.png"
+    echo "$side heic: $(stat -c %s "$work/$side.heic") bytes; $(ffmpeg -hide_banner -nostats -i "$work/reference.png" \
+      -i "$work/$side-heic.png" -lavfi '[0][1]ssim;[0][1]psnr' -f null - 2>&1 | grep -oE '(All:[0-9.]+|average:[0-9.]+)' | tr '\n' ' ')"
+  done
+fi
 
-echo "== 3. 12 MP JPEG reduced to at most 500 kB"
-ours="$(measure "$bench" convert "$photo" "$work/reduced.jpg" jpeg 500000)"
-cp "$photo" "$work/jo.jpg"
-jo_t="$(measure jpegoptim --quiet --size=500k "$work/jo.jpg")"
-compare "reduce to 500 kB" "$ours" "$jo_t" "jpegoptim"
-echo "sizes: ours $(stat -c %s "$work/reduced.jpg") (target 500000), jpegoptim $(stat -c %s "$work/jo.jpg")"
+if wanted 3; then
+  echo "== 3. 12 MP JPEG reduced to at most 500 kB"
+  duel "reduce to 500 kB" 1.0 "$RUNS" "cp $photo $work/jo.jpg" "$bench convert $photo $work/reduced.jpg jpeg 500000" \
+    "jpegoptim --quiet --size=500k $work/jo.jpg"
+  echo "sizes: ours $(stat -c %s "$work/reduced.jpg") (target 500000), jpegoptim $(stat -c %s "$work/jo.jpg")"
+fi
 
-echo "== 4. 40 photos of 12 MP into one PDF"
-mkdir -p "$work/many" "$work/pdf-ours"
-for seed in 1 2 3 4; do make_photo "$work/many/p$seed.jpg" "$seed"; rm -f "$work/many/p$seed.png"; done
-for i in $(seq 1 40); do cp "$work/many/p$(( (i - 1) % 4 + 1 )).jpg" "$work/many/photo$(printf %02d "$i").jpg"; done
-rm -f "$work"/many/p?.jpg
-ours="$(measure "$bench" pdf "$work/pdf-ours" "$work"/many/photo*.jpg)"
-img2pdf_t="$(measure img2pdf -o "$work/img2pdf.pdf" "$work"/many/photo*.jpg)"
-magick_t="$(measure convert "$work"/many/photo*.jpg "$work/magick.pdf")"
-compare "40 photos to PDF" "$ours" "$img2pdf_t" "img2pdf"
-compare "40 photos to PDF" "$ours" "$magick_t" "magick"
+if wanted 4; then
+  echo "== 4. 40 photos of 12 MP into one PDF"
+  mkdir -p "$work/many" "$work/pdf-ours"
+  for seed in 1 2 3 4; do make_photo "$work/many/p$seed.jpg" "$seed"; rm -f "$work/many/p$seed.png"; done
+  for i in $(seq 1 40); do cp "$work/many/p$(( (i - 1) % 4 + 1 )).jpg" "$work/many/photo$(printf %02d "$i").jpg"; done
+  rm -f "$work"/many/p?.jpg
+  duel "40 photos to PDF" - "$SLOW_RUNS" "rm -f $work/pdf-ours/Images.pdf" "$bench pdf $work/pdf-ours $work/many/photo*.jpg" \
+    "img2pdf -o $work/img2pdf.pdf $work/many/photo*.jpg" "$magick $work/many/photo*.jpg $work/magick.pdf"
+  ours="$(measure "$bench" pdf "$work/pdf-ours" "$work"/many/photo*.jpg)"
+  magick_t="$(measure "$magick" "$work"/many/photo*.jpg "$work/magick.pdf")"
+  compare "40 photos to PDF (memory)" "$ours" "$magick_t" "magick"
+fi
 
-echo "== 5. 10 PDFs combined"
-mkdir -p "$work/small" "$work/pdfs" "$work/combined"
-for seed in 1 2 3 4 5; do
-  vips gaussnoise "$work/small/s$seed.v" 1240 1754 --sigma 40 --mean 128 --seed "$seed"
-  vips cast "$work/small/s$seed.v" "$work/small/s$seed.jpg[Q=85]" uchar
-done
-"$bench" pdf "$work/pdfs" "$work"/small/s?.jpg >/dev/null
-for i in $(seq 1 10); do cp "$work/pdfs/Images.pdf" "$work/pdfs/doc$(printf %02d "$i").pdf"; done
-rm -f "$work/pdfs/Images.pdf"
-ours="$(measure "$bench" combine "$work/combined" "$work"/pdfs/doc*.pdf)"
-qpdf_t="$(measure qpdf --empty --pages "$work"/pdfs/doc*.pdf -- "$work/qpdf.pdf")"
-compare "10 PDFs combined" "$ours" "$qpdf_t" "qpdf"
+if wanted 5; then
+  echo "== 5. 10 PDFs combined"
+  mkdir -p "$work/small" "$work/pdfs" "$work/combined"
+  for seed in 1 2 3 4 5; do
+    vips gaussnoise "$work/small/s$seed.v" 1240 1754 --sigma 40 --mean 128 --seed "$seed"
+    vips cast "$work/small/s$seed.v" "$work/small/s$seed.jpg[Q=85]" uchar
+  done
+  "$bench" pdf "$work/pdfs" "$work"/small/s?.jpg >/dev/null
+  for i in $(seq 1 10); do cp "$work/pdfs/Images.pdf" "$work/pdfs/doc$(printf %02d "$i").pdf"; done
+  rm -f "$work/pdfs/Images.pdf"
+  duel "10 PDFs combined" 1.2 "$((RUNS * 3))" "rm -rf $work/combined" "$bench combine $work/combined $work/pdfs/doc*.pdf" \
+    "qpdf --empty --pages $work/pdfs/doc*.pdf -- $work/qpdf.pdf"
+fi
 
-echo "== 6. 50-page PDF to PNG pages"
-mkdir -p "$work/a4" "$work/pages-ours" "$work/pages-pdftoppm"
-for seed in 1 2 3 4 5; do
-  vips gaussnoise "$work/a4/n$seed.v" 595 842 --sigma 45 --mean 128 --seed "$seed"
-  vips gaussblur "$work/a4/n$seed.v" "$work/a4/b$seed.v" 1
-  vips cast "$work/a4/b$seed.v" "$work/a4/a$seed.jpg[Q=85]" uchar
-done
-for i in $(seq 1 50); do cp "$work/a4/a$(( (i - 1) % 5 + 1 )).jpg" "$work/a4/page$(printf %02d "$i").jpg"; done
-"$bench" pdf "$work/a4" "$work"/a4/page*.jpg >/dev/null
-ours="$(measure "$bench" pages "$work/pages-ours" "$work/a4/Images.pdf" png)"
-pdftoppm_t="$(measure pdftoppm -r 144 -png "$work/a4/Images.pdf" "$work/pages-pdftoppm/page")"
-compare "50 pages to PNG" "$ours" "$pdftoppm_t" "pdftoppm"
+if wanted 6; then
+  echo "== 6. 50-page PDF to PNG pages"
+  mkdir -p "$work/a4" "$work/pages-ours" "$work/pages-pdftoppm"
+  for seed in 1 2 3 4 5; do
+    vips gaussnoise "$work/a4/n$seed.v" 595 842 --sigma 45 --mean 128 --seed "$seed"
+    vips gaussblur "$work/a4/n$seed.v" "$work/a4/b$seed.v" 1
+    vips cast "$work/a4/b$seed.v" "$work/a4/a$seed.jpg[Q=85]" uchar
+  done
+  for i in $(seq 1 50); do cp "$work/a4/a$(( (i - 1) % 5 + 1 )).jpg" "$work/a4/page$(printf %02d "$i").jpg"; done
+  "$bench" pdf "$work/a4" "$work"/a4/page*.jpg >/dev/null
+  duel "50 pages to PNG" 1.2 "$SLOW_RUNS" "rm -rf $work/pages-ours; mkdir -p $work/pages-ours" "$bench pages $work/pages-ours $work/a4/Images.pdf png" \
+    "pdftoppm -r 144 -png $work/a4/Images.pdf $work/pages-pdftoppm/page"
+fi
 
-echo "== 7. peak memory converting one 12 MP photo"
-decoded_kib=$((4000 * 3000 * 3 / 1024))
-for fmt in png jpeg webp; do
-  m="$(measure "$bench" convert "$photo" "$work/mem.$fmt" "$fmt")"
-  echo "to $fmt: $m (seconds, KiB); decoded size $decoded_kib KiB, goal at most $((decoded_kib * 3)) KiB"
-done
-m="$(measure "$bench" convert "$work/photo.png" "$work/mem-idle.png" mp4 || true)"
-echo "start-up alone (refused format): $m"
+if wanted 7; then
+  echo "== 7. peak memory converting one 12 MP photo"
+  decoded_kib=$((4000 * 3000 * 3 / 1024))
+  for fmt in png jpeg webp heic; do
+    m="$(measure "$bench" convert "$photo" "$work/mem.$fmt" "$fmt")"
+    echo "to $fmt: $m (seconds, KiB); decoded size $decoded_kib KiB, goal at most $((decoded_kib * 3)) KiB"
+  done
+  m="$(measure "$bench" convert "$work/photo.png" "$work/mem-idle.png" mp4 || true)"
+  echo "start-up alone (refused format): $m"
+fi
 
-echo "== 8. a 20000 x 20000 picture"
-vips black "$work/huge.v" 20000 20000 --bands 3
-vips copy "$work/huge.v" "$work/huge.jpg[Q=80]"
-rm -f "$work/huge.v"
-m="$(measure "$bench" convert "$work/huge.jpg" "$work/huge-out.jpg" jpeg)"
-echo "20000x20000 JPEG to JPEG: $m (seconds, KiB); decoded size $((20000 * 20000 * 3 / 1024)) KiB"
-m="$(measure "$bench" convert "$work/huge.jpg" "$work/huge-out.pdf" pdf)"
-echo "20000x20000 JPEG to PDF: $m (seconds, KiB)"
+if wanted 8; then
+  echo "== 8. a 20000 x 20000 picture"
+  vips black "$work/huge.v" 20000 20000 --bands 3
+  vips copy "$work/huge.v" "$work/huge.jpg[Q=80]"
+  rm -f "$work/huge.v"
+  m="$(measure "$bench" convert "$work/huge.jpg" "$work/huge-out.jpg" jpeg)"
+  echo "20000x20000 JPEG to JPEG: $m (seconds, KiB); decoded size $((20000 * 20000 * 3 / 1024)) KiB"
+  m="$(measure "$bench" convert "$work/huge.jpg" "$work/huge-out.pdf" pdf)"
+  echo "20000x20000 JPEG to PDF: $m (seconds, KiB)"
+fi

@@ -1,5 +1,7 @@
 #include "ImageCodec.h"
 
+#include "HEIFEncoder.h"
+
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
@@ -8,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <vips/vips8>
 
 using vips::VError;
@@ -128,56 +131,82 @@ QByteArray takeBlob(VipsBlob *blob)
     return bytes;
 }
 
+// The library's saver for a type with its options, less the target; the caller adds the buffer
+// or the file name and runs it.
+struct Saver
+{
+    std::string operation;
+    VImage image;
+    vips::VOption *options;
+};
+
+Saver saverFor(const VImage &source, ImageType type, int q)
+{
+    VImage image = source;
+    if (type == ImageType::jpeg && image.has_alpha()) {
+        image = image.flatten(VImage::option()->set("background", std::vector<double>{255.0}));
+    }
+    vips::VOption *options = VImage::option()->set("strip", true);
+    switch (type) {
+    case ImageType::jpeg:
+        return {"jpegsave", image, options->set("Q", q)};
+    case ImageType::png:
+        return {"pngsave", image, options};
+    case ImageType::heic:
+        return {"heifsave", image,
+                options->set("Q", q)->set("compression", VIPS_FOREIGN_HEIF_COMPRESSION_HEVC)};
+    case ImageType::avif:
+        return {"heifsave", image,
+                options->set("Q", q)->set("compression", VIPS_FOREIGN_HEIF_COMPRESSION_AV1)};
+    case ImageType::tiff:
+        return {"tiffsave", image, options};
+    case ImageType::webp:
+        return {"webpsave", image, options->set("Q", q)};
+    case ImageType::gif:
+        return {"gifsave", image, options};
+    case ImageType::bmp:
+        return {"magicksave", image, options->set("format", "bmp")};
+    }
+    return {"", image, options};
+}
+
 std::optional<QByteArray> encodeImage(const VImage &source, ImageType type, double quality)
 {
     return attempt([&]() -> std::optional<QByteArray> {
         const int q = vipsQuality(quality);
-        VImage image = source;
-        VipsBlob *blob = nullptr;
-        switch (type) {
-        case ImageType::jpeg:
-            if (image.has_alpha()) {
-                image = image.flatten(VImage::option()->set("background", std::vector<double>{255.0}));
-            }
-            image.jpegsave_buffer(VImage::option()->set("buffer", &blob)->set("Q", q)->set("strip", true));
-            break;
-        case ImageType::png:
-            image.pngsave_buffer(VImage::option()->set("buffer", &blob)->set("strip", true));
-            break;
-        case ImageType::heic:
-            image.heifsave_buffer(VImage::option()
-                                      ->set("buffer", &blob)
-                                      ->set("Q", q)
-                                      ->set("compression", VIPS_FOREIGN_HEIF_COMPRESSION_HEVC)
-                                      ->set("strip", true));
-            break;
-        case ImageType::avif:
-            image.heifsave_buffer(VImage::option()
-                                      ->set("buffer", &blob)
-                                      ->set("Q", q)
-                                      ->set("compression", VIPS_FOREIGN_HEIF_COMPRESSION_AV1)
-                                      ->set("strip", true));
-            break;
-        case ImageType::tiff:
-            image.tiffsave_buffer(VImage::option()->set("buffer", &blob)->set("strip", true));
-            break;
-        case ImageType::webp:
-            image.webpsave_buffer(VImage::option()->set("buffer", &blob)->set("Q", q)->set("strip", true));
-            break;
-        case ImageType::gif:
-            image.gifsave_buffer(VImage::option()->set("buffer", &blob)->set("strip", true));
-            break;
-        case ImageType::bmp:
-            image.magicksave_buffer(
-                VImage::option()->set("buffer", &blob)->set("format", "bmp")->set("strip", true));
-            break;
+        if (type == ImageType::heic) {
+            return HEIFEncoder::encode(toEightBit(source, BitmapColorSpace::sRGB), q);
         }
+        Saver saver = saverFor(source, type, q);
+        VipsBlob *blob = nullptr;
+        VImage::call((saver.operation + "_buffer").c_str(),
+                     saver.options->set("in", saver.image)->set("buffer", &blob));
         QByteArray bytes = takeBlob(blob);
         if (bytes.isEmpty()) {
             return std::nullopt;
         }
         return bytes;
     });
+}
+
+bool encodeImageToFile(const VImage &source, ImageType type, double quality, const QString &path)
+{
+    const std::optional<bool> written = attempt([&]() -> std::optional<bool> {
+        const int q = vipsQuality(quality);
+        if (type == ImageType::heic) {
+            const std::optional<QByteArray> bytes =
+                HEIFEncoder::encode(toEightBit(source, BitmapColorSpace::sRGB), q);
+            QFile file(path);
+            return bytes && file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                   file.write(*bytes) == bytes->size() && file.flush();
+        }
+        Saver saver = saverFor(source, type, q);
+        const QByteArray name = localPath(path);
+        VImage::call(saver.operation.c_str(),
+                     saver.options->set("in", saver.image)->set("filename", name.constData()));
+        return true;
+    });
+    return written.value_or(false);
 }
 
 } // namespace
@@ -342,6 +371,15 @@ std::optional<DecodedImage> ImageSource::decode() const
     });
 }
 
+std::optional<DecodedImage> ImageSource::stream() const
+{
+    return attempt([&]() -> std::optional<DecodedImage> {
+        return DecodedImage(VImage::new_from_file(
+            localPath(m_path).constData(),
+            VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL)->set("fail_on", VIPS_FAIL_ON_TRUNCATED)));
+    });
+}
+
 std::optional<DecodedImage> ImageSource::decodeUpright() const
 {
     const std::optional<ImageProperties> header = properties();
@@ -406,6 +444,11 @@ std::optional<QByteArray> encode(const DecodedImage &image, ImageType type, doub
     return encodeImage(image.image(), type, quality);
 }
 
+bool encodeToFile(const DecodedImage &image, ImageType type, double quality, const QString &path)
+{
+    return initialise() && encodeImageToFile(image.image(), type, quality, path);
+}
+
 std::optional<QByteArray> encodeScratchPNG(const DecodedImage &image)
 {
     if (!initialise()) {
@@ -442,7 +485,8 @@ bool canEncode(ImageType type)
     }
     // An encoder counts only when it really writes: a saver can be present while the codec
     // library behind it has no encoder for the type.
-    bool available = vips_foreign_find_save_buffer(suffixFor(type)) != nullptr;
+    // HEIC is written through libheif itself, so the library's own saver does not matter for it.
+    bool available = type == ImageType::heic || vips_foreign_find_save_buffer(suffixFor(type)) != nullptr;
     vips_error_clear();
     if (available) {
         const std::optional<QByteArray> sample = attempt([&]() -> std::optional<QByteArray> {

@@ -95,6 +95,10 @@ public:
     // larger than kMemoryDecodeLimit into a temporary file the library removes itself, so one huge
     // image cannot exhaust memory. A file that ends early counts as unreadable.
     std::optional<DecodedImage> decode() const;
+    // Image 0 as stored, read from the file top to bottom only while it is encoded, so the whole
+    // picture is never held in memory. It can be encoded once, and cut but not turned; a damaged
+    // file shows only as a failed encode.
+    std::optional<DecodedImage> stream() const;
     // Image 0 decoded as above and then turned upright by its orientation tag, so a converted
     // photo shows the way the camera meant it, with its own metadata left behind.
     std::optional<DecodedImage> decodeUpright() const;
@@ -122,6 +126,10 @@ std::optional<ImageSource> open(const QString &path);
 // The file bytes of one image encoded as `type`, with a lossy quality from 0 to 1; none when
 // the type cannot be written or encoding fails. No metadata of the source is written.
 std::optional<QByteArray> encode(const DecodedImage &image, ImageType type, double quality);
+// Encodes as `encode` does, straight into the file at `path` (named with the type's suffix), so
+// the encoded bytes are never held in memory; false when encoding fails, possibly leaving a
+// partial file for the caller to remove.
+bool encodeToFile(const DecodedImage &image, ImageType type, double quality, const QString &path);
 // A PNG meant to be read back at once: stored without compression, so writing it costs little more
 // than copying its pixels. None when encoding fails.
 std::optional<QByteArray> encodeScratchPNG(const DecodedImage &image);

@@ -132,6 +132,9 @@ PDFMergeResult combineSync(const QList<PDFMergeSource> &sources,
         // The writer keeps the name's pointer until it writes, so the bytes must outlive it.
         const QByteArray temporaryName = QFile::encodeName(temporary);
         QPDFWriter writer(*merged, temporaryName.constData());
+        // Streams the sources already compressed are copied as they are rather than inflated and
+        // deflated again: the pages look the same and combining costs little more than copying.
+        writer.setDecodeLevel(qpdf_dl_none);
         writer.write();
     } catch (const std::exception &) {
         QFile::remove(temporary);

@@ -108,6 +108,56 @@ DecodedImage croppedPicture(const QString &path, PhotoCrop crop, const Progress 
     return std::move(*picture);
 }
 
+// Converts without a size goal by reading the photo top to bottom while the encoder writes
+// straight into a temporary file: neither the decoded picture nor the encoded bytes are held
+// whole, and decoding runs alongside encoding. Only photos stored upright qualify, since turning
+// needs the whole picture. None when this route does not apply or fails; the caller then takes the
+// ordinary route, which tells a damaged photo from a failing encoder.
+std::optional<ConversionOutcome> convertStreaming(const MediaItem &item, ImageType type, OutputFormat format,
+                                                  const QString &outputURL, PhotoCrop crop,
+                                                  const Progress &onProgress)
+{
+    if (!ImageCodec::canEncode(type)) {
+        return std::nullopt;
+    }
+    const std::optional<ImageSource> source = ImageCodec::open(item.url);
+    const std::optional<ImageProperties> properties = source ? source->properties() : std::nullopt;
+    if (!properties || properties->orientation != 1 || properties->imageCount != 1) {
+        return std::nullopt;
+    }
+    std::optional<DecodedImage> picture = source->stream();
+    if (!picture) {
+        return std::nullopt;
+    }
+    if (const std::optional<PhotoCropBox> box = crop.box(picture->width(), picture->height())) {
+        picture = picture->cut(box->x, box->y, box->width, box->height);
+        if (!picture) {
+            return std::nullopt;
+        }
+    }
+    report(onProgress, 0.35);
+    const QString temporary = OutputIO::temporaryFile(format.fileExtension());
+    if (!ImageCodec::encodeToFile(*picture, type, kDefaultQuality, temporary) ||
+        QFileInfo(temporary).size() <= 0) {
+        QFile::remove(temporary);
+        return std::nullopt;
+    }
+    report(onProgress, 0.85);
+    try {
+        makeFolder(folderOf(outputURL));
+        OutputIO::promote(temporary, outputURL);
+    } catch (...) {
+        QFile::remove(temporary);
+        throw;
+    }
+    const qint64 written = QFileInfo(outputURL).size();
+    if (written <= 0) {
+        throw ConversionError::encodeFailed(notCreatedSentence());
+    }
+    report(onProgress, 1.0);
+    return ConversionOutcome{outputURL, written, {}};
+}
+
 ConversionOutcome convertToPDF(const MediaItem &item, const QString &outputURL,
                                std::optional<qint64> targetBytes, PhotoCrop crop, const Progress &onProgress,
                                const std::stop_token &stop)
@@ -269,6 +319,13 @@ ConversionOutcome convertSync(const MediaItem &item, OutputFormat format, const 
             const qint64 written = writeOutput(*cropped, outputURL, notCreatedSentence());
             report(onProgress, 1.0);
             return ConversionOutcome{outputURL, written, {}};
+        }
+    }
+
+    if (!targetBytes || *targetBytes < 1) {
+        if (std::optional<ConversionOutcome> outcome =
+                convertStreaming(item, *type, format, outputURL, crop, onProgress)) {
+            return std::move(*outcome);
         }
     }
 

@@ -11,6 +11,7 @@
 
 Q_DECLARE_METATYPE(ImageType)
 Q_DECLARE_METATYPE(BitmapColorSpace)
+Q_DECLARE_METATYPE(TestMedia::ImageOptions)
 
 namespace {
 
@@ -236,6 +237,43 @@ void ImageCodecTest::encodesEveryWritableType()
     const std::optional<QString> loader = loaderOf(*bytes);
     QVERIFY(loader);
     QVERIFY2(loader->contains(loaderName, Qt::CaseInsensitive), qPrintable(*loader));
+}
+
+void ImageCodecTest::heicDecodesBackWhole_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<double>("quality");
+    QTest::addColumn<TestMedia::ImageOptions>("options");
+    // Odd sizes matter where chroma is halved; 0.92 keeps it whole, 0.5 halves it.
+    QTest::addRow("odd size, full chroma") << "odd.png" << 33 << 17 << 0.92 << TestMedia::ImageOptions{};
+    QTest::addRow("odd size, halved chroma") << "odd2.png" << 33 << 17 << 0.5 << TestMedia::ImageOptions{};
+    QTest::addRow("alpha") << "alpha.png" << 40 << 24 << 0.8 << TestMedia::ImageOptions{.alpha = true};
+    QTest::addRow("grey") << "grey.png" << 24 << 40 << 0.8 << TestMedia::ImageOptions{.grey = true};
+    QTest::addRow("16-bit") << "deep.png" << 20 << 20 << 0.8 << TestMedia::ImageOptions{.sixteenBit = true};
+    QTest::addRow("1x1") << "dot.png" << 1 << 1 << 0.92 << TestMedia::ImageOptions{};
+}
+
+void ImageCodecTest::heicDecodesBackWhole()
+{
+    QFETCH(QString, name);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(double, quality);
+    QFETCH(TestMedia::ImageOptions, options);
+    const DecodedImage image =
+        decoded(TestMedia::writeImage(QDir(m_folder).filePath(name), width, height, options));
+    const std::optional<QByteArray> bytes = ImageCodec::encode(image, ImageType::heic, quality);
+    QVERIFY(bytes);
+    const QString path = FixtureTree::writeFile(m_folder, name + QStringLiteral(".heic"), *bytes);
+    const std::optional<ImageSource> source = ImageCodec::open(path);
+    QVERIFY(source);
+    const std::optional<DecodedImage> back = source->decode();
+    QVERIFY(back);
+    QCOMPARE(back->width(), width);
+    QCOMPARE(back->height(), height);
+    QCOMPARE(back->hasAlpha(), options.alpha);
 }
 
 void ImageCodecTest::qualityChangesLossySize()

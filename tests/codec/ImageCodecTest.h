@@ -21,6 +21,8 @@ private Q_SLOTS:
     void ownColourSpaceKeepsCmyk();
     void encodesEveryWritableType_data();
     void encodesEveryWritableType();
+    void heicDecodesBackWhole_data();
+    void heicDecodesBackWhole();
     void qualityChangesLossySize();
     void encoderAvailabilityIsStable();
     void thumbnailAppliesOrientation();

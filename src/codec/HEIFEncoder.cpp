@@ -1,0 +1,120 @@
+#include "HEIFEncoder.h"
+
+#include <algorithm>
+#include <cstring>
+#include <libheif/heif.h>
+#include <memory>
+#include <vips/vips8>
+
+using vips::VError;
+using vips::VImage;
+
+namespace HEIFEncoder {
+
+namespace {
+
+struct ContextFree
+{
+    void operator()(heif_context *context) const { heif_context_free(context); }
+};
+struct EncoderRelease
+{
+    void operator()(heif_encoder *encoder) const { heif_encoder_release(encoder); }
+};
+struct ImageRelease
+{
+    void operator()(heif_image *image) const { heif_image_release(image); }
+};
+
+bool ok(const heif_error &error)
+{
+    return error.code == heif_error_Ok;
+}
+
+// Receives the finished file from libheif into a byte array.
+heif_error appendTo(heif_context *, const void *data, size_t size, void *userdata)
+{
+    static_cast<QByteArray *>(userdata)->append(static_cast<const char *>(data), qsizetype(size));
+    return heif_error{heif_error_Ok, heif_suberror_Unspecified, "ok"};
+}
+
+// Copies the pixels into the encoder's plane a strip at a time, so the picture is not held in a
+// second whole-size buffer on the way.
+bool fillPlane(const VImage &image, heif_image *target)
+{
+    int stride = 0;
+    uint8_t *plane = heif_image_get_plane(target, heif_channel_interleaved, &stride);
+    if (!plane) {
+        return false;
+    }
+    const int width = image.width();
+    const int height = image.height();
+    const size_t rowBytes = size_t(width) * size_t(image.bands());
+    constexpr int kStripRows = 64;
+    vips::VRegion region = image.region();
+    for (int top = 0; top < height; top += kStripRows) {
+        const int rows = std::min(kStripRows, height - top);
+        region.prepare(0, top, width, rows);
+        for (int row = 0; row < rows; ++row) {
+            std::memcpy(plane + size_t(top + row) * size_t(stride), region.addr(0, top + row), rowBytes);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<QByteArray> encode(const VImage &image, int q)
+{
+    if (image.format() != VIPS_FORMAT_UCHAR || (image.bands() != 3 && image.bands() != 4)) {
+        return std::nullopt;
+    }
+    try {
+        const bool alpha = image.bands() == 4;
+
+        std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
+        heif_encoder *rawEncoder = nullptr;
+        if (!context ||
+            !ok(heif_context_get_encoder_for_format(context.get(), heif_compression_HEVC, &rawEncoder))) {
+            return std::nullopt;
+        }
+        std::unique_ptr<heif_encoder, EncoderRelease> encoder(rawEncoder);
+        if (!ok(heif_encoder_set_lossy_quality(encoder.get(), std::clamp(q, 1, 100))) ||
+            !ok(heif_encoder_set_parameter_string(encoder.get(), "preset", kPreset)) ||
+            !ok(heif_encoder_set_parameter_string(encoder.get(), "chroma", q >= 90 ? "444" : "420"))) {
+            return std::nullopt;
+        }
+
+        heif_image *rawImage = nullptr;
+        if (!ok(heif_image_create(image.width(), image.height(), heif_colorspace_RGB,
+                                  alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
+                                  &rawImage))) {
+            return std::nullopt;
+        }
+        std::unique_ptr<heif_image, ImageRelease> picture(rawImage);
+        if (!ok(heif_image_add_plane(picture.get(), heif_channel_interleaved, image.width(), image.height(),
+                                     8)) ||
+            !fillPlane(image, picture.get())) {
+            return std::nullopt;
+        }
+        if (!ok(heif_context_encode_image(context.get(), picture.get(), encoder.get(), nullptr, nullptr))) {
+            return std::nullopt;
+        }
+        // The encoder's copy of the picture is all it needs from here on.
+        picture.reset();
+
+        QByteArray bytes;
+        heif_writer writer{};
+        writer.writer_api_version = 1;
+        writer.write = &appendTo;
+        if (!ok(heif_context_write(context.get(), &writer, &bytes)) || bytes.isEmpty()) {
+            return std::nullopt;
+        }
+        return bytes;
+    } catch (const VError &) {
+        vips_error_clear();
+        return std::nullopt;
+    }
+}
+
+} // namespace HEIFEncoder
