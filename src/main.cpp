@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 #include "AppState.h"
+#include "MCPStdioBridge.h"
 #include "ProcessRunner.h"
 #include "QFileDialogPresenter.h"
 #include "SingleInstance.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QQmlApplicationEngine>
 #include <QtQml/qqmlextensionplugin.h>
-#include <cstdio>
 #include <cstring>
 
 Q_IMPORT_QML_PLUGIN(KestravaPlugin)
@@ -40,8 +40,7 @@ int main(int argc, char *argv[])
 {
     // With "--mcp" the executable is the assistants' stdio bridge and never shows a window.
     if (wantsBridge(argc, argv)) {
-        std::fputs("kestrava-media-converter: the assistant bridge is not part of this build\n", stderr);
-        return 1;
+        return MCPStdioBridge::run(argc, argv);
     }
 
     QApplication app(argc, argv);
