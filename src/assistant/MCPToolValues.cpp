@@ -56,9 +56,11 @@ std::optional<double> number(const QJsonObject &arguments, const QString &key)
         return value.toDouble();
     }
     if (value.isString()) {
+        // Only the number itself: surrounding blanks make the text unusable.
+        const QString text = value.toString();
         bool ok = false;
-        const double parsed = value.toString().toDouble(&ok);
-        if (ok) {
+        const double parsed = text.toDouble(&ok);
+        if (ok && text == text.trimmed()) {
             return parsed;
         }
     }
