@@ -22,6 +22,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// How often a waiting call looks at the session again.
+constexpr std::chrono::milliseconds kPollInterval = 200ms;
+
 MCPToolResult refusal(const QString &sentence)
 {
     return MCPToolResult{sentence, true};
@@ -368,7 +371,8 @@ MCPToolResult clearSubtitle(AppState &app, const QJsonObject &arguments)
 QCoro::Task<bool> waitWhile(QPointer<AppState> app, bool (*keepWaiting)(const AppState &), QDateTime deadline)
 {
     while (app && keepWaiting(*app) && (deadline.isNull() || QDateTime::currentDateTimeUtc() < deadline)) {
-        co_await QCoro::sleepFor(200ms);
+        auto pause = QCoro::sleepFor(kPollInterval);
+        co_await pause;
     }
     co_return !app.isNull();
 }

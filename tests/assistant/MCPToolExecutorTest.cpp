@@ -11,6 +11,19 @@
 
 using ToolCalls::object;
 
+namespace {
+
+// Makes the process look sandboxed for as long as it lives.
+struct SandboxScope
+{
+    SandboxScope() { qputenv("APP_SANDBOX_CONTAINER_ID", "test"); }
+    ~SandboxScope() { qunsetenv("APP_SANDBOX_CONTAINER_ID"); }
+    SandboxScope(const SandboxScope &) = delete;
+    SandboxScope &operator=(const SandboxScope &) = delete;
+};
+
+} // namespace
+
 void MCPToolExecutorTest::refusesBadCalls_data()
 {
     QTest::addColumn<QString>("setup");
