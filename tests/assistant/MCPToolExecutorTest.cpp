@@ -386,6 +386,28 @@ void MCPToolExecutorTest::renameRefusalKeepsTheName()
     QCOMPARE(session.state->renameBaseName(), QStringLiteral("..."));
 }
 
+void MCPToolExecutorTest::openSettingsShowsTheConnectionPage()
+{
+    ToolSession session;
+    QVERIFY(session.succeed(QStringLiteral("open_settings")).value(QStringLiteral("ok")).toBool());
+    QVERIFY(session.state->showSettings());
+    QCOMPARE(session.state->settingsPage(), SettingsPage(SettingsPage::connection));
+    QCOMPARE(session.windowShown, 1);
+}
+
+// Two different photos hold no copies: the start waits for the check to tell, then refuses.
+void MCPToolExecutorTest::startWaitsForTheDuplicateCheck()
+{
+    ToolSession session;
+    session.addPhotos(2);
+    QVERIFY(ToolCalls::runAll(session, QStringLiteral(R"([["choose_task",{"task":"find duplicates"}]])")));
+    QVERIFY(session.state->isFindingDuplicates());
+    const MCPToolResult result = session.call(QStringLiteral("start_conversion"));
+    QCOMPARE(result, (MCPToolResult{QStringLiteral("No duplicates found."), true}));
+    QVERIFY(!session.state->isFindingDuplicates());
+    QCOMPARE(session.windowShown, 0);
+}
+
 void MCPToolExecutorTest::attachesSubtitles_data()
 {
     QTest::addColumn<QString>("subtitle");

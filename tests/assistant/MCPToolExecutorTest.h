@@ -13,6 +13,8 @@ private Q_SLOTS:
     void changesTheSession();
     void photoPDFRequestCombinesIntoOneFile();
     void renameRefusalKeepsTheName();
+    void openSettingsShowsTheConnectionPage();
+    void startWaitsForTheDuplicateCheck();
     void attachesSubtitles_data();
     void attachesSubtitles();
     void sandboxedIntakeRejectsPathsOutsideGrants();
