@@ -1,0 +1,193 @@
+#include "MCPToolCatalog.h"
+
+namespace MCPSchema {
+
+QJsonObject object(const QJsonObject &properties, const QStringList &required)
+{
+    QJsonObject schema{{QStringLiteral("type"), QStringLiteral("object")},
+                       {QStringLiteral("properties"), properties}};
+    if (!required.isEmpty()) {
+        schema.insert(QStringLiteral("required"), QJsonArray::fromStringList(required));
+    }
+    return schema;
+}
+
+QJsonObject string(const QString &description, const QStringList &values)
+{
+    QJsonObject schema{{QStringLiteral("type"), QStringLiteral("string")},
+                       {QStringLiteral("description"), description}};
+    if (!values.isEmpty()) {
+        schema.insert(QStringLiteral("enum"), QJsonArray::fromStringList(values));
+    }
+    return schema;
+}
+
+QJsonObject stringArray(const QString &description)
+{
+    return QJsonObject{
+        {QStringLiteral("type"), QStringLiteral("array")},
+        {QStringLiteral("description"), description},
+        {QStringLiteral("items"), QJsonObject{{QStringLiteral("type"), QStringLiteral("string")}}}};
+}
+
+} // namespace MCPSchema
+
+namespace MCPToolCatalog {
+
+namespace {
+
+QJsonObject typed(const QString &type, const QString &description)
+{
+    return QJsonObject{{QStringLiteral("type"), type}, {QStringLiteral("description"), description}};
+}
+
+QJsonObject noParameters()
+{
+    return MCPSchema::object({});
+}
+
+// The "id" and "path" pair that names one queued video.
+QJsonObject videoReference()
+{
+    return QJsonObject{{QStringLiteral("id"), MCPSchema::string(QStringLiteral("Video item id."))},
+                       {QStringLiteral("path"), MCPSchema::string(QStringLiteral("Video source path."))}};
+}
+
+QJsonArray build()
+{
+    using namespace MCPSchema;
+    QJsonArray list;
+    list.append(
+        tool(QStringLiteral("get_status"),
+             QStringLiteral("Read the queue, task, progress, notices, output folder, and granted folders."),
+             noParameters()));
+    list.append(
+        tool(QStringLiteral("add_files"),
+             QStringLiteral(
+                 "Add photos, videos, or PDFs from a granted folder. One session cannot mix those kinds."),
+             object({{QStringLiteral("paths"), stringArray(QStringLiteral("File or folder paths to add."))}},
+                    {QStringLiteral("paths")})));
+    list.append(tool(
+        QStringLiteral("remove_file"),
+        QStringLiteral("Remove one queued file by id or path. A file that is converting stays until stop."),
+        object({{QStringLiteral("id"), string(QStringLiteral("Queue item id from get_status."))},
+                {QStringLiteral("path"), string(QStringLiteral("Source path of the queued file."))}})));
+    list.append(
+        tool(QStringLiteral("clear_list"),
+             QStringLiteral(
+                 "Clear the queue and unlock the session so the next add can be photos, videos, or PDFs."),
+             noParameters()));
+    list.append(tool(
+        QStringLiteral("choose_task"),
+        QStringLiteral(
+            "Choose the work for this session. Photos: convert, reduceSize, crop, rename, "
+            "removeDuplicates. One PDF from photos is convert with the PDF file type. Videos: convert, "
+            "extractMusic, addSubtitle, reduceSize, rename, removeDuplicates. PDFs: convert, "
+            "combinePDFs, removeDuplicates."),
+        object(
+            {{QStringLiteral("task"),
+              string(QStringLiteral("Task id."),
+                     {QStringLiteral("convert"), QStringLiteral("combinePDFs"), QStringLiteral("reduceSize"),
+                      QStringLiteral("crop"), QStringLiteral("rename"), QStringLiteral("addSubtitle"),
+                      QStringLiteral("extractMusic"), QStringLiteral("removeDuplicates")})}},
+            {QStringLiteral("task")})));
+    list.append(tool(QStringLiteral("leave_task"),
+                     QStringLiteral("Leave the current task menu without clearing the files."),
+                     noParameters()));
+    list.append(
+        tool(QStringLiteral("set_format"),
+             QStringLiteral(
+                 "Set the output file type for Convert. Photos and PDFs use an image type. Videos use a "
+                 "video type."),
+             object({{QStringLiteral("format"),
+                      string(QStringLiteral(
+                          "jpeg, png, heic, webp, mp4, mov, mkv, and the other types get_status lists."))}},
+                    {QStringLiteral("format")})));
+    list.append(tool(
+        QStringLiteral("set_target_size"),
+        QStringLiteral("Set the target size used by Reduce file size, and by Convert when enabled."),
+        object(
+            {{QStringLiteral("text"), string(QStringLiteral("Number only, such as 5."))},
+             {QStringLiteral("unit"),
+              string(QStringLiteral("KB, MB, or GB."),
+                     {QStringLiteral("KB"), QStringLiteral("MB"), QStringLiteral("GB")})},
+             {QStringLiteral("enabled"),
+              typed(QStringLiteral("boolean"), QStringLiteral("Turn target size on or off for Convert."))}},
+            {QStringLiteral("text")})));
+    list.append(tool(
+        QStringLiteral("set_crop"), QStringLiteral("Set the centered photo crop. Photos only."),
+        object({{QStringLiteral("crop"),
+                 string(QStringLiteral("off, 1:1, 950:1000, 900:1000, 850:1000, 800:1000, or 800:1100."))}},
+               {QStringLiteral("crop")})));
+    // Renamed copies are numbered with an underscore (see RenameNaming), and the description says so.
+    list.append(tool(
+        QStringLiteral("set_rename_base"),
+        QStringLiteral("Set the base name used by Rename. Files become base_1, base_2, and so on."),
+        object({{QStringLiteral("name"), string(QStringLiteral("Base file name without an extension."))}},
+               {QStringLiteral("name")})));
+    QJsonObject subtitleProperties = videoReference();
+    subtitleProperties.insert(QStringLiteral("subtitle"),
+                              string(QStringLiteral("Subtitle path inside a granted folder.")));
+    list.append(tool(
+        QStringLiteral("attach_subtitle"),
+        QStringLiteral("Attach one subtitle file to one queued video. Choose the Add subtitle task first."),
+        object(subtitleProperties, {QStringLiteral("subtitle")})));
+    list.append(tool(QStringLiteral("clear_subtitle"),
+                     QStringLiteral("Remove the subtitle from one queued video."), object(videoReference())));
+    list.append(tool(
+        QStringLiteral("start_conversion"),
+        QStringLiteral(
+            "Start the current task. Waits up to waitSeconds when that is set, otherwise returns as soon "
+            "as the run has started."),
+        object(
+            {{QStringLiteral("waitSeconds"),
+              typed(QStringLiteral("number"),
+                    QStringLiteral("Optional. Keep the call open until the run finishes or this many seconds "
+                                   "pass, up to 3600."))}})));
+    list.append(tool(QStringLiteral("stop_conversion"),
+                     QStringLiteral("Stop the conversion that is running."), noParameters()));
+    list.append(tool(QStringLiteral("focus_window"),
+                     QStringLiteral("Bring the Kestrava Media Converter window forward."), noParameters()));
+    list.append(
+        tool(QStringLiteral("open_settings"),
+             QStringLiteral("Open Settings so the person can grant a folder or turn AI control on or off."),
+             noParameters()));
+    list.append(
+        tool(QStringLiteral("grant_source_folder"),
+             QStringLiteral("Ask the person to pick a folder the assistant may read. The call waits until "
+                            "they confirm or cancel."),
+             noParameters()));
+    list.append(tool(
+        QStringLiteral("revoke_source_folder"), QStringLiteral("Remove a previously granted folder."),
+        object({{QStringLiteral("path"), string(QStringLiteral("Granted folder path from get_status."))}},
+               {QStringLiteral("path")})));
+    list.append(
+        tool(QStringLiteral("choose_output_folder"),
+             QStringLiteral("Ask the person to pick the folder converted files are saved to. The call waits "
+                            "until they confirm or cancel."),
+             noParameters()));
+    list.append(tool(QStringLiteral("set_open_folder_after_convert"),
+                     QStringLiteral("Turn on or off opening the output folder after a successful convert."),
+                     object({{QStringLiteral("enabled"),
+                              typed(QStringLiteral("boolean"),
+                                    QStringLiteral("True opens the folder after a successful save."))}},
+                            {QStringLiteral("enabled")})));
+    return list;
+}
+
+} // namespace
+
+QJsonObject tool(const QString &name, const QString &description, const QJsonObject &schema)
+{
+    return QJsonObject{{QStringLiteral("name"), name},
+                       {QStringLiteral("description"), description},
+                       {QStringLiteral("inputSchema"), schema}};
+}
+
+const QJsonArray &definitions()
+{
+    static const QJsonArray list = build();
+    return list;
+}
+
+} // namespace MCPToolCatalog

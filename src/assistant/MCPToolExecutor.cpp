@@ -1,0 +1,604 @@
+#include "MCPToolExecutor.h"
+
+#include "AppState.h"
+#include "FolderPicker.h"
+#include "MCPJSON.h"
+#include "MCPStatusReport.h"
+#include "MCPToolCatalog.h"
+#include "MCPToolValues.h"
+#include "RenameNaming.h"
+#include "SandboxIO.h"
+#include "SourcePathGate.h"
+
+#include <QCoro/QCoroTimer>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <chrono>
+
+namespace MCPToolExecutor {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// How often a waiting call looks at the session again.
+constexpr std::chrono::milliseconds kPollInterval = 200ms;
+
+MCPToolResult refusal(const QString &sentence)
+{
+    return MCPToolResult{sentence, true};
+}
+
+MCPToolResult sessionGone()
+{
+    return refusal(QStringLiteral("Kestrava Media Converter is not running."));
+}
+
+MCPToolResult busy()
+{
+    return refusal(QStringLiteral("Wait for the current conversion to finish."));
+}
+
+QString jsonText(const QJsonObject &object)
+{
+    return QString::fromUtf8(MCPJSON::data(object));
+}
+
+// The notice when the session shows one, else `fallback`.
+QString noticeOr(const AppState &app, const QString &fallback)
+{
+    const std::optional<QString> &notice = app.notice();
+    return notice && !notice->isEmpty() ? *notice : fallback;
+}
+
+QString kindPlural(MediaKind kind)
+{
+    switch (kind.value()) {
+    case MediaKind::photo:
+        return QStringLiteral("photos");
+    case MediaKind::video:
+        return QStringLiteral("videos");
+    case MediaKind::pdf:
+        return QStringLiteral("pdfs");
+    }
+    return QString();
+}
+
+// When sandboxed, a path the assistant gives must lie inside a granted folder.
+bool outsideGrants(const AppState &app, const QString &path)
+{
+    return SandboxIO::isSandboxed() && !SourcePathGate::contains(path, app.sources().folders());
+}
+
+void bringForward(const MCPToolHost &host)
+{
+    if (host.showMainWindow) {
+        host.showMainWindow();
+    }
+}
+
+// The queued item the arguments point at: by "id" when it reads as a UUID, else by "path".
+std::optional<MediaItem> findItem(const QJsonObject &arguments, const AppState &app)
+{
+    if (const std::optional<QString> idText = MCPArguments::string(arguments, QStringLiteral("id"))) {
+        const QUuid id = QUuid::fromString(*idText);
+        if (!id.isNull()) {
+            for (const MediaItem &item : app.items()) {
+                if (item.id == id) {
+                    return item;
+                }
+            }
+            return std::nullopt;
+        }
+    }
+    const std::optional<QString> path = MCPArguments::string(arguments, QStringLiteral("path"));
+    if (!path) {
+        return std::nullopt;
+    }
+    const QString resolved = SourcePathGate::resolved(*path);
+    for (const MediaItem &item : app.items()) {
+        if (SourcePathGate::resolved(item.url) == resolved || item.url == *path) {
+            return item;
+        }
+    }
+    return std::nullopt;
+}
+
+bool hasReference(const QJsonObject &arguments)
+{
+    return MCPArguments::string(arguments, QStringLiteral("id")) ||
+           MCPArguments::string(arguments, QStringLiteral("path"));
+}
+
+QString notReadyReason(const AppState &app)
+{
+    const std::optional<WorkTask> task = app.resolvedTask();
+    if (task == WorkTask::convert && !app.selectedFormat()) {
+        return QStringLiteral("Choose an output file type first.");
+    }
+    if (task == WorkTask::rename && !RenameNaming::sanitizedBase(app.renameBaseName())) {
+        return QStringLiteral("Enter a base name.");
+    }
+    if (task == WorkTask::addSubtitle) {
+        const QList<MediaItem> queued = app.queuedItems();
+        const bool anySubtitle = std::any_of(
+            queued.begin(), queued.end(), [](const MediaItem &item) { return item.subtitleURL.has_value(); });
+        if (!anySubtitle) {
+            return QStringLiteral("Add a subtitle to a video first.");
+        }
+    }
+    if (task == WorkTask::removeDuplicates) {
+        return app.isFindingDuplicates() ? QStringLiteral("Still checking for duplicates.")
+                                         : QStringLiteral("No duplicates found.");
+    }
+    return QStringLiteral("Convert is not ready.");
+}
+
+QCoro::Task<MCPToolResult> addFiles(QPointer<AppState> app, QJsonObject arguments)
+{
+    if (app->isConverting()) {
+        co_return busy();
+    }
+    const std::optional<QStringList> paths = MCPArguments::paths(arguments);
+    if (!paths) {
+        co_return refusal(QStringLiteral("Provide paths to add."));
+    }
+    QJsonArray rejected;
+    QStringList accepted;
+    for (const QString &text : *paths) {
+        const QString location = SourcePathGate::standardized(text);
+        QString reason;
+        if (outsideGrants(*app, location)) {
+            reason = QStringLiteral("Outside the folders this app is allowed to read.");
+        } else if (!QFileInfo::exists(location)) {
+            reason = QStringLiteral("File not found.");
+        } else {
+            accepted.append(location);
+            continue;
+        }
+        rejected.append(QJsonObject{{QStringLiteral("path"), text}, {QStringLiteral("reason"), reason}});
+    }
+    if (accepted.isEmpty()) {
+        co_return refusal(jsonText(QJsonObject{{QStringLiteral("rejected"), rejected}}));
+    }
+    QSet<QString> before;
+    for (const MediaItem &item : app->items()) {
+        before.insert(item.url);
+    }
+    auto intake = app->ingest(accepted);
+    co_await intake;
+    if (!app) {
+        co_return sessionGone();
+    }
+    QJsonArray added;
+    for (const MediaItem &item : app->items()) {
+        if (!before.contains(item.url)) {
+            added.append(item.url);
+        }
+    }
+    if (added.isEmpty()) {
+        co_return refusal(noticeOr(*app, QStringLiteral("No files were added.")));
+    }
+    QJsonObject extra{{QStringLiteral("added"), added}, {QStringLiteral("rejected"), rejected}};
+    if (app->notice() && !app->notice()->isEmpty()) {
+        extra.insert(QStringLiteral("notice"), *app->notice());
+    }
+    co_return success(*app, extra);
+}
+
+MCPToolResult removeFile(AppState &app, const QJsonObject &arguments)
+{
+    const std::optional<MediaItem> item = findItem(arguments, app);
+    if (!item) {
+        return refusal(hasReference(arguments) ? QStringLiteral("That file is not in the list.")
+                                               : QStringLiteral("Provide a file id or path."));
+    }
+    if (item->status.isBusy()) {
+        return refusal(QStringLiteral("That file is converting."));
+    }
+    app.removeItem(item->id);
+    return success(app);
+}
+
+MCPToolResult chooseTask(AppState &app, const QJsonObject &arguments)
+{
+    const std::optional<QString> text = MCPArguments::string(arguments, QStringLiteral("task"));
+    const std::optional<WorkTask> task = text ? MCPValues::task(*text) : std::nullopt;
+    if (!task) {
+        return refusal(
+            QStringLiteral("Provide a task: convert, combinePDFs, reduceSize, crop, rename, addSubtitle, "
+                           "extractMusic, or removeDuplicates."));
+    }
+    if (app.isConverting()) {
+        return busy();
+    }
+    const std::optional<MediaKind> kind = app.sessionKind();
+    if (!kind) {
+        return refusal(QStringLiteral("Add files before choosing a task."));
+    }
+    const bool photoPDF = MCPValues::isPhotoPDFRequest(*text);
+    if (photoPDF && *kind != MediaKind::photo) {
+        return refusal(QStringLiteral("A photo PDF is not available for %1.").arg(kindPlural(*kind)));
+    }
+    if (!app.taskChoices().contains(*task)) {
+        return refusal(QStringLiteral("%1 is not available for %2.").arg(task->title(), kindPlural(*kind)));
+    }
+    app.openTask(*task);
+    if (photoPDF) {
+        app.setSelectedFormat(OutputFormat::pdf);
+        app.setCombineIntoOneFile(true);
+    }
+    if (app.resolvedTask() == *task) {
+        return success(app);
+    }
+    return refusal(noticeOr(app, QStringLiteral("%1 did not open.").arg(task->title())));
+}
+
+MCPToolResult setFormat(AppState &app, const QJsonObject &arguments)
+{
+    const std::optional<QString> text = MCPArguments::string(arguments, QStringLiteral("format"));
+    const std::optional<OutputFormat> format = text ? MCPValues::outputFormat(*text) : std::nullopt;
+    if (!format) {
+        return refusal(QStringLiteral("Provide a file type such as jpeg, png, heic, mp4, or mov."));
+    }
+    if (const std::optional<MediaKind> kind = app.sessionKind();
+        kind && !OutputFormat::formats(*kind).contains(*format)) {
+        switch (kind->value()) {
+        case MediaKind::photo:
+            return refusal(QStringLiteral("This session is photos. Choose a photo file type."));
+        case MediaKind::video:
+            return refusal(QStringLiteral("This session is videos. Choose a video file type."));
+        case MediaKind::pdf:
+            return refusal(QStringLiteral("This session is PDFs. Choose an image file type."));
+        }
+    }
+    if (app.isConverting()) {
+        return busy();
+    }
+    app.setSelectedFormat(*format);
+    return success(app);
+}
+
+MCPToolResult setTargetSize(AppState &app, const QJsonObject &arguments)
+{
+    const std::optional<QString> text = MCPArguments::string(arguments, QStringLiteral("text"));
+    if (!text) {
+        return refusal(QStringLiteral("Provide a target size number."));
+    }
+    if (app.isConverting()) {
+        return busy();
+    }
+    if (const std::optional<QString> unitText = MCPArguments::string(arguments, QStringLiteral("unit"))) {
+        const std::optional<SizeUnit> unit = MCPValues::unit(*unitText);
+        if (!unit) {
+            return refusal(QStringLiteral("Unit must be KB, MB, or GB."));
+        }
+        app.setTargetSizeUnit(*unit);
+    }
+    app.setTargetSizeText(*text);
+    if (const std::optional<bool> enabled = MCPArguments::boolean(arguments, QStringLiteral("enabled"))) {
+        app.setSizeEnabled(*enabled);
+        if (!*enabled && app.showsTargetSizeWarning()) {
+            app.setNotice(std::nullopt);
+        }
+    }
+    return success(app);
+}
+
+MCPToolResult setCrop(AppState &app, const QJsonObject &arguments)
+{
+    const std::optional<QString> text = MCPArguments::string(arguments, QStringLiteral("crop"));
+    const std::optional<PhotoCrop> crop = text ? MCPValues::crop(*text) : std::nullopt;
+    if (!crop) {
+        return refusal(
+            QStringLiteral("Provide a crop: off, 1:1, 950:1000, 900:1000, 850:1000, 800:1000, or 800:1100."));
+    }
+    if (const std::optional<MediaKind> kind = app.sessionKind(); kind && *kind != MediaKind::photo) {
+        return refusal(QStringLiteral("Crop is only for photos."));
+    }
+    if (app.isConverting()) {
+        return busy();
+    }
+    app.setPhotoCrop(*crop);
+    return success(app);
+}
+
+MCPToolResult setRenameBase(AppState &app, const QJsonObject &arguments)
+{
+    const std::optional<QString> name = MCPArguments::string(arguments, QStringLiteral("name"));
+    if (!name) {
+        return refusal(QStringLiteral("Provide a base name."));
+    }
+    if (app.isConverting()) {
+        return busy();
+    }
+    app.setRenameBaseName(*name);
+    if (!RenameNaming::sanitizedBase(app.renameBaseName())) {
+        return refusal(QStringLiteral("Enter a base name."));
+    }
+    return success(app);
+}
+
+MCPToolResult attachSubtitle(AppState &app, const QJsonObject &arguments)
+{
+    const std::optional<QString> subtitle = MCPArguments::string(arguments, QStringLiteral("subtitle"));
+    if (!subtitle) {
+        return refusal(QStringLiteral("Provide a subtitle path."));
+    }
+    const std::optional<MediaItem> item = findItem(arguments, app);
+    if (!item) {
+        return refusal(QStringLiteral("Provide the video id or path."));
+    }
+    if (app.isConverting()) {
+        return busy();
+    }
+    if (app.resolvedTask() != WorkTask::addSubtitle) {
+        return refusal(QStringLiteral("Choose the Add subtitle task first."));
+    }
+    const QString location = SourcePathGate::standardized(*subtitle);
+    if (outsideGrants(app, location)) {
+        return refusal(QStringLiteral("That subtitle is outside the folders this app is allowed to read. "
+                                      "Grant the folder, then retry."));
+    }
+    if (!QFileInfo::exists(location)) {
+        return refusal(QStringLiteral("Subtitle file not found."));
+    }
+    app.attachSubtitle(location, item->id);
+    for (const MediaItem &current : app.items()) {
+        if (current.id == item->id && current.subtitleURL) {
+            return success(app);
+        }
+    }
+    return refusal(noticeOr(app, QStringLiteral("That file is not a subtitle.")));
+}
+
+MCPToolResult clearSubtitle(AppState &app, const QJsonObject &arguments)
+{
+    const std::optional<MediaItem> item = findItem(arguments, app);
+    if (!item) {
+        return refusal(QStringLiteral("Provide the video id or path."));
+    }
+    if (app.isConverting()) {
+        return busy();
+    }
+    app.clearSubtitle(item->id);
+    return success(app);
+}
+
+// Sleeps in short steps while `keepWaiting` holds and the deadline has not passed; false when the
+// session went away meanwhile.
+QCoro::Task<bool> waitWhile(QPointer<AppState> app, bool (*keepWaiting)(const AppState &), QDateTime deadline)
+{
+    while (app && keepWaiting(*app) && (deadline.isNull() || QDateTime::currentDateTimeUtc() < deadline)) {
+        auto pause = QCoro::sleepFor(kPollInterval);
+        co_await pause;
+    }
+    co_return !app.isNull();
+}
+
+bool converting(const AppState &app)
+{
+    return app.isConverting();
+}
+
+bool findingDuplicates(const AppState &app)
+{
+    return app.isFindingDuplicates();
+}
+
+QCoro::Task<MCPToolResult> startConversion(QPointer<AppState> app, MCPToolHost host, QJsonObject arguments)
+{
+    if (app->isConverting()) {
+        co_return busy();
+    }
+    if (!app->sessionKind() || app->items().isEmpty()) {
+        co_return refusal(QStringLiteral("Add files first."));
+    }
+    const std::optional<WorkTask> task = app->resolvedTask();
+    if (!task) {
+        co_return refusal(QStringLiteral("Choose a task first."));
+    }
+    if (task == WorkTask::removeDuplicates) {
+        auto check = waitWhile(app, &findingDuplicates, QDateTime());
+        if (!co_await check) {
+            co_return sessionGone();
+        }
+    }
+    if (!app->canPressConvert()) {
+        co_return refusal(notReadyReason(*app));
+    }
+    bringForward(host);
+    auto start = app->startConversion(false);
+    const bool started = co_await start;
+    if (!app) {
+        co_return sessionGone();
+    }
+    if (!started) {
+        co_return refusal(noticeOr(*app, QStringLiteral("Convert did not start.")));
+    }
+    const std::optional<double> seconds = MCPArguments::number(arguments, QStringLiteral("waitSeconds"));
+    if (seconds && *seconds > 0) {
+        const qint64 milliseconds = qint64(std::min(*seconds, 3600.0) * 1000.0);
+        auto wait = waitWhile(app, &converting, QDateTime::currentDateTimeUtc().addMSecs(milliseconds));
+        if (!co_await wait) {
+            co_return sessionGone();
+        }
+    }
+    co_return success(*app);
+}
+
+// The folder the person picked and granted; none when there is no panel, the panel was
+// cancelled or the grant was refused.
+QCoro::Task<std::optional<QString>> grantFolderFromPanel(QPointer<AppState> app, MCPToolHost host)
+{
+    if (!host.presenter) {
+        co_return std::nullopt;
+    }
+    bringForward(host);
+    FolderPicker picker(host.presenter);
+    auto pick = picker.pickSourceFolder();
+    const std::optional<QString> folder = co_await pick;
+    if (!app || !folder || !app->sources().grant(*folder)) {
+        co_return std::nullopt;
+    }
+    co_return folder;
+}
+
+QCoro::Task<MCPToolResult> grantSourceFolder(QPointer<AppState> app, MCPToolHost host)
+{
+    auto grant = grantFolderFromPanel(app, host);
+    const std::optional<QString> folder = co_await grant;
+    if (!app) {
+        co_return sessionGone();
+    }
+    if (!folder) {
+        co_return refusal(QStringLiteral("The folder grant was cancelled."));
+    }
+    co_return success(*app, QJsonObject{{QStringLiteral("folder"), *folder}});
+}
+
+QCoro::Task<MCPToolResult> chooseOutputFolder(QPointer<AppState> app, MCPToolHost host)
+{
+    bringForward(host);
+    auto choose = app->chooseOutputFolder();
+    co_await choose;
+    if (!app) {
+        co_return sessionGone();
+    }
+    const std::optional<QString> folder = app->settings().outputDisplayPath();
+    if (!folder) {
+        co_return refusal(QStringLiteral("The output folder picker was cancelled."));
+    }
+    co_return success(*app, QJsonObject{{QStringLiteral("outputFolder"), *folder}});
+}
+
+// The tools that answer at once.
+std::optional<MCPToolResult> performAtOnce(AppState &app, const MCPToolHost &host, const QString &name,
+                                           const QJsonObject &arguments)
+{
+    if (name == QLatin1String("get_status")) {
+        return MCPToolResult{jsonText(MCPStatusReport::payload(app)), false};
+    }
+    if (name == QLatin1String("remove_file")) {
+        return removeFile(app, arguments);
+    }
+    if (name == QLatin1String("clear_list") || name == QLatin1String("leave_task")) {
+        if (app.isConverting()) {
+            return busy();
+        }
+        if (name == QLatin1String("clear_list")) {
+            app.clearQueue();
+        } else {
+            app.leaveTaskMenu();
+        }
+        return success(app);
+    }
+    if (name == QLatin1String("choose_task")) {
+        return chooseTask(app, arguments);
+    }
+    if (name == QLatin1String("set_format")) {
+        return setFormat(app, arguments);
+    }
+    if (name == QLatin1String("set_target_size")) {
+        return setTargetSize(app, arguments);
+    }
+    if (name == QLatin1String("set_crop")) {
+        return setCrop(app, arguments);
+    }
+    if (name == QLatin1String("set_rename_base")) {
+        return setRenameBase(app, arguments);
+    }
+    if (name == QLatin1String("attach_subtitle")) {
+        return attachSubtitle(app, arguments);
+    }
+    if (name == QLatin1String("clear_subtitle")) {
+        return clearSubtitle(app, arguments);
+    }
+    if (name == QLatin1String("stop_conversion")) {
+        if (!app.isConverting()) {
+            return refusal(QStringLiteral("Nothing is converting."));
+        }
+        app.cancelConversion();
+        return success(app);
+    }
+    if (name == QLatin1String("focus_window")) {
+        bringForward(host);
+        return success(app, QJsonObject{{QStringLiteral("focused"), true}});
+    }
+    if (name == QLatin1String("open_settings")) {
+        bringForward(host);
+        app.setSettingsPage(SettingsPage::connection);
+        app.setShowSettings(true);
+        return success(app);
+    }
+    if (name == QLatin1String("revoke_source_folder")) {
+        const std::optional<QString> path = MCPArguments::string(arguments, QStringLiteral("path"));
+        if (!path) {
+            return refusal(QStringLiteral("Provide the granted folder path."));
+        }
+        if (!app.sources().revoke(*path)) {
+            return refusal(QStringLiteral("That folder is not granted."));
+        }
+        return success(app);
+    }
+    if (name == QLatin1String("set_open_folder_after_convert")) {
+        const std::optional<bool> enabled = MCPArguments::boolean(arguments, QStringLiteral("enabled"));
+        if (!enabled) {
+            return refusal(QStringLiteral("Provide enabled true or false."));
+        }
+        app.setOpenOutputFolderAfterConvert(*enabled);
+        return success(app);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+MCPToolResult success(const AppState &app, QJsonObject extra)
+{
+    extra.insert(QStringLiteral("ok"), true);
+    extra.insert(QStringLiteral("status"), MCPStatusReport::payload(app));
+    return MCPToolResult{jsonText(extra), false};
+}
+
+QCoro::Task<MCPToolResult> perform(QPointer<AppState> app, MCPToolHost host, QString name,
+                                   QJsonObject arguments)
+{
+    if (!app) {
+        co_return sessionGone();
+    }
+    if (name == QLatin1String("add_files")) {
+        auto run = addFiles(app, arguments);
+        co_return co_await run;
+    }
+    if (name == QLatin1String("start_conversion")) {
+        auto run = startConversion(app, host, arguments);
+        co_return co_await run;
+    }
+    if (name == QLatin1String("grant_source_folder")) {
+        auto run = grantSourceFolder(app, host);
+        co_return co_await run;
+    }
+    if (name == QLatin1String("choose_output_folder")) {
+        auto run = chooseOutputFolder(app, host);
+        co_return co_await run;
+    }
+    if (std::optional<MCPToolResult> result = performAtOnce(*app, host, name, arguments)) {
+        co_return *result;
+    }
+    co_return refusal(QStringLiteral("Unknown tool %1.").arg(name));
+}
+
+} // namespace MCPToolExecutor
+
+MCPTools makeMCPTools(AppState &app, MCPToolHost host)
+{
+    MCPTools tools;
+    tools.catalog = [] { return MCPToolCatalog::definitions(); };
+    // A plain lambda that hands back the coroutine's task; it is no coroutine itself.
+    tools.perform = [session = QPointer<AppState>(&app), host](QString name, QJsonObject arguments) {
+        return MCPToolExecutor::perform(session, host, std::move(name), std::move(arguments));
+    };
+    return tools;
+}

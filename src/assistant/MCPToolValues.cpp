@@ -1,0 +1,210 @@
+#include "MCPToolValues.h"
+
+#include <QJsonArray>
+#include <QJsonValue>
+
+namespace MCPArguments {
+
+std::optional<QString> string(const QJsonObject &arguments, const QString &key)
+{
+    const QJsonValue value = arguments.value(key);
+    if (!value.isString()) {
+        return std::nullopt;
+    }
+    const QString text = value.toString().trimmed();
+    if (text.isEmpty()) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+std::optional<QStringList> paths(const QJsonObject &arguments)
+{
+    QStringList raw;
+    const QJsonValue value = arguments.value(QStringLiteral("paths"));
+    if (value.isArray()) {
+        for (const QJsonValue &entry : value.toArray()) {
+            if (!entry.isString()) {
+                return std::nullopt;
+            }
+            raw.append(entry.toString());
+        }
+    } else if (value.isString()) {
+        raw.append(value.toString());
+    } else if (const QJsonValue single = arguments.value(QStringLiteral("path")); single.isString()) {
+        raw.append(single.toString());
+    } else {
+        return std::nullopt;
+    }
+    QStringList result;
+    for (const QString &entry : raw) {
+        const QString text = entry.trimmed();
+        if (!text.isEmpty()) {
+            result.append(text);
+        }
+    }
+    if (result.isEmpty()) {
+        return std::nullopt;
+    }
+    return result;
+}
+
+std::optional<double> number(const QJsonObject &arguments, const QString &key)
+{
+    const QJsonValue value = arguments.value(key);
+    if (value.isDouble()) {
+        return value.toDouble();
+    }
+    if (value.isString()) {
+        // Only the number itself: surrounding blanks make the text unusable.
+        const QString text = value.toString();
+        bool ok = false;
+        const double parsed = text.toDouble(&ok);
+        if (ok && text == text.trimmed()) {
+            return parsed;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<bool> boolean(const QJsonObject &arguments, const QString &key)
+{
+    const QJsonValue value = arguments.value(key);
+    if (value.isBool()) {
+        return value.toBool();
+    }
+    if (!value.isString()) {
+        return std::nullopt;
+    }
+    const QString text = value.toString().trimmed().toLower();
+    if (text == QLatin1String("true") || text == QLatin1String("yes") || text == QLatin1String("1")) {
+        return true;
+    }
+    if (text == QLatin1String("false") || text == QLatin1String("no") || text == QLatin1String("0")) {
+        return false;
+    }
+    return std::nullopt;
+}
+
+} // namespace MCPArguments
+
+namespace MCPValues {
+
+namespace {
+
+bool isOneOf(const QString &text, std::initializer_list<const char *> spellings)
+{
+    for (const char *spelling : spellings) {
+        if (text == QLatin1String(spelling)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+QString normalizedTask(const QString &text)
+{
+    QString result;
+    for (const QChar c : text.trimmed().toLower()) {
+        if (!c.isSpace() && c != QLatin1Char('_') && c != QLatin1Char('-')) {
+            result.append(c);
+        }
+    }
+    return result;
+}
+
+std::optional<WorkTask> task(const QString &text)
+{
+    const QString t = normalizedTask(text);
+    if (isOneOf(t, {"convert", "topdf", "imagestopdf", "pdf"})) {
+        return WorkTask::convert;
+    }
+    if (isOneOf(t, {"combinepdfs", "combinepdf", "mergepdfs", "mergepdf"})) {
+        return WorkTask::combinePDFs;
+    }
+    if (isOneOf(t, {"reducesize", "reduce", "reducefilesize"})) {
+        return WorkTask::reduceSize;
+    }
+    if (t == QLatin1String("crop")) {
+        return WorkTask::crop;
+    }
+    if (t == QLatin1String("rename")) {
+        return WorkTask::rename;
+    }
+    if (isOneOf(t, {"addsubtitle", "subtitle", "subtitles"})) {
+        return WorkTask::addSubtitle;
+    }
+    if (isOneOf(t, {"extractmusic", "extractmp3", "extractaudio", "extract"})) {
+        return WorkTask::extractMusic;
+    }
+    if (isOneOf(t, {"removeduplicates", "duplicates", "findduplicates", "dedupe", "deduplicate"})) {
+        return WorkTask::removeDuplicates;
+    }
+    return std::nullopt;
+}
+
+bool isPhotoPDFRequest(const QString &text)
+{
+    return isOneOf(normalizedTask(text), {"topdf", "imagestopdf", "pdf"});
+}
+
+std::optional<OutputFormat> outputFormat(const QString &text)
+{
+    const QString t = text.trimmed().toLower();
+    if (t == QLatin1String("jpg")) {
+        return OutputFormat::jpeg;
+    }
+    if (t == QLatin1String("tif")) {
+        return OutputFormat::tiff;
+    }
+    if (t == QLatin1String("mpg")) {
+        return OutputFormat::mpeg;
+    }
+    return OutputFormat::fromRawValue(t);
+}
+
+std::optional<PhotoCrop> crop(const QString &text)
+{
+    const QString t = text.trimmed().toLower();
+    if (isOneOf(t, {"off", "none"})) {
+        return PhotoCrop::off;
+    }
+    if (isOneOf(t, {"1:1", "1x1", "square", "onetoone"})) {
+        return PhotoCrop::oneToOne;
+    }
+    if (isOneOf(t, {"950:1000", "ratio950"})) {
+        return PhotoCrop::ratio950;
+    }
+    if (isOneOf(t, {"900:1000", "ratio900"})) {
+        return PhotoCrop::ratio900;
+    }
+    if (isOneOf(t, {"850:1000", "ratio850"})) {
+        return PhotoCrop::ratio850;
+    }
+    if (isOneOf(t, {"800:1000", "ratio800"})) {
+        return PhotoCrop::ratio800;
+    }
+    if (isOneOf(t, {"800:1100", "ratio800x1100"})) {
+        return PhotoCrop::ratio800x1100;
+    }
+    return std::nullopt;
+}
+
+std::optional<SizeUnit> unit(const QString &text)
+{
+    const QString t = text.trimmed().toUpper();
+    if (t == QLatin1String("KB") || t == QLatin1String("K")) {
+        return SizeUnit::kilobytes;
+    }
+    if (t == QLatin1String("MB") || t == QLatin1String("M")) {
+        return SizeUnit::megabytes;
+    }
+    if (t == QLatin1String("GB") || t == QLatin1String("G")) {
+        return SizeUnit::gigabytes;
+    }
+    return std::nullopt;
+}
+
+} // namespace MCPValues

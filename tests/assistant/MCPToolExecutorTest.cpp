@@ -1,0 +1,590 @@
+#include "MCPToolExecutorTest.h"
+
+#include "FixtureTree.h"
+#include "MCPStatusReport.h"
+#include "TestMedia.h"
+#include "ToolCalls.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+
+using ToolCalls::object;
+
+namespace {
+
+// Makes the process look sandboxed for as long as it lives.
+struct SandboxScope
+{
+    SandboxScope() { qputenv("APP_SANDBOX_CONTAINER_ID", "test"); }
+    ~SandboxScope() { qunsetenv("APP_SANDBOX_CONTAINER_ID"); }
+    SandboxScope(const SandboxScope &) = delete;
+    SandboxScope &operator=(const SandboxScope &) = delete;
+};
+
+} // namespace
+
+void MCPToolExecutorTest::refusesBadCalls_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<QString>("refusal");
+
+    const QString busy = QStringLiteral("Wait for the current conversion to finish.");
+    QTest::addRow("unknown tool") << "empty"
+                                  << "[]"
+                                  << "resize_all"
+                                  << "{}"
+                                  << "Unknown tool resize_all.";
+    QTest::addRow("no paths") << "empty"
+                              << "[]"
+                              << "add_files"
+                              << "{}"
+                              << "Provide paths to add.";
+    QTest::addRow("a number among the paths") << "empty"
+                                              << "[]"
+                                              << "add_files"
+                                              << R"({"paths":["/tmp",3]})"
+                                              << "Provide paths to add.";
+    QTest::addRow("a path that does not exist")
+        << "empty"
+        << "[]"
+        << "add_files"
+        << R"({"paths":"/no/such/photo.jpg"})"
+        << R"({"rejected":[{"path":"/no/such/photo.jpg","reason":"File not found."}]})";
+    QTest::addRow("adding while converting") << "converting"
+                                             << "[]"
+                                             << "add_files"
+                                             << R"({"paths":["%QUEUED%"]})" << busy;
+    QTest::addRow("remove without id or path") << "photos"
+                                               << "[]"
+                                               << "remove_file"
+                                               << "{}"
+                                               << "Provide a file id or path.";
+    QTest::addRow("remove an unknown path") << "photos"
+                                            << "[]"
+                                            << "remove_file"
+                                            << R"({"path":"/no/such.jpg"})"
+                                            << "That file is not in the list.";
+    QTest::addRow("an unknown id wins over a queued path")
+        << "photos"
+        << "[]"
+        << "remove_file"
+        << R"({"id":"3f2504e0-4f89-11d3-9a0c-0305e82c3301","path":"%QUEUED%"})"
+        << "That file is not in the list.";
+    QTest::addRow("clear while converting") << "converting"
+                                            << "[]"
+                                            << "clear_list"
+                                            << "{}" << busy;
+    QTest::addRow("no task")
+        << "photos"
+        << "[]"
+        << "choose_task"
+        << R"({"task":"resize"})"
+        << "Provide a task: convert, combinePDFs, reduceSize, crop, rename, addSubtitle, "
+           "extractMusic, or removeDuplicates.";
+    QTest::addRow("task before files") << "empty"
+                                       << "[]"
+                                       << "choose_task"
+                                       << R"({"task":"convert"})"
+                                       << "Add files before choosing a task.";
+    QTest::addRow("task while converting") << "converting"
+                                           << "[]"
+                                           << "choose_task"
+                                           << R"({"task":"crop"})" << busy;
+    QTest::addRow("photo PDF for videos") << "video"
+                                          << "[]"
+                                          << "choose_task"
+                                          << R"({"task":"pdf"})"
+                                          << "A photo PDF is not available for videos.";
+    QTest::addRow("music from photos") << "photos"
+                                       << "[]"
+                                       << "choose_task"
+                                       << R"({"task":"extractMusic"})"
+                                       << "Extract music is not available for photos.";
+    QTest::addRow("cropping PDFs") << "pdf"
+                                   << "[]"
+                                   << "choose_task"
+                                   << R"({"task":"crop"})"
+                                   << "Crop is not available for pdfs.";
+    QTest::addRow("unknown format") << "empty"
+                                    << "[]"
+                                    << "set_format"
+                                    << R"({"format":"docx"})"
+                                    << "Provide a file type such as jpeg, png, heic, mp4, or mov.";
+    QTest::addRow("video type for photos") << "photos"
+                                           << "[]"
+                                           << "set_format"
+                                           << R"({"format":"mp4"})"
+                                           << "This session is photos. Choose a photo file type.";
+    QTest::addRow("image type for videos") << "video"
+                                           << "[]"
+                                           << "set_format"
+                                           << R"({"format":"png"})"
+                                           << "This session is videos. Choose a video file type.";
+    QTest::addRow("PDF type for PDFs") << "pdf"
+                                       << "[]"
+                                       << "set_format"
+                                       << R"({"format":"pdf"})"
+                                       << "This session is PDFs. Choose an image file type.";
+    QTest::addRow("format while converting") << "converting"
+                                             << "[]"
+                                             << "set_format"
+                                             << R"({"format":"png"})" << busy;
+    QTest::addRow("no target size") << "empty"
+                                    << "[]"
+                                    << "set_target_size"
+                                    << R"({"unit":"MB"})"
+                                    << "Provide a target size number.";
+    QTest::addRow("terabytes") << "empty"
+                               << "[]"
+                               << "set_target_size"
+                               << R"({"text":"5","unit":"TB"})"
+                               << "Unit must be KB, MB, or GB.";
+    QTest::addRow("unknown crop")
+        << "photos"
+        << "[]"
+        << "set_crop"
+        << R"({"crop":"16:9"})"
+        << "Provide a crop: off, 1:1, 950:1000, 900:1000, 850:1000, 800:1000, or 800:1100.";
+    QTest::addRow("cropping a PDF session") << "pdf"
+                                            << "[]"
+                                            << "set_crop"
+                                            << R"({"crop":"1x1"})"
+                                            << "Crop is only for photos.";
+    QTest::addRow("no base name") << "photos"
+                                  << "[]"
+                                  << "set_rename_base"
+                                  << R"({"name":"  "})"
+                                  << "Provide a base name.";
+    QTest::addRow("no subtitle") << "video"
+                                 << "[]"
+                                 << "attach_subtitle"
+                                 << R"({"path":"%QUEUED%"})"
+                                 << "Provide a subtitle path.";
+    QTest::addRow("subtitle without video") << "video"
+                                            << "[]"
+                                            << "attach_subtitle"
+                                            << R"({"subtitle":"/a.srt"})"
+                                            << "Provide the video id or path.";
+    QTest::addRow("subtitle outside its task") << "video"
+                                               << "[]"
+                                               << "attach_subtitle"
+                                               << R"({"path":"%QUEUED%","subtitle":"/a.srt"})"
+                                               << "Choose the Add subtitle task first.";
+    QTest::addRow("subtitle that does not exist") << "video"
+                                                  << R"([["choose_task",{"task":"subtitle"}]])"
+                                                  << "attach_subtitle"
+                                                  << R"({"path":"%QUEUED%","subtitle":"/no/such.srt"})"
+                                                  << "Subtitle file not found.";
+    QTest::addRow("clear subtitle of nothing") << "video"
+                                               << "[]"
+                                               << "clear_subtitle"
+                                               << R"({"id":"x"})"
+                                               << "Provide the video id or path.";
+    QTest::addRow("start without files") << "empty"
+                                         << "[]"
+                                         << "start_conversion"
+                                         << "{}"
+                                         << "Add files first.";
+    QTest::addRow("start without task") << "photos"
+                                        << "[]"
+                                        << "start_conversion"
+                                        << "{}"
+                                        << "Choose a task first.";
+    QTest::addRow("start while converting") << "converting"
+                                            << "[]"
+                                            << "start_conversion"
+                                            << "{}" << busy;
+    QTest::addRow("rename without base name") << "photos"
+                                              << R"([["choose_task",{"task":"rename"}]])"
+                                              << "start_conversion"
+                                              << "{}"
+                                              << "Enter a base name.";
+    QTest::addRow("subtitles without a subtitle") << "video"
+                                                  << R"([["choose_task",{"task":"addSubtitle"}]])"
+                                                  << "start_conversion"
+                                                  << "{}"
+                                                  << "Add a subtitle to a video first.";
+    QTest::addRow("stop with nothing running") << "photos"
+                                               << "[]"
+                                               << "stop_conversion"
+                                               << "{}"
+                                               << "Nothing is converting.";
+    QTest::addRow("revoke without path") << "empty"
+                                         << "[]"
+                                         << "revoke_source_folder"
+                                         << "{}"
+                                         << "Provide the granted folder path.";
+    QTest::addRow("revoke what was never granted") << "empty"
+                                                   << "[]"
+                                                   << "revoke_source_folder"
+                                                   << R"({"path":"/tmp"})"
+                                                   << "That folder is not granted.";
+    QTest::addRow("open folder without a boolean") << "empty"
+                                                   << "[]"
+                                                   << "set_open_folder_after_convert"
+                                                   << R"({"enabled":"maybe"})"
+                                                   << "Provide enabled true or false.";
+    QTest::addRow("grant cancelled") << "empty"
+                                     << "[]"
+                                     << "grant_source_folder"
+                                     << "{}"
+                                     << "The folder grant was cancelled.";
+    QTest::addRow("output folder cancelled") << "empty"
+                                             << "[]"
+                                             << "choose_output_folder"
+                                             << "{}"
+                                             << "The output folder picker was cancelled.";
+}
+
+// A refusal made before any action leaves the session as it was.
+void MCPToolExecutorTest::refusesBadCalls()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, before);
+    QFETCH(QString, tool);
+    QFETCH(QString, arguments);
+    QFETCH(QString, refusal);
+
+    ToolSession session;
+    ToolCalls::prepare(session, setup);
+    QVERIFY(ToolCalls::runAll(session, before));
+    const QJsonObject statusBefore = MCPStatusReport::payload(*session.state);
+    const MCPToolResult result = session.call(tool, object(session, arguments));
+    QCOMPARE(result.text, refusal);
+    QVERIFY(result.isError);
+    QCOMPARE(MCPStatusReport::payload(*session.state), statusBefore);
+}
+
+void MCPToolExecutorTest::changesTheSession_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QString>("value");
+
+    QTest::addRow("status") << "photos"
+                            << "get_status"
+                            << "{}"
+                            << "summary"
+                            << R"("2 photos")";
+    QTest::addRow("add a folder") << "empty"
+                                  << "add_files"
+                                  << "{}"
+                                  << "status.summary"
+                                  << R"("2 photos")";
+    QTest::addRow("remove by path") << "photos"
+                                    << "remove_file"
+                                    << R"({"path":"%QUEUED%"})"
+                                    << "status.summary"
+                                    << R"("1 photo")";
+    QTest::addRow("clear") << "photos"
+                           << "clear_list"
+                           << "{}"
+                           << "status.sessionKind"
+                           << "null";
+    QTest::addRow("task by label") << "photos"
+                                   << "choose_task"
+                                   << R"({"task":"Reduce file size"})"
+                                   << "status.task"
+                                   << R"("reduceSize")";
+    QTest::addRow("leave the task") << "photos"
+                                    << "leave_task"
+                                    << "{}"
+                                    << "status.task"
+                                    << "null";
+    QTest::addRow("jpg") << "photos"
+                         << "set_format"
+                         << R"({"format":"jpg"})"
+                         << "status.format"
+                         << R"("jpeg")";
+    QTest::addRow("video type before files") << "empty"
+                                             << "set_format"
+                                             << R"({"format":"mkv"})"
+                                             << "ok"
+                                             << "true";
+    QTest::addRow("megabytes") << "empty"
+                               << "set_target_size"
+                               << R"({"text":"5","unit":"m"})"
+                               << "status.targetSize"
+                               << R"({"enabled":false,"text":"5","unit":"MB"})";
+    QTest::addRow("target size cleaned") << "empty"
+                                         << "set_target_size"
+                                         << R"({"text":"1,5 MB","enabled":"yes"})"
+                                         << "status.targetSize.text"
+                                         << R"("1.5")";
+    QTest::addRow("square crop") << "photos"
+                                 << "set_crop"
+                                 << R"({"crop":"1x1"})"
+                                 << "status.crop"
+                                 << R"("oneToOne")";
+    QTest::addRow("base name") << "photos"
+                               << "set_rename_base"
+                               << R"({"name":" Trip "})"
+                               << "status.renameBaseName"
+                               << R"("Trip")";
+    QTest::addRow("open folder off") << "empty"
+                                     << "set_open_folder_after_convert"
+                                     << R"({"enabled":"no"})"
+                                     << "status.openFolderAfterConvert"
+                                     << "false";
+    QTest::addRow("focus") << "empty"
+                           << "focus_window"
+                           << "{}"
+                           << "focused"
+                           << "true";
+}
+
+void MCPToolExecutorTest::changesTheSession()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, tool);
+    QFETCH(QString, arguments);
+    QFETCH(QString, member);
+    QFETCH(QString, value);
+
+    ToolSession session;
+    ToolCalls::prepare(session, setup);
+    QJsonObject given = object(session, arguments);
+    if (tool == QLatin1String("add_files")) {
+        const QString folder = FixtureTree::freshFolder(QStringLiteral("intake"));
+        TestMedia::writeImage(folder + QStringLiteral("/a.png"), 20, 20);
+        TestMedia::writeImage(folder + QStringLiteral("/b.png"), 20, 20);
+        given.insert(QStringLiteral("paths"), folder);
+    }
+    const QJsonObject answer = session.succeed(tool, given);
+    QCOMPARE(ToolCalls::member(answer, member), ToolCalls::value(value));
+    if (tool != QLatin1String("get_status")) {
+        QCOMPARE(answer.value(QStringLiteral("ok")), QJsonValue(true));
+        QCOMPARE(answer.value(QStringLiteral("status")).toObject(), MCPStatusReport::payload(*session.state));
+    }
+}
+
+void MCPToolExecutorTest::photoPDFRequestCombinesIntoOneFile()
+{
+    ToolSession session;
+    session.addPhotos(2);
+    const QJsonObject answer =
+        session.succeed(QStringLiteral("choose_task"), {{QStringLiteral("task"), "pdf"}});
+    QCOMPARE(ToolCalls::member(answer, QStringLiteral("status.task")), QJsonValue(QStringLiteral("convert")));
+    QCOMPARE(ToolCalls::member(answer, QStringLiteral("status.format")), QJsonValue(QStringLiteral("pdf")));
+    QVERIFY(session.state->combineIntoOneFile());
+    QCOMPARE(session.state->settings().lastPhotoFormat(), std::optional<OutputFormat>(OutputFormat::pdf));
+}
+
+void MCPToolExecutorTest::renameRefusalKeepsTheName()
+{
+    ToolSession session;
+    session.addPhotos(1);
+    const MCPToolResult result =
+        session.call(QStringLiteral("set_rename_base"), {{QStringLiteral("name"), "..."}});
+    QCOMPARE(result, (MCPToolResult{QStringLiteral("Enter a base name."), true}));
+    QCOMPARE(session.state->renameBaseName(), QStringLiteral("..."));
+}
+
+void MCPToolExecutorTest::openSettingsShowsTheConnectionPage()
+{
+    ToolSession session;
+    QVERIFY(session.succeed(QStringLiteral("open_settings")).value(QStringLiteral("ok")).toBool());
+    QVERIFY(session.state->showSettings());
+    QCOMPARE(session.state->settingsPage(), SettingsPage(SettingsPage::connection));
+    QCOMPARE(session.windowShown, 1);
+}
+
+// Two different photos hold no copies: the start waits for the check to tell, then refuses.
+void MCPToolExecutorTest::startWaitsForTheDuplicateCheck()
+{
+    ToolSession session;
+    session.addPhotos(2);
+    QVERIFY(ToolCalls::runAll(session, QStringLiteral(R"([["choose_task",{"task":"find duplicates"}]])")));
+    QVERIFY(session.state->isFindingDuplicates());
+    const MCPToolResult result = session.call(QStringLiteral("start_conversion"));
+    QCOMPARE(result, (MCPToolResult{QStringLiteral("No duplicates found."), true}));
+    QVERIFY(!session.state->isFindingDuplicates());
+    QCOMPARE(session.windowShown, 0);
+}
+
+void MCPToolExecutorTest::attachesSubtitles_data()
+{
+    QTest::addColumn<QString>("subtitle");
+    QTest::addColumn<QString>("refusal");
+
+    QTest::addRow("a subtitle") << "clip.srt"
+                                << "";
+    QTest::addRow("not a subtitle") << "notes.txt"
+                                    << "That file is not a subtitle.";
+}
+
+void MCPToolExecutorTest::attachesSubtitles()
+{
+    QFETCH(QString, subtitle);
+    QFETCH(QString, refusal);
+
+    ToolSession session;
+    ToolCalls::prepare(session, QStringLiteral("video"));
+    QVERIFY(ToolCalls::runAll(session, QStringLiteral(R"([["choose_task",{"task":"add subtitle"}]])")));
+    const QString path = FixtureTree::writeFile(FixtureTree::freshFolder(QStringLiteral("subs")), subtitle,
+                                                "1\n00:00:00,000 --> 00:00:01,000\nHi\n");
+    const QString id = session.state->items().first().id.toString(QUuid::WithoutBraces);
+    const MCPToolResult result = session.call(
+        QStringLiteral("attach_subtitle"), {{QStringLiteral("id"), id}, {QStringLiteral("subtitle"), path}});
+    if (!refusal.isEmpty()) {
+        QVERIFY(result.isError);
+        QCOMPARE(result.text, session.state->notice().value_or(refusal));
+        return;
+    }
+    QVERIFY2(!result.isError, qPrintable(result.text));
+    QCOMPARE(session.state->items().first().subtitleURL, std::optional<QString>(path));
+    const QJsonObject cleared =
+        session.succeed(QStringLiteral("clear_subtitle"), {{QStringLiteral("id"), id}});
+    QVERIFY(!ToolCalls::member(cleared, QStringLiteral("status.items"))
+                 .toArray()
+                 .at(0)
+                 .toObject()
+                 .contains(QStringLiteral("subtitlePath")));
+}
+
+void MCPToolExecutorTest::sandboxedIntakeRejectsPathsOutsideGrants()
+{
+    ToolSession session;
+    const QString granted = FixtureTree::freshFolder(QStringLiteral("granted"));
+    const QString other = FixtureTree::freshFolder(QStringLiteral("other"));
+    const QString inside = TestMedia::writeImage(granted + QStringLiteral("/in.png"), 20, 20);
+    const QString outside = TestMedia::writeImage(other + QStringLiteral("/out.png"), 20, 20);
+    QVERIFY(session.state->sources().grant(granted));
+
+    qputenv("APP_SANDBOX_CONTAINER_ID", "test");
+    const QJsonObject answer = session.succeed(QStringLiteral("add_files"),
+                                               {{QStringLiteral("paths"), QJsonArray{inside, outside}}});
+    qunsetenv("APP_SANDBOX_CONTAINER_ID");
+
+    QCOMPARE(answer.value(QStringLiteral("added")), QJsonValue(QJsonArray{inside}));
+    QCOMPARE(answer.value(QStringLiteral("rejected")),
+             QJsonValue(QJsonArray{
+                 QJsonObject{{QStringLiteral("path"), outside},
+                             {QStringLiteral("reason"),
+                              QStringLiteral("Outside the folders this app is allowed to read.")}}}));
+}
+
+void MCPToolExecutorTest::panelToolsAnswerWithTheFolder()
+{
+    ToolSession session;
+    const QString folder = QFileInfo(FixtureTree::freshFolder(QStringLiteral("picked"))).canonicalFilePath();
+
+    session.panel->answer = QStringList{folder};
+    const QJsonObject granted = session.succeed(QStringLiteral("grant_source_folder"));
+    QCOMPARE(granted.value(QStringLiteral("folder")).toString(), folder);
+    QCOMPARE(ToolCalls::member(granted, QStringLiteral("status.sourceFolders")),
+             QJsonValue(QJsonArray{folder}));
+
+    const QJsonObject chosen = session.succeed(QStringLiteral("choose_output_folder"));
+    QCOMPARE(chosen.value(QStringLiteral("outputFolder")).toString(), folder);
+    // A cancelled panel keeps the folder chosen before.
+    session.panel->answer.reset();
+    QCOMPARE(session.succeed(QStringLiteral("choose_output_folder"))
+                 .value(QStringLiteral("outputFolder"))
+                 .toString(),
+             folder);
+    QCOMPARE(session.windowShown, 3);
+
+    QVERIFY(session.succeed(QStringLiteral("revoke_source_folder"), {{QStringLiteral("path"), folder}})
+                .value(QStringLiteral("ok"))
+                .toBool());
+    QVERIFY(session.state->sources().folderPaths().isEmpty());
+}
+
+namespace {
+
+// The tool result inside one "tools/call" response of the dispatcher.
+MCPToolResult dispatchCall(const MCPTools &tools, const QString &name, const QJsonObject &arguments)
+{
+    const QJsonObject request{
+        {QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
+        {QStringLiteral("id"), 1},
+        {QStringLiteral("method"), QStringLiteral("tools/call")},
+        {QStringLiteral("params"),
+         QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("arguments"), arguments}}}};
+    auto dispatching = MCPDispatcher::dispatch(QJsonDocument(request).toJson(QJsonDocument::Compact), tools);
+    const MCPServerMessage message = QCoro::waitFor(std::move(dispatching));
+    if (!message) {
+        return {};
+    }
+    const QJsonObject result =
+        QJsonDocument::fromJson(*message).object().value(QStringLiteral("result")).toObject();
+    return MCPToolResult{result.value(QStringLiteral("content"))
+                             .toArray()
+                             .at(0)
+                             .toObject()
+                             .value(QStringLiteral("text"))
+                             .toString(),
+                         result.value(QStringLiteral("isError")).toBool()};
+}
+
+QJsonObject dispatchSuccess(const MCPTools &tools, const QString &name, const QJsonObject &arguments = {})
+{
+    const MCPToolResult result = dispatchCall(tools, name, arguments);
+    if (result.isError) {
+        qWarning().noquote() << name << "was refused:" << result.text;
+        return {};
+    }
+    return QJsonDocument::fromJson(result.text.toUtf8()).object();
+}
+
+} // namespace
+
+void MCPToolExecutorTest::convertsEndToEndThroughTheDispatcher()
+{
+    ToolSession session;
+    const MCPTools tools = makeMCPTools(*session.state, session.host());
+    QCOMPARE(tools.catalog().size(), 20);
+
+    const QString photos = FixtureTree::freshFolder(QStringLiteral("trip"));
+    for (int n = 1; n <= 2; ++n) {
+        TestMedia::ImageOptions options;
+        options.seed = n;
+        TestMedia::writeImage(QStringLiteral("%1/photo-%2.jpg").arg(photos).arg(n), 48, 32, options);
+    }
+    const QString output = QFileInfo(FixtureTree::freshFolder(QStringLiteral("out"))).canonicalFilePath();
+    session.panel->answer = QStringList{output};
+
+    QCOMPARE(dispatchSuccess(tools, QStringLiteral("add_files"), {{QStringLiteral("paths"), photos}})
+                 .value(QStringLiteral("added"))
+                 .toArray()
+                 .size(),
+             2);
+    QVERIFY(!dispatchSuccess(tools, QStringLiteral("choose_task"), {{QStringLiteral("task"), "convert"}})
+                 .isEmpty());
+    QVERIFY(
+        !dispatchSuccess(tools, QStringLiteral("set_format"), {{QStringLiteral("format"), "PNG"}}).isEmpty());
+    QVERIFY(!dispatchSuccess(tools, QStringLiteral("choose_output_folder")).isEmpty());
+    const QJsonObject started =
+        dispatchSuccess(tools, QStringLiteral("start_conversion"), {{QStringLiteral("waitSeconds"), "120"}});
+
+    const QJsonObject status = started.value(QStringLiteral("status")).toObject();
+    QCOMPARE(status.value(QStringLiteral("isConverting")), QJsonValue(false));
+    const QJsonArray items = status.value(QStringLiteral("items")).toArray();
+    QCOMPARE(items.size(), 2);
+    for (const QJsonValue &value : items) {
+        const QJsonObject item = value.toObject();
+        QCOMPARE(item.value(QStringLiteral("status")).toString(), QStringLiteral("succeeded"));
+        const QString written = item.value(QStringLiteral("outputPath")).toString();
+        QCOMPARE(QFileInfo(written).dir().path(), output);
+        QVERIFY2(written.endsWith(QLatin1String(".png")) && QFileInfo::exists(written), qPrintable(written));
+        QVERIFY(!item.contains(QStringLiteral("outputPaths")));
+        QCOMPARE(item.value(QStringLiteral("outputBytes")).toInteger(), QFileInfo(written).size());
+    }
+    QVERIFY(session.windowShown >= 1);
+}
+
+void MCPToolExecutorTest::refusesOnceTheSessionIsGone()
+{
+    ToolSession session;
+    const MCPTools tools = makeMCPTools(*session.state, session.host());
+    session.state.reset();
+    QCOMPARE(dispatchCall(tools, QStringLiteral("get_status"), {}),
+             (MCPToolResult{QStringLiteral("Kestrava Media Converter is not running."), true}));
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QObject>
+
+class MCPToolExecutorTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void refusesBadCalls_data();
+    void refusesBadCalls();
+    void changesTheSession_data();
+    void changesTheSession();
+    void photoPDFRequestCombinesIntoOneFile();
+    void renameRefusalKeepsTheName();
+    void openSettingsShowsTheConnectionPage();
+    void startWaitsForTheDuplicateCheck();
+    void attachesSubtitles_data();
+    void attachesSubtitles();
+    void sandboxedIntakeRejectsPathsOutsideGrants();
+    void panelToolsAnswerWithTheFolder();
+    void convertsEndToEndThroughTheDispatcher();
+    void refusesOnceTheSessionIsGone();
+};
