@@ -1,6 +1,8 @@
 #include "AppDelegate.h"
 #include "AppState.h"
+#include "MCPService.h"
 #include "MCPStdioBridge.h"
+#include "MCPToolExecutor.h"
 #include "ProcessRunner.h"
 #include "QFileDialogPresenter.h"
 #include "SingleInstance.h"
@@ -63,8 +65,15 @@ int main(int argc, char *argv[])
     // the window back.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    AppState session(std::make_shared<QFileDialogPresenter>());
+    const auto presenter = std::make_shared<QFileDialogPresenter>();
+    AppState session(presenter);
     AppDelegate delegate;
+    // Assistant control: the local endpoint starts when the window first appears.
+    MCPService assistant;
+    session.setAssistantAttachment([&assistant, &delegate, presenter](AppState &attached) {
+        MCPToolHost host{[&delegate] { delegate.showMainWindow(); }, presenter};
+        assistant.attach(&attached, makeMCPTools(attached, host));
+    });
     QQmlApplicationEngine engine;
     WindowSetup::prepare(engine, session, delegate);
     const QUrl mainWindow(QStringLiteral("qrc:/Kestrava/Main.qml"));

@@ -570,6 +570,10 @@ public:
     Q_INVOKABLE void startBootstrap();
     // Whether assistant control was attached; set by the first bootstrap.
     bool didAttachMCP() const { return m_didAttachMCP; }
+    // What attaching assistant control does; the application supplies it, since the assistant
+    // endpoint sits above the session. Called by the first bootstrap only.
+    using AssistantAttachment = std::function<void(AppState &)>;
+    void setAssistantAttachment(AssistantAttachment attach);
     // The label shown when no ffmpeg was found: this platform's own pipeline.
     static QString nativeEngineLabel();
     // Brings the application's key window, else its first visible window, to the front.
@@ -579,4 +583,5 @@ public:
 
 private:
     bool m_didAttachMCP = false;
+    AssistantAttachment m_attachAssistant;
 };

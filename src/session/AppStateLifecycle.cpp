@@ -27,7 +27,15 @@ QCoro::Task<void> AppState::bootstrap()
     // Assistant control is attached once per process, however often the window reappears.
     if (!m_didAttachMCP) {
         m_didAttachMCP = true;
+        if (m_attachAssistant) {
+            m_attachAssistant(*this);
+        }
     }
+}
+
+void AppState::setAssistantAttachment(AssistantAttachment attach)
+{
+    m_attachAssistant = std::move(attach);
 }
 
 void AppState::startBootstrap()
