@@ -21,3 +21,16 @@ measure() {
     echo failed
   fi
 }
+
+# Installs the Debian packages named (each package's program has the same name) when their
+# programs are missing; the anchor tools are not part of the project's own dependencies.
+install_missing() {
+  local missing=() p
+  for p in "$@"; do
+    command -v "$p" >/dev/null 2>&1 || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo_cmd=()
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}

@@ -12,15 +12,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../build-bench.sh"
 runs="${1:-5}"
 
 # Anchors only the benchmark needs.
-missing=()
-for p in jdupes rmlint hyperfine; do
-  command -v "$p" >/dev/null 2>&1 || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+install_missing jdupes rmlint hyperfine
 
 build_bench duplicates
 

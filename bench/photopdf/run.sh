@@ -20,15 +20,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../build-bench.sh"
 
 # Anchors only the benchmark needs.
-missing=()
-for p in jpegoptim img2pdf; do
-  command -v "$p" >/dev/null 2>&1 || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+install_missing jpegoptim img2pdf
 
 build_bench photopdf
 
