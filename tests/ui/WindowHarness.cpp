@@ -1,5 +1,7 @@
 #include "WindowHarness.h"
 
+#include "SquareThumbnails.h"
+
 #include "WindowSetup.h"
 
 #include <QMutex>
@@ -47,6 +49,8 @@ WindowHarness::WindowHarness()
         }
     });
     WindowSetup::prepare(*m_engine, *m_session, *m_delegate);
+    m_engine->removeImageProvider(QStringLiteral("thumbnail"));
+    m_engine->addImageProvider(QStringLiteral("thumbnail"), new SquareThumbnails);
     m_engine->load(QUrl(QStringLiteral("qrc:/Kestrava/Main.qml")));
     if (!m_engine->rootObjects().isEmpty()) {
         m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
