@@ -177,7 +177,7 @@ Item {
                     anchors.fill: parent
                     anchors.margins: 8
                     enabled: !bar.converting
-                    text: TaskControls.sanitizedTargetSize(Session.targetSizeText)
+                    value: TaskControls.sanitizedTargetSize(Session.targetSizeText)
                     isFocused: bar.sizeFieldFocused
                     onEdited: clean => Session.targetSizeText = clean
                     onFocusChange: focused => bar.sizeFieldFocused = focused

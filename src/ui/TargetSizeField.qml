@@ -9,6 +9,13 @@ TextInput {
 
     // Cleared by the parent to end editing, as when a run starts.
     property bool isFocused: false
+    // The size the field shows, bound by the parent. Cleaning a keystroke assigns the text, which
+    // would cut a binding on `text` itself; the field therefore copies this value in whenever it
+    // changes, so it keeps following its source after any edit.
+    property string value
+
+    onValueChanged: if (text !== value) text = value
+    Component.onCompleted: text = value
 
     // The sanitized text after each keystroke; the parent writes it back into the session.
     signal edited(string text)

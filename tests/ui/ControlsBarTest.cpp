@@ -60,6 +60,11 @@ bool shown(QObject *object)
 
 } // namespace
 
+void ControlsBarTest::cleanupTestCase()
+{
+    QmlHarness::release();
+}
+
 void ControlsBarTest::init()
 {
     QmlHarness::instance().reset();
@@ -70,11 +75,10 @@ void ControlsBarTest::taskButtonsFollowTheKind_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QStringList>("labels");
     QTest::addRow("photos") << "photo"
-                            << QStringList{"Convert",         "Images to PDF", "Reduce file size", "Crop",
-                                           "Rename",          "Find duplicates"};
-    QTest::addRow("videos") << "video"
-                            << QStringList{"Convert",      "Reduce file size", "Rename", "Add subtitle",
-                                           "Extract music", "Find duplicates"};
+                            << QStringList{"Convert", "Reduce file size", "Crop", "Rename",
+                                           "Find duplicates"};
+    QTest::addRow("videos") << "video" << QStringList{"Convert",          "Extract music", "Add subtitle",
+                                                      "Reduce file size", "Rename",        "Find duplicates"};
     QTest::addRow("PDFs") << "pdf" << QStringList{"Convert", "Combine PDFs", "Find duplicates"};
 }
 
@@ -100,7 +104,7 @@ void ControlsBarTest::taskButtonsAreDisabledDuringARun()
     auto bar = makeBar();
     harness.session().setConverting(true);
     bool enabled = true;
-    QCOMPARE(taskLabels(bar.get(), &enabled).size(), 6);
+    QCOMPARE(taskLabels(bar.get(), &enabled).size(), 5);
     QVERIFY(!enabled);
     // A run started elsewhere shows its Stop button above the task choices.
     QObject *primary = findNamed(bar.get(), QStringLiteral("primaryButton"));
@@ -114,10 +118,10 @@ void ControlsBarTest::formatMenuOffersTheKindsFormats_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QStringList>("titles");
-    QTest::addRow("photos") << "photo"
-                            << QStringList{"JPEG", "PNG", "HEIC", "WebP", "GIF", "PDF"};
+    QTest::addRow("photos") << "photo" << QStringList{"JPEG", "PNG", "HEIC", "WebP", "GIF", "PDF"};
     QTest::addRow("PDFs") << "pdf" << QStringList{"JPEG", "PNG", "HEIC", "WebP", "GIF"};
-    QTest::addRow("videos") << "video" << QStringList{"MP4", "MOV", "MKV", "WebM", "AVI", "M4V", "MPEG", "WMV"};
+    QTest::addRow("videos") << "video"
+                            << QStringList{"MP4", "MOV", "MKV", "WebM", "AVI", "M4V", "MPEG", "WMV"};
 }
 
 void ControlsBarTest::formatMenuOffersTheKindsFormats()
@@ -144,19 +148,26 @@ void ControlsBarTest::formatMenuOffersTheKindsFormats()
 void ControlsBarTest::unitMenuFollowsTheTask_data()
 {
     QTest::addColumn<QString>("task");
+    QTest::addColumn<QString>("format");
     QTest::addColumn<QStringList>("units");
-    QTest::addRow("convert") << "convert" << QStringList{"KB", "MB", "GB"};
-    QTest::addRow("images to PDF") << "imagesToPDF" << QStringList{"KB", "MB", "GB"};
-    QTest::addRow("reduce size") << "reduceSize" << QStringList{"MB", "GB"};
+    QTest::addRow("convert") << "convert"
+                             << "png" << QStringList{"KB", "MB", "GB"};
+    QTest::addRow("photos into one PDF") << "convert"
+                                         << "pdf" << QStringList{"KB", "MB", "GB"};
+    QTest::addRow("reduce size") << "reduceSize"
+                                 << "png" << QStringList{"MB", "GB"};
 }
 
 void ControlsBarTest::unitMenuFollowsTheTask()
 {
     QFETCH(QString, task);
+    QFETCH(QString, format);
     QFETCH(QStringList, units);
     QmlHarness &harness = QmlHarness::instance();
     harness.addFiles(namesOf(QStringLiteral("photo"), 2));
     auto bar = makeBar();
+    harness.session().setProperty("selectedFormat", format);
+    harness.session().setCombineIntoOneFile(format == QLatin1String("pdf"));
     harness.session().setSizeEnabled(true);
     harness.session().openTask(task);
     QObject *menu = findNamed(bar.get(), QStringLiteral("unitMenu"));
@@ -197,6 +208,7 @@ void ControlsBarTest::combineSwitchAppearsForPhotosToPDF()
 void ControlsBarTest::primaryButtonInEveryState_data()
 {
     QTest::addColumn<QString>("task");
+    QTest::addColumn<QString>("format");
     QTest::addColumn<bool>("converting");
     QTest::addColumn<bool>("finished");
     QTest::addColumn<QString>("title");
@@ -205,26 +217,48 @@ void ControlsBarTest::primaryButtonInEveryState_data()
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<bool>("doneMark");
 
-    QTest::addRow("convert ready") << "convert" << false << false << "Convert" << "Ctrl+S" << "Convert Ctrl+S" << true
-                                   << false;
-    QTest::addRow("crop ready") << "crop" << false << false << "Crop" << "Ctrl+S" << "Crop Ctrl+S" << true << false;
-    QTest::addRow("rename without a name") << "rename" << false << false << "Rename" << "Ctrl+S" << "Rename Ctrl+S"
-                                           << false << false;
-    QTest::addRow("reduce size ready") << "reduceSize" << false << false << "Convert" << "Ctrl+S"
+    QTest::addRow("convert ready") << "convert"
+                                   << "png" << false << false << "Convert"
+                                   << "Ctrl+S"
+                                   << "Convert Ctrl+S" << true << false;
+    QTest::addRow("crop ready") << "crop"
+                                << "png" << false << false << "Crop"
+                                << "Ctrl+S"
+                                << "Crop Ctrl+S" << true << false;
+    QTest::addRow("rename without a name") << "rename"
+                                           << "png" << false << false << "Rename"
+                                           << "Ctrl+S"
+                                           << "Rename Ctrl+S" << false << false;
+    QTest::addRow("reduce size ready") << "reduceSize"
+                                       << "png" << false << false << "Convert"
+                                       << "Ctrl+S"
                                        << "Convert Ctrl+S" << true << false;
-    QTest::addRow("images to PDF ready") << "imagesToPDF" << false << false << "Convert" << "Ctrl+S"
-                                         << "Convert Ctrl+S" << true << false;
-    QTest::addRow("duplicates before a check") << "removeDuplicates" << false << false << "Remove copies"
-                                               << "Ctrl+S" << "Move the copies to the Trash Ctrl+S" << false << false;
-    QTest::addRow("converting") << "convert" << true << false << "Stop" << "Ctrl+." << "Stop Ctrl+." << true << false;
-    QTest::addRow("converting after a finished run")
-        << "convert" << true << true << "Stop" << "Ctrl+." << "Stop Ctrl+." << true << false;
-    QTest::addRow("finished") << "convert" << false << true << "Done" << "" << "Done" << true << true;
+    QTest::addRow("photos into one PDF ready") << "convert"
+                                               << "pdf" << false << false << "Convert"
+                                               << "Ctrl+S"
+                                               << "Convert Ctrl+S" << true << false;
+    QTest::addRow("duplicates before a check") << "removeDuplicates"
+                                               << "png" << false << false << "Remove copies"
+                                               << "Ctrl+S"
+                                               << "Move the copies to the Trash Ctrl+S" << false << false;
+    QTest::addRow("converting") << "convert"
+                                << "png" << true << false << "Stop"
+                                << "Ctrl+."
+                                << "Stop Ctrl+." << true << false;
+    QTest::addRow("converting after a finished run") << "convert"
+                                                     << "png" << true << true << "Stop"
+                                                     << "Ctrl+."
+                                                     << "Stop Ctrl+." << true << false;
+    QTest::addRow("finished") << "convert"
+                              << "png" << false << true << "Done"
+                              << ""
+                              << "Done" << true << true;
 }
 
 void ControlsBarTest::primaryButtonInEveryState()
 {
     QFETCH(QString, task);
+    QFETCH(QString, format);
     QFETCH(bool, converting);
     QFETCH(bool, finished);
     QFETCH(QString, title);
@@ -237,7 +271,8 @@ void ControlsBarTest::primaryButtonInEveryState()
     AppState &session = harness.session();
     harness.addFiles(namesOf(QStringLiteral("photo"), 2), 5'000'000);
     session.setTargetSizeText(QStringLiteral("1"));
-    session.setSelectedFormat(OutputFormat::png);
+    session.setSelectedFormat(OutputFormat::fromRawValue(format).value());
+    session.setCombineIntoOneFile(format == QLatin1String("pdf"));
     session.setRenameBaseName(QString());
     auto bar = makeBar();
     session.openTask(task);
@@ -274,7 +309,8 @@ void ControlsBarTest::progressLabelTexts_data()
     QTest::addRow("images to PDF") << false << 0.1 << "imagesToPDF" << false << "Building PDF… 10%";
     QTest::addRow("photos into one PDF") << false << 0.2 << "convert" << true << "Building PDF… 20%";
     QTest::addRow("combining PDFs") << false << 0.3 << "combinePDFs" << false << "Combining PDFs… 30%";
-    QTest::addRow("moving copies") << false << 0.4 << "removeDuplicates" << false << "Moving copies to the Trash… 40%";
+    QTest::addRow("moving copies") << false << 0.4 << "removeDuplicates" << false
+                                   << "Moving copies to the Trash… 40%";
     QTest::addRow("converting") << false << 0.0 << "convert" << false << "Converting… 0%";
     QTest::addRow("no task") << false << 0.5 << "" << false << "Converting… 50%";
 }
@@ -336,6 +372,9 @@ void ControlsBarTest::selectFieldClosesWithoutChangingWhenDisabled()
         selection: "a"
     })");
     QVERIFY(field);
+    // The menu opens as a popup, which needs the window the field lies in.
+    QQuickWindow *window = harness.show(qobject_cast<QQuickItem *>(field.get()), 300, 200);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
     QMetaObject::invokeMethod(field.get(), "open");
     QTRY_VERIFY(field->property("isOpen").toBool());
     field->setProperty("isDisabled", true);

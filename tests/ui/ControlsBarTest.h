@@ -8,6 +8,7 @@ class ControlsBarTest : public QObject
 
 private Q_SLOTS:
     void init();
+    void cleanupTestCase();
     void taskButtonsFollowTheKind_data();
     void taskButtonsFollowTheKind();
     void taskButtonsAreDisabledDuringARun();

@@ -47,10 +47,32 @@ void collectNamed(QObject *object, const QString &name, QList<QObject *> &found,
 
 } // namespace
 
+std::unique_ptr<QmlHarness> &QmlHarness::slot()
+{
+    static std::unique_ptr<QmlHarness> harness;
+    return harness;
+}
+
 QmlHarness &QmlHarness::instance()
 {
-    static QmlHarness harness;
-    return harness;
+    std::unique_ptr<QmlHarness> &harness = slot();
+    if (!harness) {
+        harness.reset(new QmlHarness);
+    }
+    return *harness;
+}
+
+void QmlHarness::release()
+{
+    slot().reset();
+}
+
+QmlHarness::~QmlHarness()
+{
+    // The window's items belong to the engine's components: the window goes first, then the
+    // engine, and the session the engine serves last.
+    m_window.reset();
+    m_engine.reset();
 }
 
 QmlHarness::QmlHarness()
@@ -81,7 +103,8 @@ void QmlHarness::reset()
 std::unique_ptr<QObject> QmlHarness::create(const QByteArray &qml)
 {
     QQmlComponent component(m_engine.get());
-    component.setData("import QtQuick\nimport Kestrava\n" + qml, QUrl(QStringLiteral("qrc:/Kestrava/TestHost.qml")));
+    component.setData("import QtQuick\nimport Kestrava\n" + qml,
+                      QUrl(QStringLiteral("qrc:/Kestrava/TestHost.qml")));
     if (component.isError()) {
         qWarning().noquote() << component.errorString();
     }
@@ -134,4 +157,3 @@ QList<QObject *> findAllNamed(QObject *root, const QString &name)
     collectNamed(root, name, found, seen);
     return found;
 }
-

@@ -20,6 +20,9 @@ class QmlHarness
 {
 public:
     static QmlHarness &instance();
+    // Ends the harness (its window, engine and session) while the application still runs; the
+    // next instance() starts a fresh one. Each test class calls it when it is done.
+    static void release();
 
     AppState &session() { return *m_session; }
     QQmlEngine &engine() { return *m_engine; }
@@ -37,8 +40,13 @@ public:
 
     const QStringList &warnings() const { return m_warnings; }
 
+    ~QmlHarness();
+    QmlHarness(const QmlHarness &) = delete;
+    QmlHarness &operator=(const QmlHarness &) = delete;
+
 private:
     QmlHarness();
+    static std::unique_ptr<QmlHarness> &slot();
 
     std::unique_ptr<AppState> m_session;
     std::unique_ptr<AppDelegate> m_delegate;
@@ -52,4 +60,6 @@ private:
 QObject *findNamed(QObject *root, const QString &name);
 QList<QObject *> findAllNamed(QObject *root, const QString &name);
 
-#define QVERIFY_NO_QML_WARNINGS() QVERIFY2(QmlHarness::instance().warnings().isEmpty(), qPrintable(QmlHarness::instance().warnings().join(QLatin1Char('\n'))))
+#define QVERIFY_NO_QML_WARNINGS()                                                                            \
+    QVERIFY2(QmlHarness::instance().warnings().isEmpty(),                                                    \
+             qPrintable(QmlHarness::instance().warnings().join(QLatin1Char('\n'))))

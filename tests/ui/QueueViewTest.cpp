@@ -43,6 +43,11 @@ bool childShown(QObject *row, const QString &name)
 
 } // namespace
 
+void QueueViewTest::cleanupTestCase()
+{
+    QmlHarness::release();
+}
+
 void QueueViewTest::init()
 {
     QmlHarness::instance().reset();

@@ -8,6 +8,7 @@ class QueueViewTest : public QObject
 
 private Q_SLOTS:
     void init();
+    void cleanupTestCase();
     void modelSignalsRowLevelChanges();
     void modelResetsOnlyWhenTheOrderChanges();
     void targetNameFollowsTheOutputs_data();
