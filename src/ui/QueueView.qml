@@ -14,16 +14,13 @@ Item {
     property var groups: Session.duplicateListGroups ?? []
     property var ungroupedItems: Session.duplicateUngroupedItems ?? []
     readonly property bool grouped: groups.length > 0
-    // Where each card's numbering starts: the running totals of the earlier cards' sizes.
-    readonly property var cardOffsets: {
-        const offsets = [];
+    // Where a card's numbering starts: the total size of the cards before it. It reads the groups
+    // itself, so a card made while the groups change never sees a stale table of offsets.
+    function cardOffset(cardIndex) {
         let total = 0;
-        for (let i = 0; i < groups.length; ++i) {
-            offsets.push(total);
+        for (let i = 0; i < Math.min(cardIndex, groups.length); ++i)
             total += groups[i].items.length;
-        }
-        offsets.push(total);
-        return offsets;
+        return total;
     }
 
     // Asks the desktop's file viewer to show these files selected. Without a handler the folder
@@ -114,7 +111,7 @@ Item {
                             delegate: QueueRow {
                                 id: cardRow
                                 width: cardRows.width
-                                positionOffset: view.cardOffsets[groupCard.index]
+                                positionOffset: view.cardOffset(groupCard.index)
                                 showsDivider: index < cardModel.count - 1
                                 subtitleMode: view.subtitleMode
                                 subtitleEnabled: view.subtitleEnabled

@@ -35,6 +35,17 @@ QList<QQuickItem *> shownRows(QObject *view)
     return rows;
 }
 
+// Whether no two rows lie at the same height.
+bool stacked(const QList<QQuickItem *> &rows)
+{
+    for (qsizetype n = 1; n < rows.size(); ++n) {
+        if (rows.at(n)->mapToScene({0, 0}).y() <= rows.at(n - 1)->mapToScene({0, 0}).y()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool childShown(QObject *row, const QString &name)
 {
     QObject *child = findNamed(row, name);
@@ -213,6 +224,8 @@ void QueueViewTest::duplicateCardsNumberOnAcrossCards()
     view->setProperty("ungroupedItems", QStringList{idText(ids.at(2))});
 
     QTRY_COMPARE(shownRows(view.get()).size(), 5);
+    // The cards stack at the next polish; until then they all lie at the top.
+    QTRY_VERIFY(stacked(shownRows(view.get())));
     const QList<QQuickItem *> rows = shownRows(view.get());
     const QList<int> expectedItems{0, 3, 1, 4, 2};
     for (int n = 0; n < 5; ++n) {
