@@ -6,6 +6,7 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -80,6 +81,13 @@ QObject *WindowHarness::find(const QString &objectName) const
 QObject *WindowHarness::action(const char *name) const
 {
     return m_window->property(name).value<QObject *>();
+}
+
+bool WindowHarness::waitForFrame()
+{
+    QSignalSpy swapped(m_window, &QQuickWindow::frameSwapped);
+    m_window->update();
+    return swapped.wait();
 }
 
 void WindowHarness::reset()
