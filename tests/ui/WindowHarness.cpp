@@ -1,7 +1,6 @@
 #include "WindowHarness.h"
 
 #include "SquareThumbnails.h"
-
 #include "WindowSetup.h"
 
 #include <QMutex>
