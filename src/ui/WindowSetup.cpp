@@ -9,13 +9,32 @@
 #include <QPointer>
 #include <QQmlEngine>
 
+namespace {
+
+QPointer<AppState> currentSession;
+QPointer<AppDelegate> currentDelegate;
+
+} // namespace
+
 void WindowSetup::prepare(QQmlEngine &engine, AppState &session, AppDelegate &delegate)
 {
     // The session and the delegate outlive every engine; QML must never take ownership of them.
     QQmlEngine::setObjectOwnership(&session, QQmlEngine::CppOwnership);
     QQmlEngine::setObjectOwnership(&delegate, QQmlEngine::CppOwnership);
-    qmlRegisterSingletonInstance<AppState>("Kestrava", 1, 0, "Session", &session);
-    qmlRegisterSingletonInstance<AppDelegate>("Kestrava", 1, 0, "AppDelegate", &delegate);
+    // The types are registered once per process (the module is sealed after its first import);
+    // each engine asks for its singletons when it first needs them and gets the pair prepared
+    // last, so a later engine (a reopened window, a test) can serve another session.
+    currentSession = &session;
+    currentDelegate = &delegate;
+    static const bool registered = [] {
+        qmlRegisterSingletonType<AppState>("Kestrava", 1, 0, "Session",
+                                           [](QQmlEngine *, QJSEngine *) -> QObject * { return currentSession.data(); });
+        qmlRegisterSingletonType<AppDelegate>(
+            "Kestrava", 1, 0, "AppDelegate",
+            [](QQmlEngine *, QJSEngine *) -> QObject * { return currentDelegate.data(); });
+        return true;
+    }();
+    Q_UNUSED(registered);
     engine.addImportPath(QStringLiteral("qrc:/"));
     // Rows ask for their pictures as image://thumbnail/<percent-encoded path>; the engine owns
     // the provider.

@@ -286,6 +286,8 @@ void MainWindowTest::clickOnAButtonActsAndDismisses()
     auto *clear = qobject_cast<QQuickItem *>(m_harness->find(QStringLiteral("clearButton")));
     QVERIFY(clear != nullptr);
     QTRY_VERIFY(clear->isVisible() && clear->width() > 0);
+    // Until the next frame the list, not yet laid out, still lies over the header.
+    QVERIFY(m_harness->waitForFrame());
     QTest::mouseClick(m_harness->window(), Qt::LeftButton, {}, centreOf(clear));
     QCOMPARE(session.itemCount(), 0);
     QVERIFY(!session.toast().has_value());

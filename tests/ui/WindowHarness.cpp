@@ -1,9 +1,11 @@
 #include "WindowHarness.h"
 
+#include "SquareThumbnails.h"
 #include "WindowSetup.h"
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -47,6 +49,8 @@ WindowHarness::WindowHarness()
         }
     });
     WindowSetup::prepare(*m_engine, *m_session, *m_delegate);
+    m_engine->removeImageProvider(QStringLiteral("thumbnail"));
+    m_engine->addImageProvider(QStringLiteral("thumbnail"), new SquareThumbnails);
     m_engine->load(QUrl(QStringLiteral("qrc:/Kestrava/Main.qml")));
     if (!m_engine->rootObjects().isEmpty()) {
         m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
@@ -76,6 +80,13 @@ QObject *WindowHarness::find(const QString &objectName) const
 QObject *WindowHarness::action(const char *name) const
 {
     return m_window->property(name).value<QObject *>();
+}
+
+bool WindowHarness::waitForFrame()
+{
+    QSignalSpy swapped(m_window, &QQuickWindow::frameSwapped);
+    m_window->update();
+    return swapped.wait();
 }
 
 void WindowHarness::reset()

@@ -33,6 +33,9 @@ public:
     // The value of the window's property `name` (the command actions are properties).
     QObject *action(const char *name) const;
 
+    // Waits until the window has drawn a frame after this call, so its layouts are in place as a
+    // person would see them; items are laid out at the polish before each frame.
+    bool waitForFrame();
     // Moves the session's clock on.
     void advanceClock(qint64 ms) { m_now = m_now.addMSecs(ms); }
     // Puts the session back to an empty list with no task, notice, toast or settings shown.

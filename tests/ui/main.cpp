@@ -1,5 +1,7 @@
 #include "BootstrapTest.h"
+#include "ControlsBarTest.h"
 #include "MainWindowTest.h"
+#include "QueueViewTest.h"
 #include "SingleInstanceTest.h"
 #include "TestEnvironment.h"
 
@@ -8,4 +10,4 @@
 
 Q_IMPORT_QML_PLUGIN(KestravaPlugin)
 
-KESTRAVA_TEST_MAIN(QApplication, MainWindowTest, SingleInstanceTest, BootstrapTest)
+KESTRAVA_TEST_MAIN(QApplication, MainWindowTest, SingleInstanceTest, BootstrapTest, ControlsBarTest, QueueViewTest)

@@ -1,0 +1,201 @@
+#include "ControlsBarText.h"
+
+#include "OutputFormat.h"
+#include "PhotoCrop.h"
+#include "RenameNaming.h"
+#include "SizeUnit.h"
+#include "TargetSizeParser.h"
+
+#include <QVariantMap>
+#include <cmath>
+
+namespace {
+
+const QString kSaveShortcut = QStringLiteral("Ctrl+S");
+const QString kStopShortcut = QStringLiteral("Ctrl+.");
+
+QString percentText(double progress)
+{
+    return QString::number(qint64(std::round(progress * 100.0))) + QLatin1Char('%');
+}
+
+QVariantMap option(const QString &value, const QString &title)
+{
+    return {{QStringLiteral("value"), value}, {QStringLiteral("title"), title}};
+}
+
+} // namespace
+
+ControlsBarText::PrimaryAction ControlsBarText::primaryAction(bool isConverting, bool showsFinishedMark)
+{
+    if (isConverting) {
+        return PrimaryAction::stop;
+    }
+    return showsFinishedMark ? PrimaryAction::done : PrimaryAction::convert;
+}
+
+QString ControlsBarText::primaryTitle(bool isConverting, bool showsFinishedMark, std::optional<WorkTask> task)
+{
+    switch (primaryAction(isConverting, showsFinishedMark)) {
+    case PrimaryAction::stop:
+        return QStringLiteral("Stop");
+    case PrimaryAction::done:
+        return QStringLiteral("Done");
+    case PrimaryAction::convert:
+        break;
+    }
+    if (!task) {
+        return QStringLiteral("Convert");
+    }
+    switch (task->value()) {
+    case WorkTask::crop:
+        return QStringLiteral("Crop");
+    case WorkTask::rename:
+        return QStringLiteral("Rename");
+    case WorkTask::extractMusic:
+        return QStringLiteral("Extract");
+    case WorkTask::removeDuplicates:
+        return QStringLiteral("Remove copies");
+    default:
+        return QStringLiteral("Convert");
+    }
+}
+
+QString ControlsBarText::primaryShortcut(bool isConverting, bool showsFinishedMark)
+{
+    switch (primaryAction(isConverting, showsFinishedMark)) {
+    case PrimaryAction::stop:
+        return kStopShortcut;
+    case PrimaryAction::done:
+        return {};
+    case PrimaryAction::convert:
+        break;
+    }
+    return kSaveShortcut;
+}
+
+QString ControlsBarText::primaryHelp(bool isConverting, bool showsFinishedMark, std::optional<WorkTask> task)
+{
+    switch (primaryAction(isConverting, showsFinishedMark)) {
+    case PrimaryAction::stop:
+        return QStringLiteral("Stop ") + kStopShortcut;
+    case PrimaryAction::done:
+        return QStringLiteral("Done");
+    case PrimaryAction::convert:
+        break;
+    }
+    if (task == WorkTask::removeDuplicates) {
+        return QStringLiteral("Move the copies to the Trash ") + kSaveShortcut;
+    }
+    return primaryTitle(isConverting, showsFinishedMark, task) + QLatin1Char(' ') + kSaveShortcut;
+}
+
+QString ControlsBarText::progressLabel(bool isScanning, double progress, std::optional<WorkTask> task,
+                                       bool combinesPhotosIntoOnePDF)
+{
+    if (isScanning) {
+        return QStringLiteral("Reading files…");
+    }
+    if (std::round(progress * 100.0) > 98.0) {
+        return QStringLiteral("Finishing…");
+    }
+    const QString percent = percentText(progress);
+    if (task == WorkTask::rename) {
+        return QStringLiteral("Renaming… ") + percent;
+    }
+    if (task == WorkTask::imagesToPDF || combinesPhotosIntoOnePDF) {
+        return QStringLiteral("Building PDF… ") + percent;
+    }
+    if (task == WorkTask::combinePDFs) {
+        return QStringLiteral("Combining PDFs… ") + percent;
+    }
+    if (task == WorkTask::removeDuplicates) {
+        return QStringLiteral("Moving copies to the Trash… ") + percent;
+    }
+    return QStringLiteral("Converting… ") + percent;
+}
+
+QString TaskControls::taskLabel(const QString &task)
+{
+    const std::optional<WorkTask> value = WorkTask::fromRawValue(task);
+    return value ? value->title() : QString();
+}
+
+QString TaskControls::primaryAction(bool isConverting, bool showsFinishedMark)
+{
+    switch (ControlsBarText::primaryAction(isConverting, showsFinishedMark)) {
+    case ControlsBarText::PrimaryAction::stop:
+        return QStringLiteral("stop");
+    case ControlsBarText::PrimaryAction::done:
+        return QStringLiteral("done");
+    case ControlsBarText::PrimaryAction::convert:
+        break;
+    }
+    return QStringLiteral("convert");
+}
+
+QString TaskControls::primaryTitle(bool isConverting, bool showsFinishedMark, const QString &task)
+{
+    return ControlsBarText::primaryTitle(isConverting, showsFinishedMark, WorkTask::fromRawValue(task));
+}
+
+QString TaskControls::primaryShortcut(bool isConverting, bool showsFinishedMark)
+{
+    return ControlsBarText::primaryShortcut(isConverting, showsFinishedMark);
+}
+
+QString TaskControls::primaryHelp(bool isConverting, bool showsFinishedMark, const QString &task)
+{
+    return ControlsBarText::primaryHelp(isConverting, showsFinishedMark, WorkTask::fromRawValue(task));
+}
+
+QString TaskControls::progressLabel(bool isScanning, double progress, const QString &task,
+                                    bool combinesPhotosIntoOnePDF)
+{
+    return ControlsBarText::progressLabel(isScanning, progress, WorkTask::fromRawValue(task),
+                                          combinesPhotosIntoOnePDF);
+}
+
+QVariantList TaskControls::formatOptions(const QString &kind)
+{
+    QVariantList options;
+    if (const std::optional<MediaKind> value = MediaKind::fromRawValue(kind)) {
+        for (const OutputFormat format : OutputFormat::formats(*value)) {
+            options.append(option(format.rawValue(), format.displayName()));
+        }
+    }
+    return options;
+}
+
+QVariantList TaskControls::unitOptions(const QString &task)
+{
+    QVariantList options;
+    const bool reducing = WorkTask::fromRawValue(task) == WorkTask::reduceSize;
+    const QList<SizeUnit> units = reducing ? SizeUnit::reduceOptions()
+                                           : QList<SizeUnit>(SizeUnit::allCases().begin(), SizeUnit::allCases().end());
+    for (const SizeUnit unit : units) {
+        options.append(option(unit.rawValue(), unit.label()));
+    }
+    return options;
+}
+
+QVariantList TaskControls::cropOptions()
+{
+    QVariantList options;
+    for (const PhotoCrop crop : PhotoCrop::allCases()) {
+        QVariantMap entry = option(crop.rawValue(), crop.label());
+        entry.insert(QStringLiteral("ratio"), crop.ratio().value_or(0.0));
+        options.append(entry);
+    }
+    return options;
+}
+
+QString TaskControls::sanitizedTargetSize(const QString &text)
+{
+    return TargetSizeParser::sanitizedText(text);
+}
+
+QString TaskControls::renameFieldText(const QString &text)
+{
+    return RenameNaming::fieldText(text);
+}

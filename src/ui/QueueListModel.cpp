@@ -1,0 +1,390 @@
+#include "QueueListModel.h"
+
+#include "AppState.h"
+#include "ByteFormat.h"
+
+#include <QFileInfo>
+#include <QMetaMethod>
+#include <QMetaProperty>
+#include <algorithm>
+
+namespace {
+
+QString idText(const QUuid &id)
+{
+    return id.toString(QUuid::WithoutBraces);
+}
+
+QString fileName(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
+QString statusText(ItemStatus::Case state)
+{
+    switch (state) {
+    case ItemStatus::Case::queued:
+        return QStringLiteral("queued");
+    case ItemStatus::Case::converting:
+        return QStringLiteral("converting");
+    case ItemStatus::Case::succeeded:
+        return QStringLiteral("succeeded");
+    case ItemStatus::Case::failed:
+        return QStringLiteral("failed");
+    case ItemStatus::Case::skipped:
+        return QStringLiteral("skipped");
+    }
+    return {};
+}
+
+// Whether two records of the same item would draw differently.
+bool drawsAlike(const MediaItem &a, const MediaItem &b)
+{
+    return a.url == b.url && a.displayPath == b.displayPath && a.kind == b.kind
+           && a.originalBytes == b.originalBytes && a.status == b.status && a.outputBytes == b.outputBytes
+           && a.outputURL == b.outputURL && a.outputURLs == b.outputURLs && a.errorMessage == b.errorMessage
+           && a.subtitleURL == b.subtitleURL;
+}
+
+QList<QUuid> idsOf(const QList<MediaItem> &items)
+{
+    QList<QUuid> ids;
+    ids.reserve(items.size());
+    for (const MediaItem &item : items) {
+        ids.append(item.id);
+    }
+    return ids;
+}
+
+// The session's maps the rows read, each announced by its property's change signal.
+constexpr const char *kLookupProperties[] = {"renamePreviewNames", "likelySizes", "duplicateNotes"};
+
+} // namespace
+
+QueueListModel::QueueListModel(QObject *parent)
+    : QAbstractListModel(parent)
+{}
+
+int QueueListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QHash<int, QByteArray> QueueListModel::roleNames() const
+{
+    return {
+        {IdRole, "itemID"},
+        {UrlRole, "url"},
+        {NameRole, "name"},
+        {FolderRole, "folder"},
+        {DisplayPathRole, "displayPath"},
+        {KindRole, "kind"},
+        {StatusRole, "status"},
+        {ProgressRole, "progress"},
+        {MessageRole, "message"},
+        {OriginalBytesRole, "originalBytes"},
+        {OriginalSizeTextRole, "originalSizeText"},
+        {OutputBytesRole, "outputBytes"},
+        {OutputSizeTextRole, "outputSizeText"},
+        {OutputsRole, "outputs"},
+        {TargetNameRole, "targetName"},
+        {LikelySizeLabelRole, "likelySizeLabel"},
+        {LikelySizeIsSmallerRole, "likelySizeIsSmaller"},
+        {NoteRole, "note"},
+        {SubtitleURLRole, "subtitleURL"},
+        {SubtitleNameRole, "subtitleName"},
+        {ShowsDuplicateTagRole, "showsDuplicateTag"},
+    };
+}
+
+QVariant QueueListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+        return {};
+    }
+    const MediaItem &item = m_rows.at(index.row());
+    const QString id = idText(item.id);
+    switch (role) {
+    case IdRole:
+        return id;
+    case UrlRole:
+        return item.url;
+    case NameRole:
+        return fileName(item.url);
+    case FolderRole:
+        return QFileInfo(item.url).path();
+    case DisplayPathRole:
+        return item.displayPath;
+    case KindRole:
+        return item.kind.rawValue();
+    case StatusRole:
+        return statusText(item.status.state());
+    case ProgressRole:
+        return item.status.progress();
+    case MessageRole:
+        return item.status.message();
+    case OriginalBytesRole:
+        return item.originalBytes;
+    case OriginalSizeTextRole:
+        return ByteFormat::string(item.originalBytes);
+    case OutputBytesRole:
+        return item.outputBytes ? QVariant(*item.outputBytes) : QVariant();
+    case OutputSizeTextRole:
+        return item.outputBytes ? ByteFormat::string(*item.outputBytes) : QString();
+    case OutputsRole:
+        return outputsOf(item);
+    case TargetNameRole:
+        return targetName(item, lookupText(m_previewNames, id));
+    case LikelySizeLabelRole:
+        return m_likelySizes.value(id).toMap().value(QStringLiteral("label")).toString();
+    case LikelySizeIsSmallerRole: {
+        const QVariant bytes = m_likelySizes.value(id).toMap().value(QStringLiteral("bytes"));
+        return bytes.isValid() && bytes.toLongLong() < item.originalBytes;
+    }
+    case NoteRole:
+        return m_notes.value(id).toString();
+    case SubtitleURLRole:
+        return item.subtitleURL.value_or(QString());
+    case SubtitleNameRole:
+        return item.subtitleURL ? fileName(*item.subtitleURL) : QString();
+    case ShowsDuplicateTagRole:
+        return m_copySet.contains(id);
+    default:
+        return {};
+    }
+}
+
+QStringList QueueListModel::outputsOf(const MediaItem &item)
+{
+    if (!item.outputURLs.isEmpty()) {
+        return item.outputURLs;
+    }
+    return item.outputURL ? QStringList{*item.outputURL} : QStringList{};
+}
+
+QString QueueListModel::targetName(const MediaItem &item, const std::optional<QString> &previewName)
+{
+    const bool succeeded = item.status.state() == ItemStatus::Case::succeeded;
+    if (item.kind == MediaKind::pdf && succeeded) {
+        const QStringList outputs = outputsOf(item);
+        if (!outputs.isEmpty() && lowercasedExtension(outputs.first()) != QLatin1String("pdf")) {
+            const QString first = fileName(outputs.first());
+            if (outputs.size() == 1) {
+                return first;
+            }
+            return first + QStringLiteral(" and ") + QString::number(outputs.size() - 1) + QStringLiteral(" more");
+        }
+    }
+    if (!previewName) {
+        return {};
+    }
+    if (succeeded && item.outputURL) {
+        return fileName(*item.outputURL);
+    }
+    return *previewName;
+}
+
+void QueueListModel::setSession(AppState *session)
+{
+    if (m_session == session) {
+        return;
+    }
+    if (m_session) {
+        disconnect(m_session, nullptr, this, nullptr);
+    }
+    m_session = session;
+    if (m_session) {
+        connect(m_session, &AppState::itemsChanged, this, &QueueListModel::syncRows);
+        const QMetaObject *meta = m_session->metaObject();
+        const QMetaMethod slot = metaObject()->method(metaObject()->indexOfSlot("syncLookups()"));
+        for (const char *name : kLookupProperties) {
+            const int index = meta->indexOfProperty(name);
+            if (index >= 0 && meta->property(index).hasNotifySignal()) {
+                connect(m_session, meta->property(index).notifySignal(), this, slot, Qt::UniqueConnection);
+            }
+        }
+    }
+    beginResetModel();
+    m_rows = collectRows();
+    m_previewNames = sessionMap("renamePreviewNames");
+    m_likelySizes = sessionMap("likelySizes");
+    m_notes = sessionMap("duplicateNotes");
+    endResetModel();
+    Q_EMIT countChanged();
+    Q_EMIT sessionChanged();
+}
+
+void QueueListModel::setRestrictedToIDs(bool restricted)
+{
+    if (m_restrictedToIDs != restricted) {
+        m_restrictedToIDs = restricted;
+        syncRows();
+        Q_EMIT restrictedToIDsChanged();
+    }
+}
+
+void QueueListModel::setItemIDs(const QStringList &ids)
+{
+    if (m_itemIDs != ids) {
+        m_itemIDs = ids;
+        if (m_restrictedToIDs) {
+            syncRows();
+        }
+        Q_EMIT itemIDsChanged();
+    }
+}
+
+void QueueListModel::setCopyIDs(const QStringList &ids)
+{
+    if (m_copyIDs == ids) {
+        return;
+    }
+    m_copyIDs = ids;
+    m_copySet = QSet<QString>(ids.cbegin(), ids.cend());
+    if (!m_rows.isEmpty()) {
+        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1), {ShowsDuplicateTagRole});
+    }
+    Q_EMIT copyIDsChanged();
+}
+
+QList<MediaItem> QueueListModel::collectRows() const
+{
+    if (!m_session) {
+        return {};
+    }
+    const QList<MediaItem> &items = m_session->items();
+    if (!m_restrictedToIDs) {
+        return items;
+    }
+    QHash<QString, qsizetype> rowByID;
+    rowByID.reserve(items.size());
+    for (qsizetype row = 0; row < items.size(); ++row) {
+        rowByID.insert(idText(items.at(row).id), row);
+    }
+    QList<MediaItem> rows;
+    for (const QString &id : m_itemIDs) {
+        const auto found = rowByID.constFind(id);
+        if (found != rowByID.cend()) {
+            rows.append(items.at(*found));
+        }
+    }
+    return rows;
+}
+
+void QueueListModel::syncRows()
+{
+    QList<MediaItem> next = collectRows();
+    const QList<QUuid> oldIDs = idsOf(m_rows);
+    const QList<QUuid> newIDs = idsOf(next);
+    const int oldCount = int(m_rows.size());
+
+    if (oldIDs != newIDs) {
+        const QSet<QUuid> oldSet(oldIDs.cbegin(), oldIDs.cend());
+        const QSet<QUuid> newSet(newIDs.cbegin(), newIDs.cend());
+        QList<QUuid> keptOld;
+        std::copy_if(oldIDs.cbegin(), oldIDs.cend(), std::back_inserter(keptOld),
+                     [&](const QUuid &id) { return newSet.contains(id); });
+        QList<QUuid> keptNew;
+        std::copy_if(newIDs.cbegin(), newIDs.cend(), std::back_inserter(keptNew),
+                     [&](const QUuid &id) { return oldSet.contains(id); });
+        // Items that stay but changed places: nothing smaller than a reset describes that.
+        if (keptOld != keptNew || oldSet.size() != oldIDs.size() || newSet.size() != newIDs.size()) {
+            beginResetModel();
+            m_rows = std::move(next);
+            endResetModel();
+            Q_EMIT countChanged();
+            return;
+        }
+        // Removals, from the end so earlier rows keep their numbers, in contiguous runs.
+        for (int row = int(m_rows.size()) - 1; row >= 0;) {
+            if (newSet.contains(m_rows.at(row).id)) {
+                --row;
+                continue;
+            }
+            int first = row;
+            while (first > 0 && !newSet.contains(m_rows.at(first - 1).id)) {
+                --first;
+            }
+            beginRemoveRows({}, first, row);
+            m_rows.remove(first, row - first + 1);
+            endRemoveRows();
+            row = first - 1;
+        }
+        // Insertions in the new order, in contiguous runs.
+        for (int row = 0; row < int(next.size());) {
+            if (row < int(m_rows.size()) && m_rows.at(row).id == next.at(row).id) {
+                ++row;
+                continue;
+            }
+            int last = row;
+            while (last + 1 < int(next.size()) && !oldSet.contains(next.at(last + 1).id)) {
+                ++last;
+            }
+            beginInsertRows({}, row, last);
+            for (int n = row; n <= last; ++n) {
+                m_rows.insert(n, next.at(n));
+            }
+            endInsertRows();
+            row = last + 1;
+        }
+    }
+    emitChangedRows(next);
+    if (oldCount != int(m_rows.size())) {
+        Q_EMIT countChanged();
+    }
+}
+
+void QueueListModel::emitChangedRows(const QList<MediaItem> &next)
+{
+    Q_ASSERT(next.size() == m_rows.size());
+    for (int row = 0; row < int(next.size()); ++row) {
+        if (drawsAlike(m_rows.at(row), next.at(row))) {
+            continue;
+        }
+        int last = row;
+        m_rows[row] = next.at(row);
+        while (last + 1 < int(next.size()) && !drawsAlike(m_rows.at(last + 1), next.at(last + 1))) {
+            ++last;
+            m_rows[last] = next.at(last);
+        }
+        Q_EMIT dataChanged(index(row), index(last));
+        row = last;
+    }
+}
+
+void QueueListModel::syncLookups()
+{
+    QVariantMap previews = sessionMap("renamePreviewNames");
+    QVariantMap sizes = sessionMap("likelySizes");
+    QVariantMap notes = sessionMap("duplicateNotes");
+    QList<int> roles;
+    if (previews != m_previewNames) {
+        m_previewNames = std::move(previews);
+        roles.append(TargetNameRole);
+    }
+    if (sizes != m_likelySizes) {
+        m_likelySizes = std::move(sizes);
+        roles.append({LikelySizeLabelRole, LikelySizeIsSmallerRole});
+    }
+    if (notes != m_notes) {
+        m_notes = std::move(notes);
+        roles.append(NoteRole);
+    }
+    if (!roles.isEmpty() && !m_rows.isEmpty()) {
+        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1), roles);
+    }
+}
+
+QVariantMap QueueListModel::sessionMap(const char *name) const
+{
+    return m_session ? m_session->property(name).toMap() : QVariantMap();
+}
+
+std::optional<QString> QueueListModel::lookupText(const QVariantMap &map, const QString &id) const
+{
+    const auto found = map.constFind(id);
+    if (found == map.cend()) {
+        return std::nullopt;
+    }
+    return found->toString();
+}

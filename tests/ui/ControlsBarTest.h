@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QObject>
+
+class ControlsBarTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanupTestCase();
+    void taskButtonsFollowTheKind_data();
+    void taskButtonsFollowTheKind();
+    void taskButtonsAreDisabledDuringARun();
+    void formatMenuOffersTheKindsFormats_data();
+    void formatMenuOffersTheKindsFormats();
+    void unitMenuFollowsTheTask_data();
+    void unitMenuFollowsTheTask();
+    void combineSwitchAppearsForPhotosToPDF();
+    void primaryButtonInEveryState_data();
+    void primaryButtonInEveryState();
+    void progressLabelTexts_data();
+    void progressLabelTexts();
+    void targetSizeFieldKeepsOnlyANumber();
+    void selectFieldClosesWithoutChangingWhenDisabled();
+};

@@ -1,0 +1,277 @@
+#include "QueueViewTest.h"
+
+#include "FixtureTree.h"
+#include "QmlHarness.h"
+#include "QueueListModel.h"
+#include "SubtitleDropClaim.h"
+
+#include <QAbstractItemModelTester>
+#include <QMimeData>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+QString idText(const QUuid &id)
+{
+    return id.toString(QUuid::WithoutBraces);
+}
+
+// The rows a list or its cards show, ordered top to bottom.
+QList<QQuickItem *> shownRows(QObject *view)
+{
+    QList<QQuickItem *> rows;
+    for (QObject *object : findAllNamed(view, QStringLiteral("queueRow"))) {
+        auto *row = qobject_cast<QQuickItem *>(object);
+        if (row && row->isVisible() && row->property("itemID").isValid()) {
+            rows.append(row);
+        }
+    }
+    std::sort(rows.begin(), rows.end(), [](QQuickItem *a, QQuickItem *b) {
+        return a->mapToScene({0, 0}).y() < b->mapToScene({0, 0}).y();
+    });
+    return rows;
+}
+
+// Whether no two rows lie at the same height.
+bool stacked(const QList<QQuickItem *> &rows)
+{
+    for (qsizetype n = 1; n < rows.size(); ++n) {
+        if (rows.at(n)->mapToScene({0, 0}).y() <= rows.at(n - 1)->mapToScene({0, 0}).y()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool childShown(QObject *row, const QString &name)
+{
+    QObject *child = findNamed(row, name);
+    return child && child->property("visible").toBool();
+}
+
+} // namespace
+
+void QueueViewTest::cleanupTestCase()
+{
+    QmlHarness::release();
+}
+
+void QueueViewTest::init()
+{
+    QmlHarness::instance().reset();
+}
+
+void QueueViewTest::modelSignalsRowLevelChanges()
+{
+    QmlHarness &harness = QmlHarness::instance();
+    AppState &session = harness.session();
+    QueueListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setSession(&session);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+
+    const QList<QUuid> ids = harness.addFiles({"a.jpg", "b.jpg", "c.jpg"});
+    QCOMPARE(model.rowCount(), 3);
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(inserted.first().at(1).toInt(), 0);
+    QCOMPARE(inserted.first().at(2).toInt(), 2);
+
+    // A status change is one dataChanged of that row alone.
+    changed.clear();
+    session.setItemStatus(ids.at(1), ItemStatus::converting(0.5));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().at(0).toModelIndex().row(), 1);
+    QCOMPARE(changed.first().at(1).toModelIndex().row(), 1);
+    QCOMPARE(model.data(model.index(1), QueueListModel::StatusRole).toString(), QStringLiteral("converting"));
+    QCOMPARE(model.data(model.index(1), QueueListModel::ProgressRole).toDouble(), 0.5);
+
+    // Removing a row removes that row only; later rows move up.
+    session.removeItem(ids.at(0));
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(removed.first().at(1).toInt(), 0);
+    QCOMPARE(removed.first().at(2).toInt(), 0);
+    QCOMPARE(model.data(model.index(0), QueueListModel::IdRole).toString(), idText(ids.at(1)));
+
+    // Files added later arrive as inserted rows.
+    inserted.clear();
+    harness.addFiles({"d.jpg"});
+    QCOMPARE(model.rowCount(), 3);
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(reset.count(), 0);
+}
+
+void QueueViewTest::modelResetsOnlyWhenTheOrderChanges()
+{
+    QmlHarness &harness = QmlHarness::instance();
+    const QList<QUuid> ids = harness.addFiles({"a.jpg", "b.jpg", "c.jpg"});
+    QueueListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setSession(&harness.session());
+    model.setRestrictedToIDs(true);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+
+    model.setItemIDs({idText(ids.at(0)), idText(ids.at(2))});
+    QCOMPARE(model.rowCount(), 2);
+    model.setItemIDs({idText(ids.at(0)), idText(ids.at(1)), idText(ids.at(2))});
+    QCOMPARE(inserted.count(), 2);
+    QCOMPARE(reset.count(), 0);
+    model.setItemIDs({idText(ids.at(2)), idText(ids.at(1)), idText(ids.at(0))});
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(model.data(model.index(0), QueueListModel::IdRole).toString(), idText(ids.at(2)));
+    // Ids no longer in the list are passed over.
+    model.setItemIDs({idText(QUuid::createUuid()), idText(ids.at(1))});
+    QCOMPARE(model.rowCount(), 1);
+}
+
+void QueueViewTest::targetNameFollowsTheOutputs_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QStringList>("outputs");
+    QTest::addColumn<QString>("preview");
+    QTest::addColumn<QString>("target");
+
+    const QStringList pages{"/o/doc-1.png", "/o/doc-2.png", "/o/doc-3.png", "/o/doc-4.png", "/o/doc-5.png"};
+    QTest::addRow("PDF into five pages") << "pdf" << "succeeded" << pages << "" << "doc-1.png and 4 more";
+    QTest::addRow("PDF into one page") << "pdf" << "succeeded" << QStringList{"/o/doc.jpg"} << "" << "doc.jpg";
+    QTest::addRow("PDF kept as PDF") << "pdf" << "succeeded" << QStringList{"/o/doc.pdf"} << "" << "";
+    QTest::addRow("PDF not yet converted") << "pdf" << "queued" << QStringList{} << "" << "";
+    QTest::addRow("rename preview") << "photo" << "queued" << QStringList{} << "Trip_1.jpg" << "Trip_1.jpg";
+    QTest::addRow("renamed") << "photo" << "succeeded" << QStringList{"/o/Trip_1 2.jpg"} << "Trip_1.jpg"
+                             << "Trip_1 2.jpg";
+    QTest::addRow("converted without preview") << "photo" << "succeeded" << QStringList{"/o/a.png"} << "" << "";
+}
+
+void QueueViewTest::targetNameFollowsTheOutputs()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, status);
+    QFETCH(QStringList, outputs);
+    QFETCH(QString, preview);
+    QFETCH(QString, target);
+    MediaItem item;
+    item.url = QStringLiteral("/in/doc.") + (kind == QLatin1String("pdf") ? "pdf" : "jpg");
+    item.kind = *MediaKind::fromRawValue(kind);
+    item.status = status == QLatin1String("succeeded") ? ItemStatus::succeeded() : ItemStatus::queued();
+    if (outputs.size() == 1) {
+        item.outputURL = outputs.first();
+    } else {
+        item.outputURLs = outputs;
+        if (!outputs.isEmpty()) {
+            item.outputURL = outputs.first();
+        }
+    }
+    const std::optional<QString> previewName = preview.isEmpty() ? std::nullopt : std::optional(preview);
+    QCOMPARE(QueueListModel::targetName(item, previewName), target);
+}
+
+void QueueViewTest::queuedRowsShowNumbersOnly()
+{
+    QmlHarness &harness = QmlHarness::instance();
+    harness.addFiles({"a.jpg", "b.jpg", "c.jpg"}, 5'000'000);
+    auto view = harness.create("QueueView {}");
+    QVERIFY(view);
+    QQuickWindow *window = harness.show(qobject_cast<QQuickItem *>(view.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTRY_COMPARE(shownRows(view.get()).size(), 3);
+    QList<QQuickItem *> rows = shownRows(view.get());
+    for (int n = 0; n < 3; ++n) {
+        QCOMPARE(rows.at(n)->property("position").toInt(), n + 1);
+        QVERIFY(!childShown(rows.at(n), QStringLiteral("statusMark")));
+        QVERIFY(!childShown(rows.at(n), QStringLiteral("afterSize")));
+    }
+
+    // A target size gives likely sizes: the arrow and the target appear.
+    harness.session().setTargetSizeText(QStringLiteral("2"));
+    harness.session().setSizeEnabled(true);
+    harness.session().openTask(QStringLiteral("convert"));
+    QTRY_VERIFY(childShown(rows.at(0), QStringLiteral("afterSize")));
+    QCOMPARE(findNamed(rows.at(0), QStringLiteral("afterSize"))->property("text").toString(), QStringLiteral("2 MB"));
+
+    // A failed row shows its message; a converting row its progress mark and "…".
+    const QList<MediaItem> items = harness.session().items();
+    harness.session().setItemStatus(items.at(1).id, ItemStatus::failed(QStringLiteral("Could not read this file.")));
+    harness.session().setItemStatus(items.at(2).id, ItemStatus::converting(0.3));
+    QTRY_VERIFY(childShown(rows.at(1), QStringLiteral("messageLine")));
+    QVERIFY(childShown(rows.at(2), QStringLiteral("statusMark")));
+    QCOMPARE(findNamed(rows.at(2), QStringLiteral("afterSize"))->property("text").toString(), QStringLiteral("…"));
+    QVERIFY(!findNamed(rows.at(2), QStringLiteral("removeButton"))->property("enabled").toBool());
+    QVERIFY(findNamed(rows.at(1), QStringLiteral("removeButton"))->property("enabled").toBool());
+    QVERIFY_NO_QML_WARNINGS();
+}
+
+void QueueViewTest::duplicateCardsNumberOnAcrossCards()
+{
+    QmlHarness &harness = QmlHarness::instance();
+    const QList<QUuid> ids = harness.addFiles({"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"});
+    auto view = harness.create("QueueView {}");
+    QQuickWindow *window = harness.show(qobject_cast<QQuickItem *>(view.get()), 1000, 800);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+
+    const auto group = [&](int keep, int copy) {
+        return QVariantMap{{"id", idText(ids.at(keep))},
+                           {"items", QStringList{idText(ids.at(keep)), idText(ids.at(copy))}},
+                           {"copyIDs", QStringList{idText(ids.at(copy))}}};
+    };
+    view->setProperty("groups", QVariantList{group(0, 3), group(1, 4)});
+    view->setProperty("ungroupedItems", QStringList{idText(ids.at(2))});
+
+    QTRY_COMPARE(shownRows(view.get()).size(), 5);
+    // The cards stack at the next polish; until then they all lie at the top.
+    QTRY_VERIFY(stacked(shownRows(view.get())));
+    const QList<QQuickItem *> rows = shownRows(view.get());
+    const QList<int> expectedItems{0, 3, 1, 4, 2};
+    for (int n = 0; n < 5; ++n) {
+        QCOMPARE(rows.at(n)->property("position").toInt(), n + 1);
+        QCOMPARE(rows.at(n)->property("itemID").toString(), idText(ids.at(expectedItems.at(n))));
+        QCOMPARE(childShown(rows.at(n), QStringLiteral("duplicateTag")), n == 1 || n == 3);
+    }
+    QVERIFY_NO_QML_WARNINGS();
+}
+
+void QueueViewTest::subtitleDroppedOnARowIsTakenOnce()
+{
+    QmlHarness &harness = QmlHarness::instance();
+    AppState &session = harness.session();
+    const QList<QUuid> ids = harness.addFiles({"one.mp4", "two.mp4"});
+    session.openTask(QStringLiteral("addSubtitle"));
+    const QString folder = FixtureTree::freshFolder(QStringLiteral("subtitles"));
+    const QString subtitle = FixtureTree::writeFile(folder, QStringLiteral("talk.srt"), "1\n");
+
+    auto view = harness.create("QueueView {}");
+    QQuickWindow *window = harness.show(qobject_cast<QQuickItem *>(view.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTRY_COMPARE(shownRows(view.get()).size(), 2);
+    QQuickItem *second = shownRows(view.get()).at(1);
+    const QPoint point = second->mapToScene({second->width() / 2, second->height() / 2}).toPoint();
+
+    SubtitleDropClaim::shared().takeClaim();
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(subtitle)});
+    QDragEnterEvent enter(point, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &enter);
+    QDragMoveEvent move(point, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &move);
+    QTRY_COMPARE(session.property("subtitleHoverItemID").toString(), idText(ids.at(1)));
+    QVERIFY(second->property("isSubtitleTargeted").toBool());
+
+    QDropEvent drop(point, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &drop);
+    QVERIFY(drop.isAccepted());
+    // The window's own drop handling finds the drop claimed, once.
+    QVERIFY(SubtitleDropClaim::shared().takeClaim());
+    QVERIFY(!SubtitleDropClaim::shared().takeClaim());
+
+    QTRY_COMPARE(session.items().at(1).subtitleURL.value_or(QString()), subtitle);
+    QVERIFY(!session.items().at(0).subtitleURL);
+    QCOMPARE(session.items().size(), 2);
+    QVERIFY(session.property("subtitleHoverItemID").toString().isEmpty());
+    QVERIFY_NO_QML_WARNINGS();
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QObject>
+
+class QueueViewTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanupTestCase();
+    void modelSignalsRowLevelChanges();
+    void modelResetsOnlyWhenTheOrderChanges();
+    void targetNameFollowsTheOutputs_data();
+    void targetNameFollowsTheOutputs();
+    void queuedRowsShowNumbersOnly();
+    void duplicateCardsNumberOnAcrossCards();
+    void subtitleDroppedOnARowIsTakenOnce();
+};
