@@ -451,6 +451,29 @@ void AppStateDuplicatesTest::removalMovesCopiesToTrash()
     QVERIFY(!state->canPressConvert());
 }
 
+void AppStateDuplicatesTest::convertStartsTheRemoval()
+{
+    auto state = newSession();
+    const QString folder = addFiles(*state, {"a.jpg:x:1000", "b.jpg:x:1000", "c.jpg:y:1000"});
+    state->openTask(WorkTask::removeDuplicates);
+    QVERIFY(waitForCheck(*state));
+
+    // The Convert button's way in: the run's start hands the present scan to the removal.
+    QVERIFY(QCoro::waitFor(state->startConversion(true)));
+
+    QCOMPARE(namesOf(state->items()), (QStringList{"a.jpg", "c.jpg"}));
+    QVERIFY(!QFileInfo::exists(folder + "/b.jpg"));
+    QVERIFY(!trashedPathOf(folder + "/b.jpg").isEmpty());
+    QCOMPARE(state->notice(), QStringLiteral("Moved 1 copy to the Trash, freeing 1 KB."));
+    QVERIFY(!state->isConverting());
+    QCOMPARE(state->reviews().decision().successfulRuns, 1);
+
+    // With no copy left the next press is refused with the rule's sentence.
+    QVERIFY(waitForCheck(*state));
+    QVERIFY(!QCoro::waitFor(state->startConversion(true)));
+    QCOMPARE(state->notice(), QStringLiteral("No duplicates found."));
+}
+
 void AppStateDuplicatesTest::removalKeepsWhatChanged_data()
 {
     QTest::addColumn<QString>("mishap");

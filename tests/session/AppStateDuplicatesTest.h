@@ -20,6 +20,7 @@ private Q_SLOTS:
     void stoppingTheCheck_data();
     void stoppingTheCheck();
     void removalMovesCopiesToTrash();
+    void convertStartsTheRemoval();
     void removalKeepsWhatChanged_data();
     void removalKeepsWhatChanged();
     void stoppingTheRemoval_data();
