@@ -21,23 +21,6 @@ QString idText(const QUuid &id)
     return id.toString(QUuid::WithoutBraces);
 }
 
-QString statusText(const ItemStatus &status)
-{
-    switch (status.state()) {
-    case ItemStatus::Case::queued:
-        return QStringLiteral("queued");
-    case ItemStatus::Case::converting:
-        return QStringLiteral("converting");
-    case ItemStatus::Case::succeeded:
-        return QStringLiteral("succeeded");
-    case ItemStatus::Case::failed:
-        return QStringLiteral("failed");
-    case ItemStatus::Case::skipped:
-        return QStringLiteral("skipped");
-    }
-    return QString();
-}
-
 QJsonArray rawValues(const QList<OutputFormat> &formats)
 {
     QJsonArray list;
@@ -54,7 +37,7 @@ QJsonObject itemObject(const MediaItem &item)
                        {QStringLiteral("name"), QFileInfo(item.url).fileName()},
                        {QStringLiteral("kind"), item.kind.rawValue()},
                        {QStringLiteral("bytes"), item.originalBytes},
-                       {QStringLiteral("status"), statusText(item.status)}};
+                       {QStringLiteral("status"), ItemStatus::stateName(item.status.state())}};
     const ItemStatus::Case state = item.status.state();
     if (state == ItemStatus::Case::converting) {
         object.insert(QStringLiteral("progress"), item.status.progress());

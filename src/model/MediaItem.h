@@ -27,6 +27,23 @@ public:
     static ItemStatus skipped(const QString &message) { return ItemStatus(Case::skipped, 0.0, message); }
 
     Case state() const { return m_case; }
+    // The state as the window and the assistant name it.
+    static QString stateName(Case state)
+    {
+        switch (state) {
+        case Case::queued:
+            return QStringLiteral("queued");
+        case Case::converting:
+            return QStringLiteral("converting");
+        case Case::succeeded:
+            return QStringLiteral("succeeded");
+        case Case::failed:
+            return QStringLiteral("failed");
+        case Case::skipped:
+            return QStringLiteral("skipped");
+        }
+        return {};
+    }
     // Meaningful for `converting` only.
     double progress() const { return m_progress; }
     // Meaningful for `failed` and `skipped` only.

@@ -20,23 +20,6 @@ QString fileName(const QString &path)
     return QFileInfo(path).fileName();
 }
 
-QString statusText(ItemStatus::Case state)
-{
-    switch (state) {
-    case ItemStatus::Case::queued:
-        return QStringLiteral("queued");
-    case ItemStatus::Case::converting:
-        return QStringLiteral("converting");
-    case ItemStatus::Case::succeeded:
-        return QStringLiteral("succeeded");
-    case ItemStatus::Case::failed:
-        return QStringLiteral("failed");
-    case ItemStatus::Case::skipped:
-        return QStringLiteral("skipped");
-    }
-    return {};
-}
-
 // Whether two records of the same item would draw differently.
 bool drawsAlike(const MediaItem &a, const MediaItem &b)
 {
@@ -118,7 +101,7 @@ QVariant QueueListModel::data(const QModelIndex &index, int role) const
     case KindRole:
         return item.kind.rawValue();
     case StatusRole:
-        return statusText(item.status.state());
+        return ItemStatus::stateName(item.status.state());
     case ProgressRole:
         return item.status.progress();
     case MessageRole:
