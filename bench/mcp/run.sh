@@ -7,6 +7,7 @@
 # Environment: MCP_BENCH_CONNECTIONS (default 4), MCP_BENCH_PINGS (default 200), MCP_BENCH_APP (an
 # executable to measure instead of the Release build's).
 set -euo pipefail
+# shellcheck source=../build-bench.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../build-bench.sh"
 here="$root/bench/mcp"
 seconds=${1:-10}
@@ -24,6 +25,7 @@ else
   build_app
 fi
 
+# shellcheck source=../../tests/e2e/app-session.sh
 source "$root/tests/e2e/app-session.sh"
 start_app "$app"
 # The scratch files live in the application's private folder, which stop_app removes.
@@ -62,6 +64,7 @@ reference="http://127.0.0.1:$reference_port/mcp"
 # The reference must list the same 20 tools, so both answer the same question.
 curl -sS --max-time 10 -H 'Accept: application/json, text/event-stream' -H 'Content-Type: application/json' \
   --data-binary "$list_body" "$reference" >"$work/reference-catalog.json"
+# shellcheck disable=SC2016 # JavaScript, not shell
 node -e '
   const fs = require("fs");
   const names = (f) => JSON.parse(fs.readFileSync(f, "utf8")).result.tools.map((t) => t.name).join(",");
@@ -87,7 +90,7 @@ run_wrk() {
 
 # Warm both up briefly, then measure.
 MCP_BODY=$list_body MCP_TOKEN=$app_token wrk -t1 -c"$connections" -d2s -s "$here/post.lua" "$ours" >/dev/null
-MCP_BODY=$list_body MCP_TOKEN= wrk -t1 -c"$connections" -d2s -s "$here/post.lua" "$reference" >/dev/null
+MCP_BODY=$list_body MCP_TOKEN='' wrk -t1 -c"$connections" -d2s -s "$here/post.lua" "$reference" >/dev/null
 
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 read -r ours_list_rps ours_list_p50 ours_list_p99 ours_list_bad < <(run_wrk "$ours" "$list_body" "$app_token")

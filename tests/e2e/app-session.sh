@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the end-to-end tests and the assistant benchmark. Starts the real application
 # headless in a private home (its own HOME, XDG folders, runtime folder and temporary folder, so
 # its single-instance socket, preferences and connection record touch nothing of the user's or of
@@ -74,6 +75,8 @@ start_app() {
     sleep 0.1
     waited=$((waited + 1))
   done
+  # shellcheck disable=SC2034 # read by the scripts that source this one
   app_port=$(record_field port)
+  # shellcheck disable=SC2034
   app_token=$(record_field token)
 }

@@ -11,6 +11,7 @@ if [[ ! -d $here/node_modules/@modelcontextprotocol/sdk ]]; then
   exit 1
 fi
 
+# shellcheck source=app-session.sh
 source "$here/app-session.sh"
 start_app "$executable"
 

@@ -6,6 +6,7 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 executable=${1:?usage: endpoint-http.sh EXECUTABLE}
 
+# shellcheck source=app-session.sh
 source "$here/app-session.sh"
 start_app "$executable"
 
