@@ -4,12 +4,23 @@
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${KESTRAVA_BENCH_BUILD_DIR:-$root/build/bench}"
 
-build_bench() {
-  local name=$1
+configure_bench() {
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DKESTRAVA_BENCH=ON -DKESTRAVA_TESTS=OFF >/dev/null
+}
+
+build_bench() {
+  local name=$1
+  configure_bench
   cmake --build "$build" --target "${name}_bench" >/dev/null
   bench="$build/bench/$name/${name}_bench"
+}
+
+# Builds the application itself in the Release benchmark build and sets `app` to its path.
+build_app() {
+  configure_bench
+  cmake --build "$build" --target kestrava-media-converter >/dev/null
+  app="$build/src/kestrava-media-converter"
 }
 
 # Runs a command, prints "<seconds> <peak KiB>"; a command that fails prints "failed".

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs to build, test, run and benchmark.
+# Installs every Debian package the project needs to build, test, run and benchmark, and the
+# pinned npm packages of the assistant's end-to-end test and benchmark (tests/e2e).
 # Only what is missing is installed; nothing happens when everything is already there.
 set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 packages=(
   # toolchain
@@ -27,6 +29,8 @@ packages=(
   libssl-dev
   # headless windows, screenshots and the benchmark anchors
   xvfb xauth imagemagick hyperfine time findutils
+  # the assistant's end-to-end test: the official MCP client runs on Node.js, curl checks HTTP
+  nodejs curl
 )
 
 missing=()
@@ -36,21 +40,39 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+# Some Node.js builds bring npm along; Debian's own packages it separately.
+if ! command -v npm >/dev/null 2>&1; then
+  missing+=(npm)
 fi
 
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then
-  if command -v sudo >/dev/null 2>&1; then
-    sudo_cmd=(sudo)
-  else
-    echo "install-deps: these packages are missing and neither root nor sudo is available: ${missing[*]}" >&2
-    exit 1
+install_packages() {
+  local sudo_cmd=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1; then
+      sudo_cmd=(sudo)
+    else
+      echo "install-deps: these packages are missing and neither root nor sudo is available: ${missing[*]}" >&2
+      exit 1
+    fi
   fi
+
+  echo "install-deps: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+if [ ${#missing[@]} -gt 0 ]; then
+  install_packages
 fi
 
-echo "install-deps: installing ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# npm ci wipes and refills node_modules, so it runs only when the lock file changed since the
+# last install; the stamp holds the lock's hash.
+e2e="$root/tests/e2e"
+stamp="$e2e/node_modules/.kestrava-lock.sha256"
+lock_hash="$(sha256sum "$e2e/package-lock.json" | cut -d' ' -f1)"
+if [ "$(cat "$stamp" 2>/dev/null)" != "$lock_hash" ]; then
+  echo "install-deps: installing the npm packages of tests/e2e"
+  (cd "$e2e" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+  echo "$lock_hash" >"$stamp"
+fi

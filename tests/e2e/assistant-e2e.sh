@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Starts the application headless and converts generated photos to PNG through the official MCP
+# client: once over the --mcp stdio bridge, once over Streamable HTTP.
+# Usage: tests/e2e/assistant-e2e.sh EXECUTABLE
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+executable=${1:?usage: assistant-e2e.sh EXECUTABLE}
+
+if [[ ! -d $here/node_modules/@modelcontextprotocol/sdk ]]; then
+  echo "the MCP client is not installed in $here/node_modules: run scripts/install-deps.sh" >&2
+  exit 1
+fi
+
+# shellcheck source=app-session.sh
+source "$here/app-session.sh"
+start_app "$executable"
+
+# A few small JPEGs per run, each run with names of its own so the outputs never collide.
+for run in stdio http; do
+  mkdir -p "$session_root/photos-$run"
+  for size in 64x48 80x60 96x72; do
+    timeout 30 ffmpeg -v error -f lavfi -i "testsrc=size=$size" -frames:v 1 \
+      "$session_root/photos-$run/$run-$size.jpg"
+  done
+done
+
+for run in stdio http; do
+  timeout 200 node "$here/assistant-client.mjs" "$run" "$executable" "$record" \
+    "$session_root/photos-$run"/*.jpg
+done
