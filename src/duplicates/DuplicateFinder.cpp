@@ -304,24 +304,65 @@ private:
     std::jthread m_helper;
 };
 
+// Resolves listed paths with one call per file: the folders above a file are resolved once
+// each, and only a file that is itself a symbolic link is resolved in full.
+class PathResolver
+{
+public:
+    // `listed` holds the attributes of `path` itself, its last link not followed.
+    std::optional<QString> resolve(const QString &path, const FileAttributes &listed)
+    {
+        if (listed.isSymbolicLink) {
+            return resolvedPath(path);
+        }
+        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+        if (slash < 0) {
+            return resolvedPath(path);
+        }
+        const QString folder = slash == 0 ? QStringLiteral("/") : path.left(slash);
+        auto found = m_folders.constFind(folder);
+        if (found == m_folders.constEnd()) {
+            found = m_folders.insert(folder, resolvedPath(folder));
+        }
+        if (!*found) {
+            return std::nullopt;
+        }
+        const QString &resolvedFolder = **found;
+        return resolvedFolder.endsWith(QLatin1Char('/')) ? resolvedFolder + path.mid(slash + 1)
+                                                         : resolvedFolder + path.mid(slash);
+    }
+
+private:
+    QHash<QString, std::optional<QString>> m_folders;
+};
+
 // Stage one: attributes, fingerprints, links, and one entry per physical file of at least a byte.
 QList<Entry> survey(const QList<DuplicateCandidate> &candidates, DuplicateScan &scan,
                     const std::stop_token &stop)
 {
     QList<Entry> entries;
     std::set<std::pair<quint64, quint64>> seen;
+    PathResolver resolver;
     for (int i = 0; i < candidates.size(); ++i) {
         checkStop(stop);
         const DuplicateCandidate &candidate = candidates.at(i);
-        const std::optional<QString> resolved = resolvedPath(candidate.url);
-        const std::optional<FileAttributes> attributes =
-            resolved ? FileAttributes::read(*resolved, FileAttributes::Links::follow) : std::nullopt;
+        // The item as listed, its last link kept: a file that is no link needs no second look.
+        const std::optional<FileAttributes> listed =
+            FileAttributes::read(candidate.url, FileAttributes::Links::keep);
+        const std::optional<QString> resolved =
+            listed ? resolver.resolve(candidate.url, *listed) : resolvedPath(candidate.url);
+        std::optional<FileAttributes> attributes;
+        if (resolved) {
+            attributes = listed && !listed->isSymbolicLink
+                             ? listed
+                             : FileAttributes::read(*resolved, FileAttributes::Links::follow);
+        }
         if (!attributes || !attributes->isRegularFile ||
             ::access(QFile::encodeName(*resolved).constData(), R_OK) != 0) {
             scan.unreadableIDs.append(candidate.id);
             continue;
         }
-        if (!freesSpaceWhenRemoved(candidate.url)) {
+        if (!freesSpaceWhenRemoved(listed)) {
             scan.linkedIDs.insert(candidate.id);
         }
         scan.fingerprints.insert(candidate.id, FileFingerprint{attributes->bytes, attributes->modified});

@@ -58,14 +58,18 @@ std::optional<FileFingerprint> fingerprint(const QString &url)
 
 bool freesSpaceWhenRemoved(const QString &url)
 {
-    const std::optional<FileAttributes> attributes = FileAttributes::read(url, FileAttributes::Links::keep);
-    if (!attributes) {
+    return freesSpaceWhenRemoved(FileAttributes::read(url, FileAttributes::Links::keep));
+}
+
+bool freesSpaceWhenRemoved(const std::optional<FileAttributes> &listed)
+{
+    if (!listed) {
         return true;
     }
-    if (attributes->isSymbolicLink) {
+    if (listed->isSymbolicLink) {
         return false;
     }
-    return !(attributes->linkCount && *attributes->linkCount >= 2);
+    return !(listed->linkCount && *listed->linkCount >= 2);
 }
 
 qint64 feed(const QString &url, EVP_MD_CTX *context, qint64 offset, std::optional<qint64> limit,
