@@ -32,6 +32,10 @@ struct FileAttributes
     static std::optional<FileAttributes> read(const QString &path, Links links);
 };
 
+// The rule of `freesSpaceWhenRemoved` applied to attributes already read with the last link
+// kept: none counts as freeing space.
+bool freesSpaceWhenRemoved(const std::optional<FileAttributes> &listed);
+
 // The path with every symbolic link resolved, or none when it cannot be resolved (a missing
 // file or a dangling link).
 std::optional<QString> resolvedPath(const QString &path);
