@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace ImagePDFBuilder {
 
@@ -29,7 +30,7 @@ constexpr std::array<double, 7> kScales{1.0, 0.8, 0.62, 0.46, 0.32, 0.22, 0.14};
 constexpr int kQualitySteps = 6;
 
 // One rendering of the whole document at a quality and a scale.
-using Renderer = std::function<QByteArray(double quality, double scale)>;
+using Renderer = std::function<PDFBytes(double quality, double scale)>;
 
 ImagePDFPage page(const DecodedImage &image, double quality, double scale)
 {
@@ -40,35 +41,34 @@ ImagePDFPage page(const DecodedImage &image, double quality, double scale)
     return ImagePDFPage{jpegData(*raster, quality), raster->width(), raster->height()};
 }
 
-QByteArray render(const QList<DecodedImage> &images, double quality, double scale)
+PDFBytes render(const QList<DecodedImage> &images, double quality, double scale)
 {
-    QList<ImagePDFPage> pages;
-    pages.reserve(images.size());
+    PDFAssembler assembler;
     for (const DecodedImage &image : images) {
-        pages.append(page(image, quality, scale));
+        assembler.add(page(image, quality, scale));
     }
-    return pdfDocument(pages);
+    return assembler.finish();
 }
 
 // The size search shared by pictures held in memory and pictures read again from their files.
-QByteArray fitting(QByteArray first, const Renderer &renderAt, std::optional<qint64> targetBytes,
-                   const Progress &onProgress, const std::stop_token &stop)
+PDFBytes fitting(PDFBytes first, const Renderer &renderAt, std::optional<qint64> targetBytes,
+                 const Progress &onProgress, const std::stop_token &stop)
 {
     if (!targetBytes || *targetBytes <= 0 || first.size() <= *targetBytes) {
         return first;
     }
     const qint64 target = *targetBytes;
-    QByteArray smallest = std::move(first);
+    PDFBytes smallest = std::move(first);
     for (size_t step = 0; step < kScales.size(); ++step) {
         throwIfStopped(stop);
         report(onProgress, double(step) / double(kScales.size()) * 0.65 + 0.2);
         const double scale = kScales[step];
         double low = 0.12;
         double high = scale == 1.0 ? kFirstQuality : 0.9;
-        std::optional<QByteArray> candidate;
+        std::optional<PDFBytes> candidate;
         for (int attempt = 0; attempt < kQualitySteps; ++attempt) {
             const double quality = (low + high) / 2.0;
-            QByteArray bytes = renderAt(quality, scale);
+            PDFBytes bytes = renderAt(quality, scale);
             if (bytes.size() < smallest.size()) {
                 smallest = bytes;
             }
@@ -123,81 +123,109 @@ QByteArray jpegData(const DecodedImage &image, double quality)
     return std::move(*bytes);
 }
 
-QByteArray pdfDocument(const QList<ImagePDFPage> &pages)
+qint64 PDFBytes::size() const
 {
-    qsizetype pictureBytes = 0;
-    for (const ImagePDFPage &page : pages) {
-        pictureBytes += page.jpeg.size();
-    }
-    QByteArray out;
-    out.reserve(pictureBytes + 512 + pages.size() * 400);
+    return opening.size() + rest.size();
+}
+
+QByteArray PDFBytes::joined() const
+{
+    return opening + rest;
+}
+
+void PDFAssembler::add(const ImagePDFPage &page)
+{
+    const qint64 number = 3 + 3 * qint64(m_offsets.size() / 3);
+    const QByteArray w = QByteArray::number(page.width);
+    const QByteArray h = QByteArray::number(page.height);
+    object(number, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + w + " " + h + "] /Contents " +
+                       QByteArray::number(number + 1) + " 0 R /Resources << /XObject << /Im0 " +
+                       QByteArray::number(number + 2) + " 0 R >> >> >>");
+    const QByteArray contents = "q\n" + w + " 0 0 " + h + " 0 0 cm\n/Im0 Do\nQ\n";
+    stream(number + 1, "<< /Length " + QByteArray::number(contents.size()) + " >>", contents);
+    stream(number + 2,
+           "<< /Type /XObject /Subtype /Image /Width " + w + " /Height " + h +
+               " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode /Length " +
+               QByteArray::number(page.jpeg.size()) + " >>",
+           page.jpeg);
+}
+
+PDFBytes PDFAssembler::finish()
+{
+    const qsizetype pages = m_offsets.size() / 3;
+    PDFBytes bytes;
+    QByteArray &opening = bytes.opening;
+    opening += "%PDF-1.4\n";
     QList<qsizetype> offsets;
-
     const auto object = [&](qint64 number, const QByteArray &body) {
-        offsets.append(out.size());
-        appendNumber(out, number);
-        out += " 0 obj\n";
-        out += body;
-        out += "\nendobj\n";
+        offsets.append(opening.size());
+        appendNumber(opening, number);
+        opening += " 0 obj\n" + body + "\nendobj\n";
     };
-    const auto stream = [&](qint64 number, const QByteArray &dictionary, const QByteArray &bytes) {
-        offsets.append(out.size());
-        appendNumber(out, number);
-        out += " 0 obj\n";
-        out += dictionary;
-        out += "\nstream\n";
-        out += bytes;
-        out += "\nendstream\nendobj\n";
-    };
-
-    out += "%PDF-1.4\n";
     object(1, "<< /Type /Catalog /Pages 2 0 R >>");
-
     QByteArray kids;
-    for (qsizetype i = 0; i < pages.size(); ++i) {
+    for (qsizetype i = 0; i < pages; ++i) {
         if (i > 0) {
             kids += ' ';
         }
         appendNumber(kids, 3 + 3 * i);
         kids += " 0 R";
     }
-    object(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages.size()) + " >>");
-
-    qint64 number = 3;
-    for (const ImagePDFPage &page : pages) {
-        const QByteArray w = QByteArray::number(page.width);
-        const QByteArray h = QByteArray::number(page.height);
-        object(number, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + w + " " + h + "] /Contents " +
-                           QByteArray::number(number + 1) + " 0 R /Resources << /XObject << /Im0 " +
-                           QByteArray::number(number + 2) + " 0 R >> >> >>");
-        const QByteArray contents = "q\n" + w + " 0 0 " + h + " 0 0 cm\n/Im0 Do\nQ\n";
-        stream(number + 1, "<< /Length " + QByteArray::number(contents.size()) + " >>", contents);
-        stream(number + 2,
-               "<< /Type /XObject /Subtype /Image /Width " + w + " /Height " + h +
-                   " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode /Length " +
-                   QByteArray::number(page.jpeg.size()) + " >>",
-               page.jpeg);
-        number += 3;
+    object(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages) + " >>");
+    // The pages follow the opening: their offsets were counted from their own start.
+    for (const qsizetype offset : std::as_const(m_offsets)) {
+        offsets.append(opening.size() + offset);
     }
 
-    const qsizetype xref = out.size();
+    const qsizetype xref = opening.size() + m_rest.size();
     const QByteArray size = QByteArray::number(offsets.size() + 1);
-    out += "xref\n0 " + size + "\n0000000000 65535 f \n";
-    for (const qsizetype offset : offsets) {
+    m_rest += "xref\n0 " + size + "\n0000000000 65535 f \n";
+    for (const qsizetype offset : std::as_const(offsets)) {
         char line[21];
         std::snprintf(line, sizeof line, "%010lld 00000 n \n", static_cast<long long>(offset));
-        out.append(line, 20);
+        m_rest.append(line, 20);
     }
-    out +=
+    m_rest +=
         "trailer\n<< /Size " + size + " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-    return out;
+    bytes.rest = std::exchange(m_rest, {});
+    m_offsets.clear();
+    return bytes;
+}
+
+void PDFAssembler::object(qint64 number, const QByteArray &body)
+{
+    m_offsets.append(m_rest.size());
+    appendNumber(m_rest, number);
+    m_rest += " 0 obj\n";
+    m_rest += body;
+    m_rest += "\nendobj\n";
+}
+
+void PDFAssembler::stream(qint64 number, const QByteArray &dictionary, const QByteArray &bytes)
+{
+    m_offsets.append(m_rest.size());
+    appendNumber(m_rest, number);
+    m_rest += " 0 obj\n";
+    m_rest += dictionary;
+    m_rest += "\nstream\n";
+    m_rest += bytes;
+    m_rest += "\nendstream\nendobj\n";
+}
+
+QByteArray pdfDocument(const QList<ImagePDFPage> &pages)
+{
+    PDFAssembler assembler;
+    for (const ImagePDFPage &page : pages) {
+        assembler.add(page);
+    }
+    return assembler.finish().joined();
 }
 
 QByteArray document(const QList<DecodedImage> &images, std::optional<qint64> targetBytes,
                     const Progress &onProgress, std::stop_token stop)
 {
     const Renderer renderAt = [&](double quality, double scale) { return render(images, quality, scale); };
-    return fitting(renderAt(kFirstQuality, 1.0), renderAt, targetBytes, onProgress, stop);
+    return fitting(renderAt(kFirstQuality, 1.0), renderAt, targetBytes, onProgress, stop).joined();
 }
 
 ImagePDFBuildResult buildSync(const QList<ImagePDFSource> &sources,
@@ -214,14 +242,14 @@ ImagePDFBuildResult buildSync(const QList<ImagePDFSource> &sources,
     // that page is kept: forty decoded photos would not fit in memory side by side. A size search
     // reads the files again, one picture at a time.
     ImagePDFBuildResult result;
-    QList<ImagePDFPage> firstPages;
+    PDFAssembler firstPages;
     QStringList readable;
     for (qsizetype i = 0; i < sources.size(); ++i) {
         throwIfStopped(stop);
         const ImagePDFSource &source = sources[i];
         const std::optional<DecodedImage> picture = readPicture(source.url);
         if (picture) {
-            firstPages.append(page(*picture, kFirstQuality, 1.0));
+            firstPages.add(page(*picture, kFirstQuality, 1.0));
             result.includedIDs.append(source.id);
             readable.append(source.url);
         } else {
@@ -235,21 +263,20 @@ ImagePDFBuildResult buildSync(const QList<ImagePDFSource> &sources,
     }
 
     report(onProgress, 0.15);
-    QByteArray first = pdfDocument(firstPages);
-    firstPages.clear();
+    PDFBytes first = firstPages.finish();
     const Renderer fromFiles = [&](double quality, double scale) {
-        QList<ImagePDFPage> pages;
+        PDFAssembler pages;
         for (const QString &path : readable) {
             throwIfStopped(stop);
             const std::optional<DecodedImage> picture = readPicture(path);
             if (!picture) {
                 throw ConversionError::encodeFailed(QStringLiteral("Could not prepare a PDF page."));
             }
-            pages.append(page(*picture, quality, scale));
+            pages.add(page(*picture, quality, scale));
         }
-        return pdfDocument(pages);
+        return pages.finish();
     };
-    const QByteArray bytes = fitting(std::move(first), fromFiles, targetBytes, onProgress, stop);
+    const PDFBytes bytes = fitting(std::move(first), fromFiles, targetBytes, onProgress, stop);
     report(onProgress, 0.92);
 
     const QString folder = outputDirectory.value_or(fallbackDirectory);
@@ -257,7 +284,7 @@ ImagePDFBuildResult buildSync(const QList<ImagePDFSource> &sources,
         throw ConversionError::outputNotWritable();
     }
     const QString url = OutputNaming::uniqueURL(folder, QStringLiteral("Images.pdf"), {});
-    OutputIO::write(bytes, url);
+    OutputIO::write(QList<QByteArray>{bytes.opening, bytes.rest}, url);
     const QFileInfo written(url);
     if (!written.exists() || written.size() <= 0) {
         throw ConversionError::encodeFailed(QStringLiteral("The PDF was not created."));

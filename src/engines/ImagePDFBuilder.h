@@ -79,6 +79,36 @@ std::optional<DecodedImage> rasterized(const DecodedImage &image, double scale);
 // The JPEG bytes of a rasterised picture. Throws ConversionError when encoding fails.
 QByteArray jpegData(const DecodedImage &image, double quality);
 
+// A document's bytes in two parts, the short opening (header, catalog and page tree) and the
+// rest, so that pages can be added as they are made, before their count is known, without the
+// document ever being copied whole. Written one part after the other.
+struct PDFBytes
+{
+    QByteArray opening;
+    QByteArray rest;
+
+    qint64 size() const;
+    QByteArray joined() const;
+};
+
+// Lays pages out in the one fixed layout this writer uses, one page at a time: each page's
+// picture is copied in once and the page itself can go.
+class PDFAssembler
+{
+public:
+    void add(const ImagePDFPage &page);
+    // The finished document; the assembler starts empty again.
+    PDFBytes finish();
+
+private:
+    void object(qint64 number, const QByteArray &body);
+    void stream(qint64 number, const QByteArray &dictionary, const QByteArray &bytes);
+
+    QByteArray m_rest;
+    // Each page object's offset from the start of the rest.
+    QList<qsizetype> m_offsets;
+};
+
 // The document bytes for finished pages, in the one fixed layout this writer uses.
 QByteArray pdfDocument(const QList<ImagePDFPage> &pages);
 

@@ -84,13 +84,26 @@ QString temporaryFile(const QString &extension)
 
 void write(const QByteArray &data, const QString &url)
 {
+    write(QList<QByteArray>{data}, url);
+}
+
+void write(const QList<QByteArray> &parts, const QString &url)
+{
     QString extension = OutputNaming::pathExtension(QFileInfo(url).fileName());
     if (extension.isEmpty()) {
         extension = QStringLiteral("tmp");
     }
     const QString temporary = temporaryFile(extension);
     QSaveFile file(temporary);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly)) {
+        throw SystemError(file.errorString());
+    }
+    for (const QByteArray &part : parts) {
+        if (file.write(part) != part.size()) {
+            throw SystemError(file.errorString());
+        }
+    }
+    if (!file.commit()) {
         throw SystemError(file.errorString());
     }
     try {

@@ -24,6 +24,9 @@ QString temporaryFile(const QString &extension);
 // file is removed when the promotion fails.
 void write(const QByteArray &data, const QString &url);
 
+// The same for data held in parts, written one after the other.
+void write(const QList<QByteArray> &parts, const QString &url);
+
 // Places a finished temporary file at `destination`: creates its folder, replaces what is there,
 // copies the file and removes the temporary one. Blocks; run it off the main thread.
 void promote(const QString &temporary, const QString &destination);
