@@ -45,6 +45,19 @@ cat >"$work/magick-policy/policy.xml" <<'XML'
 </policymap>
 XML
 export MAGICK_CONFIGURE_PATH="$work/magick-policy"
+# Debian's system policy forbids writing PDF and wins over the private one. As root, ImageMagick
+# runs in its own mount namespace with the private policy laid over the system file, which
+# stays untouched; otherwise the comparison says "refused".
+magick_pdf="$magick"
+policy_file=/etc/ImageMagick-6/policy.xml
+if [ "$(id -u)" -eq 0 ] && command -v unshare >/dev/null && [ -f "$policy_file" ]; then
+  magick_pdf="$work/magick-pdf"
+  cat >"$magick_pdf" <<SH
+#!/bin/sh
+exec unshare -m sh -c 'mount --bind "$work/magick-policy/policy.xml" "$policy_file" && exec "\$0" "\$@"' "$magick" "\$@"
+SH
+  chmod +x "$magick_pdf"
+fi
 
 # Times ours (first command) against each anchor in one hyperfine run and prints each mean, the
 # ratio of ours to the anchor and whether it meets the goal ratio.
@@ -140,9 +153,9 @@ if wanted 4; then
   for i in $(seq 1 40); do cp "$work/many/p$(( (i - 1) % 4 + 1 )).jpg" "$work/many/photo$(printf %02d "$i").jpg"; done
   rm -f "$work"/many/p?.jpg
   duel "40 photos to PDF" - "$SLOW_RUNS" "rm -f $work/pdf-ours/Images.pdf" "$bench pdf $work/pdf-ours $work/many/photo*.jpg" \
-    "img2pdf -o $work/img2pdf.pdf $work/many/photo*.jpg" "$magick $work/many/photo*.jpg $work/magick.pdf"
+    "img2pdf -o $work/img2pdf.pdf $work/many/photo*.jpg" "$magick_pdf $work/many/photo*.jpg $work/magick.pdf"
   ours="$(measure "$bench" pdf "$work/pdf-ours" "$work"/many/photo*.jpg)"
-  magick_t="$(measure "$magick" "$work"/many/photo*.jpg "$work/magick.pdf")"
+  magick_t="$(measure "$magick_pdf" "$work"/many/photo*.jpg "$work/magick.pdf")"
   compare "40 photos to PDF (memory)" "$ours" "$magick_t" "magick"
 fi
 
