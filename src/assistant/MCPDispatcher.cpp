@@ -80,7 +80,7 @@ bool isOneOf(const QString &method, std::initializer_list<const char *> names)
 QString instructions()
 {
     return QStringLiteral(
-        "You control Kestrava Media Converter on this Mac. Media never leaves the Mac. Call get_status "
+        "You control Kestrava Media Converter on this computer. Media never leaves this computer. Call get_status "
         "before "
         "changing the queue. One session is only photos, only videos, or only PDFs. On a PDF list, "
         "combinePDFs "

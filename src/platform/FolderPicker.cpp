@@ -63,7 +63,7 @@ PanelRequest FolderPicker::sourceFolderRequest()
 {
     PanelRequest request;
     request.title = QStringLiteral("Grant Folder");
-    request.message = QStringLiteral("Choose a folder an assistant on this Mac may read.");
+    request.message = QStringLiteral("Choose a folder an assistant on this computer may read.");
     request.prompt = QStringLiteral("Grant");
     request.canChooseDirectories = true;
     return request;

@@ -179,7 +179,7 @@ void MCPDispatcherTest::initializesWithTheAskedVersion()
                           {QStringLiteral("version"), MCPProtocolVersion::serverVersion()}}));
     QVERIFY(result.value(QLatin1String("instructions"))
                 .toString()
-                .startsWith(QLatin1String("You control Kestrava Media Converter on this Mac.")));
+                .startsWith(QLatin1String("You control Kestrava Media Converter on this computer.")));
     QCOMPARE(answer->keys(), (QStringList{"id", "jsonrpc", "result"}));
 
     // Without an id the answer still comes, with a null id.

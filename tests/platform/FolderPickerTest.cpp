@@ -67,7 +67,7 @@ void FolderPickerTest::panelsAreSetUp_data()
                             << QList<bool>{false, true, false, true};
     QTest::addRow("source folder") << FolderPicker::sourceFolderRequest() << "Grant Folder"
                                    << "Grant"
-                                   << "Choose a folder an assistant on this Mac may read."
+                                   << "Choose a folder an assistant on this computer may read."
                                    << QList<bool>{false, true, false, false};
     QTest::addRow("subtitle") << FolderPicker::subtitleRequest() << "Add Subtitle"
                               << "Add"
