@@ -1,6 +1,7 @@
 #include "ImageCodec.h"
 
 #include "HEIFEncoder.h"
+#include "WebPEncoder.h"
 
 #include <QFile>
 #include <QMutex>
@@ -177,6 +178,9 @@ std::optional<QByteArray> encodeImage(const VImage &source, ImageType type, doub
         if (type == ImageType::heic) {
             return HEIFEncoder::encode(toEightBit(source, BitmapColorSpace::sRGB), q);
         }
+        if (type == ImageType::webp) {
+            return WebPEncoder::encode(toEightBit(source, BitmapColorSpace::sRGB), q);
+        }
         Saver saver = saverFor(source, type, q);
         VipsBlob *blob = nullptr;
         VImage::call((saver.operation + "_buffer").c_str(),
@@ -199,6 +203,9 @@ bool encodeImageToFile(const VImage &source, ImageType type, double quality, con
             QFile file(path);
             return bytes && file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
                    file.write(*bytes) == bytes->size() && file.flush();
+        }
+        if (type == ImageType::webp) {
+            return WebPEncoder::encodeToFile(toEightBit(source, BitmapColorSpace::sRGB), q, path);
         }
         Saver saver = saverFor(source, type, q);
         const QByteArray name = localPath(path);
@@ -485,8 +492,10 @@ bool canEncode(ImageType type)
     }
     // An encoder counts only when it really writes: a saver can be present while the codec
     // library behind it has no encoder for the type.
-    // HEIC is written through libheif itself, so the library's own saver does not matter for it.
-    bool available = type == ImageType::heic || vips_foreign_find_save_buffer(suffixFor(type)) != nullptr;
+    // HEIC and WebP are written through libheif and libwebp themselves, so the library's own saver
+    // does not matter for them.
+    bool available = type == ImageType::heic || type == ImageType::webp ||
+                     vips_foreign_find_save_buffer(suffixFor(type)) != nullptr;
     vips_error_clear();
     if (available) {
         const std::optional<QByteArray> sample = attempt([&]() -> std::optional<QByteArray> {

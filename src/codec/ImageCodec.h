@@ -127,8 +127,8 @@ std::optional<ImageSource> open(const QString &path);
 // the type cannot be written or encoding fails. No metadata of the source is written.
 std::optional<QByteArray> encode(const DecodedImage &image, ImageType type, double quality);
 // Encodes as `encode` does, straight into the file at `path` (named with the type's suffix), so
-// the encoded bytes are never held in memory; false when encoding fails, possibly leaving a
-// partial file for the caller to remove.
+// the encoded bytes are not held in memory as well; false when encoding fails. A failed WebP leaves
+// no file behind; other types may leave a partial file for the caller to remove.
 bool encodeToFile(const DecodedImage &image, ImageType type, double quality, const QString &path);
 // A PNG meant to be read back at once: stored without compression, so writing it costs little more
 // than copying its pixels. None when encoding fails.

@@ -1,6 +1,7 @@
 #include "ImageCodecTest.h"
 #include "TestEnvironment.h"
+#include "WebPEncoderTest.h"
 
 #include <QCoreApplication>
 
-KESTRAVA_TEST_MAIN(QCoreApplication, ImageCodecTest)
+KESTRAVA_TEST_MAIN(QCoreApplication, ImageCodecTest, WebPEncoderTest)
