@@ -155,7 +155,8 @@ Item {
                 Text {
                     objectName: "sourceName"
                     Layout.fillWidth: row.targetName === ""
-                    Layout.maximumWidth: implicitWidth
+                    // Whole pixels: a layout that rounds the width down would cut a name that fits.
+                    Layout.maximumWidth: Math.ceil(implicitWidth)
                     text: row.name
                     color: Theme.text
                     font.pixelSize: 13
@@ -174,7 +175,8 @@ Item {
                     objectName: "targetName"
                     visible: row.targetName !== ""
                     Layout.fillWidth: true
-                    Layout.maximumWidth: implicitWidth
+                    // Whole pixels: a layout that rounds the width down would cut a name that fits.
+                    Layout.maximumWidth: Math.ceil(implicitWidth)
                     text: row.targetName
                     color: Theme.text
                     font.pixelSize: 13
