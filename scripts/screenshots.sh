@@ -55,7 +55,7 @@ cp "$media/Holiday/IMG_4102.jpg" "$media/Copies/IMG_4102 copy.jpg"
 cp "$media/Holiday/IMG_4102.jpg" "$media/Copies/IMG_4102 copy 2.jpg"
 cp "$media/Holiday/IMG_4103.jpg" "$media/Holiday/IMG_4104.jpg" "$media/Copies/"
 for n in 1 2 3; do
-  ffmpeg -loglevel error -f lavfi -i "testsrc=duration=3:size=640x360:rate=25" -f lavfi \
+  ffmpeg -nostdin -loglevel error -f lavfi -i "testsrc=duration=3:size=640x360:rate=25" -f lavfi \
     -i "sine=frequency=$((300 * n)):duration=3" -c:v libx264 -pix_fmt yuv420p -c:a aac -shortest \
     "$media/Clips/clip$n.mp4"
 done
@@ -84,15 +84,20 @@ shoot() {
     XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/runtime" "$@" "$binary" \
     >"$scratch/$name.log" 2>&1 &
   app=$!
-  sleep "$wait"
-  # The viewable window with the application's title (Qt also makes hidden helper windows).
-  local window="" id
-  for id in $(xwininfo -root -tree | awk '/"Kestrava Media Converter"/ { print $1 }'); do
-    if xwininfo -id "$id" | grep -q 'IsViewable'; then
-      window="$id"
-      break
-    fi
+  # The viewable window with the application's title (Qt also makes hidden helper windows); the
+  # wait for the state starts once it is up, so a slow start does not leave a blank shot.
+  local window="" id tries=0
+  while [ -z "$window" ] && [ $tries -lt 300 ]; do
+    sleep 0.1
+    tries=$((tries + 1))
+    for id in $(xwininfo -root -tree | awk '/"Kestrava Media Converter"/ { print $1 }'); do
+      if xwininfo -id "$id" | grep -q 'IsViewable'; then
+        window="$id"
+        break
+      fi
+    done
   done
+  sleep "$wait"
   import -window "${window:-root}" "$output/$name.png"
   kill "$app" 2>/dev/null || true
   wait "$app" 2>/dev/null || true

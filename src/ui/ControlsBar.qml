@@ -168,7 +168,7 @@ Item {
                 color: Theme.fill
                 border.width: 1
                 border.color: sizeInput.activeFocus ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.55)
-                                                    : Qt.rgba(Theme.line.r, Theme.line.g, Theme.line.b, 0.7)
+                                                    : Theme.faded(Theme.line, 0.7)
                 TargetSizeField {
                     id: sizeInput
                     objectName: "sizeField"
@@ -240,7 +240,7 @@ Item {
             color: Theme.fill
             border.width: 1
             border.color: baseNameInput.activeFocus ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.55)
-                                                    : Qt.rgba(Theme.line.r, Theme.line.g, Theme.line.b, 0.7)
+                                                    : Theme.faded(Theme.line, 0.7)
             TextInput {
                 id: baseNameInput
                 objectName: "baseNameField"

@@ -118,7 +118,7 @@ Item {
                     anchors.fill: parent
                     visible: row.busy
                     ShapePath {
-                        strokeColor: Qt.rgba(Theme.muted.r, Theme.muted.g, Theme.muted.b, 0.35)
+                        strokeColor: Theme.faded(Theme.muted, 0.35)
                         strokeWidth: 2
                         fillColor: "transparent"
                         PathAngleArc { centerX: 7; centerY: 7; radiusX: 6; radiusY: 6; startAngle: 0; sweepAngle: 360 }
