@@ -33,7 +33,8 @@ for i in "${!colours[@]}"; do
 done
 
 display=":$((90 + RANDOM % 100))"
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+# The pointer rests at the screen's centre, to the right of the window, so no row shows a hover.
+Xvfb "$display" -screen 0 2000x1200x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 sleep 1
 # Xvfb has no GPU; the software renderer draws what a grab can read.
