@@ -11,14 +11,15 @@
 #   KESTRAVA_SHOW_SETTINGS=1  opens the settings on the General page
 #
 # Usage: scripts/screenshots.sh [output folder] [state …]
-#   states: empty convert running finished duplicates subtitles settings (all by default)
+#   states: empty tasks convert running finished duplicates subtitles settings (all by default;
+#   "tasks" is the README's screenshot: the holiday photos with the task choices)
 # Set KESTRAVA_SCREENSHOT_BINARY to use a build of your own instead of building build/release.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 output="${1:-$(mktemp -d /tmp/kestrava-shots.XXXXXX)}"
 shift || true
 states=("$@")
-[ ${#states[@]} -eq 0 ] && states=(empty convert running finished duplicates subtitles settings)
+[ ${#states[@]} -eq 0 ] && states=(empty tasks convert running finished duplicates subtitles settings)
 binary="${KESTRAVA_SCREENSHOT_BINARY:-}"
 
 if [ -z "$binary" ]; then
@@ -33,33 +34,50 @@ scratch="$(mktemp -d)"
 trap 'kill "${app:-}" "${xvfb:-}" 2>/dev/null || true; rm -rf "$scratch"' EXIT
 mkdir -p "$output"
 
-# Media for every state, made once.
+# Media, made for the states that need it. The holiday photos live where a person keeps photos.
 media="$scratch/media"
-mkdir -p "$media/Holiday" "$media/Large" "$media/Copies" "$media/Clips"
-colours=(steelblue darkorange seagreen orchid goldenrod slategray)
-for i in "${!colours[@]}"; do
-  n=$((i + 1))
-  convert -size 1600x1067 "gradient:${colours[$i]}-white" -swirl $((n * 40)) "$media/Holiday/IMG_$((4100 + n)).jpg"
-done
+holiday="$scratch/home/Pictures/Holiday"
+holiday_photos() {
+  [ -d "$holiday" ] && return 0
+  mkdir -p "$holiday"
+  local colours=(steelblue darkorange seagreen orchid goldenrod slategray) i n
+  for i in "${!colours[@]}"; do
+    n=$((i + 1))
+    convert -size 1600x1067 "gradient:${colours[$i]}-white" -swirl $((n * 40)) "$holiday/IMG_$((4100 + n)).jpg"
+  done
+}
 # Large noisy photos take seconds each to write as PNG, so a shot catches the run half-way.
-for seed in 1 2 3 4 5 6; do
-  vips gaussnoise "$scratch/n.v" 6000 4000 --sigma 60 --mean $((90 + seed * 10)) --seed "$seed"
-  vips cast "$scratch/n.v" "$media/Large/DSC_$((7000 + seed)).jpg[Q=92]" uchar
-  rm -f "$scratch/n.v"
-done
+large_photos() {
+  [ -d "$media/Large" ] && return 0
+  mkdir -p "$media/Large"
+  local seed
+  for seed in 1 2 3 4 5 6; do
+    vips gaussnoise "$scratch/n.v" 6000 4000 --sigma 60 --mean $((90 + seed * 10)) --seed "$seed"
+    vips cast "$scratch/n.v" "$media/Large/DSC_$((7000 + seed)).jpg[Q=92]" uchar
+    rm -f "$scratch/n.v"
+  done
+}
 # Two sets of copies and two single photos.
-cp "$media/Holiday/IMG_4101.jpg" "$media/Copies/IMG_4101.jpg"
-cp "$media/Holiday/IMG_4101.jpg" "$media/Copies/IMG_4101 copy.jpg"
-cp "$media/Holiday/IMG_4102.jpg" "$media/Copies/IMG_4102.jpg"
-cp "$media/Holiday/IMG_4102.jpg" "$media/Copies/IMG_4102 copy.jpg"
-cp "$media/Holiday/IMG_4102.jpg" "$media/Copies/IMG_4102 copy 2.jpg"
-cp "$media/Holiday/IMG_4103.jpg" "$media/Holiday/IMG_4104.jpg" "$media/Copies/"
-for n in 1 2 3; do
-  ffmpeg -nostdin -loglevel error -f lavfi -i "testsrc=duration=3:size=640x360:rate=25" -f lavfi \
-    -i "sine=frequency=$((300 * n)):duration=3" -c:v libx264 -pix_fmt yuv420p -c:a aac -shortest \
-    "$media/Clips/clip$n.mp4"
-done
-printf '1\n00:00:00,000 --> 00:00:02,000\nHello there.\n\n' > "$media/Clips/clip1.srt"
+copied_photos() {
+  holiday_photos
+  mkdir -p "$media/Copies"
+  cp "$holiday/IMG_4101.jpg" "$media/Copies/IMG_4101.jpg"
+  cp "$holiday/IMG_4101.jpg" "$media/Copies/IMG_4101 copy.jpg"
+  cp "$holiday/IMG_4102.jpg" "$media/Copies/IMG_4102.jpg"
+  cp "$holiday/IMG_4102.jpg" "$media/Copies/IMG_4102 copy.jpg"
+  cp "$holiday/IMG_4102.jpg" "$media/Copies/IMG_4102 copy 2.jpg"
+  cp "$holiday/IMG_4103.jpg" "$holiday/IMG_4104.jpg" "$media/Copies/"
+}
+video_clips() {
+  mkdir -p "$media/Clips"
+  local n
+  for n in 1 2 3; do
+    ffmpeg -nostdin -loglevel error -f lavfi -i "testsrc=duration=3:size=640x360:rate=25" -f lavfi \
+      -i "sine=frequency=$((300 * n)):duration=3" -c:v libx264 -pix_fmt yuv420p -c:a aac -shortest \
+      "$media/Clips/clip$n.mp4"
+  done
+  printf '1\n00:00:00,000 --> 00:00:02,000\nHello there.\n\n' > "$media/Clips/clip1.srt"
+}
 
 display=":$((90 + RANDOM % 100))"
 # The pointer rests at the screen's centre, to the right of the window, so no shot shows a hover.
@@ -111,18 +129,25 @@ shoot() {
 for state in "${states[@]}"; do
   case "$state" in
     empty) shoot empty 3 ;;
-    convert) shoot convert 4 KESTRAVA_OPEN_PATHS="$media/Holiday" KESTRAVA_OPEN_TASK=convert ;;
+    tasks) holiday_photos && shoot tasks 4 KESTRAVA_OPEN_PATHS="$holiday" ;;
+    convert) holiday_photos && shoot convert 4 KESTRAVA_OPEN_PATHS="$holiday" KESTRAVA_OPEN_TASK=convert ;;
     running)
       # Fresh copies, so the outputs of earlier shots never join the list.
+      large_photos
       rm -rf "$scratch/run" && cp -r "$media/Large" "$scratch/run"
       shoot running 6 KESTRAVA_OPEN_PATHS="$scratch/run" KESTRAVA_OPEN_TASK=convert KESTRAVA_START_RUN=1
       ;;
     finished)
-      rm -rf "$scratch/done" && cp -r "$media/Holiday" "$scratch/done"
+      holiday_photos
+      rm -rf "$scratch/done" && cp -r "$holiday" "$scratch/done"
       shoot finished 9 KESTRAVA_OPEN_PATHS="$scratch/done" KESTRAVA_OPEN_TASK=convert KESTRAVA_START_RUN=1
       ;;
-    duplicates) shoot duplicates 5 KESTRAVA_OPEN_PATHS="$media/Copies" KESTRAVA_OPEN_TASK=removeDuplicates ;;
+    duplicates)
+      copied_photos
+      shoot duplicates 5 KESTRAVA_OPEN_PATHS="$media/Copies" KESTRAVA_OPEN_TASK=removeDuplicates
+      ;;
     subtitles)
+      video_clips
       shoot subtitles 8 KESTRAVA_OPEN_PATHS="$media/Clips/clip1.mp4:$media/Clips/clip2.mp4:$media/Clips/clip3.mp4" \
         KESTRAVA_OPEN_TASK=addSubtitle KESTRAVA_ATTACH_SUBTITLE="$media/Clips/clip1.srt"
       ;;

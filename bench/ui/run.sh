@@ -71,19 +71,7 @@ rm -f "$work"/many/source*.jpg
 rm -rf "$work/many" "$XDG_CACHE_HOME" && mkdir -p "$XDG_CACHE_HOME"
 
 echo "== 1,000 photos of 12 MP: until the rows in view show their thumbnails"
-mkdir -p "$work/photos"
-for seed in $(seq 1 20); do
-  vips gaussnoise "$work/n.v" 4000 3000 --sigma 50 --mean $((100 + seed)) --seed "$seed"
-  vips gaussblur "$work/n.v" "$work/b.v" 1.2
-  vips cast "$work/b.v" "$work/c.v" uchar
-  vips colourspace "$work/c.v" "$work/photos/source$seed.jpg[Q=90]" srgb
-  rm -f "$work"/n.v "$work"/b.v "$work"/c.v
-done
-for i in $(seq 1 1000); do
-  ln "$work/photos/source$(( (i - 1) % 20 + 1 )).jpg" "$work/photos/photo$(printf %04d "$i").jpg"
-done
-rm -f "$work"/photos/source*.jpg
-cat "$work"/photos/*.jpg > /dev/null
+make_large_photos "$work/photos" 1000
 "$bench" thumbnails "$work/photos" 1000
 
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

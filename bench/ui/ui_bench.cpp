@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <sys/resource.h>
 #include <vector>
 
@@ -176,9 +177,24 @@ struct Window
             return false;
         }
         window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
-        return window != nullptr && waitUntil([this] { return window->isExposed(); }, 10000);
+        if (window == nullptr || !waitUntil([this] { return window->isExposed(); }, 10000)) {
+            return false;
+        }
+        watch = std::make_unique<Watch>(window);
+        return drawFrame(window, *watch);
     }
-    bool listed(int count) const { return !session.isScanning() && session.itemCount() == count; }
+    // Hands the folder to the session as a drop does and waits until all `count` files are listed.
+    bool addFolder(const QString &folder, int count)
+    {
+        session.addPaths({folder});
+        if (waitUntil([&] { return !session.isScanning() && session.itemCount() == count; }, 600000)) {
+            return true;
+        }
+        std::printf("error not all %d files were listed (%d)\n", count, session.itemCount());
+        return false;
+    }
+
+    std::unique_ptr<Watch> watch;
 };
 
 int scroll(const QString &folder, int count)
@@ -187,17 +203,14 @@ int scroll(const QString &folder, int count)
     if (!w.load()) {
         return 1;
     }
-    Watch watch(w.window);
-    drawFrame(w.window, watch);
+    Watch &watch = *w.watch;
 
     // Reading the folder: how long it takes, and the longest the window could not answer.
     const std::size_t framesBeforeScan = watch.frameCount();
     QElapsedTimer clock;
     clock.start();
     watch.startStallWatch();
-    w.session.addPaths({folder});
-    if (!waitUntil([&] { return w.listed(count); }, 600000)) {
-        std::printf("error not all %d files were listed (%d)\n", count, w.session.itemCount());
+    if (!w.addFolder(folder, count)) {
         return 1;
     }
     std::printf("scan_ms %lld\nscan_longest_stall_ms %.1f\n", static_cast<long long>(clock.elapsed()),
@@ -247,15 +260,12 @@ int thumbnails(const QString &folder, int count)
     if (!w.load()) {
         return 1;
     }
-    Watch watch(w.window);
-    drawFrame(w.window, watch);
+    Watch &watch = *w.watch;
 
     QElapsedTimer clock;
     clock.start();
     watch.startStallWatch();
-    w.session.addPaths({folder});
-    if (!waitUntil([&] { return w.listed(count); }, 600000)) {
-        std::printf("error not all %d files were listed (%d)\n", count, w.session.itemCount());
+    if (!w.addFolder(folder, count)) {
         return 1;
     }
     const qint64 listedMs = clock.elapsed();
