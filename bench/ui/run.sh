@@ -63,9 +63,13 @@ colours=(steelblue darkorange seagreen orchid goldenrod slategray firebrick teal
 for i in "${!colours[@]}"; do
   convert -size 64x64 "gradient:${colours[$i]}-white" "$work/many/source$i.jpg"
 done
-for i in $(seq 1 10000); do
-  ln "$work/many/source$(( (i - 1) % ${#colours[@]} )).jpg" "$work/many/photo$(printf %05d "$i").jpg"
-done
+# Ten thousand `ln` processes take minutes on a busy machine; one Python process takes a moment.
+python3 - "$work/many" "${#colours[@]}" <<'PY'
+import os, sys
+folder, sources = sys.argv[1], int(sys.argv[2])
+for i in range(1, 10001):
+    os.link(f"{folder}/source{(i - 1) % sources}.jpg", f"{folder}/photo{i:05d}.jpg")
+PY
 rm -f "$work"/many/source*.jpg
 "$bench" scroll "$work/many" 10000
 rm -rf "$work/many" "$XDG_CACHE_HOME" && mkdir -p "$XDG_CACHE_HOME"
