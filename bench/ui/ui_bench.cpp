@@ -54,7 +54,8 @@ public:
     explicit Watch(QQuickWindow *window)
     {
         m_clock.start();
-        connect(window, &QQuickWindow::frameSwapped, this, [this] { m_frames.push_back(m_clock.nsecsElapsed()); });
+        connect(window, &QQuickWindow::frameSwapped, this,
+                [this] { m_frames.push_back(m_clock.nsecsElapsed()); });
         m_tick.setInterval(1);
         m_tick.setTimerType(Qt::PreciseTimer);
         connect(&m_tick, &QTimer::timeout, this, [this] {
@@ -102,10 +103,11 @@ void printIntervals(const char *name, std::vector<double> intervals)
     }
     std::sort(intervals.begin(), intervals.end());
     const auto at = [&intervals](double share) {
-        return intervals[std::min(intervals.size() - 1, static_cast<std::size_t>(share * static_cast<double>(intervals.size())))];
+        return intervals[std::min(intervals.size() - 1,
+                                  static_cast<std::size_t>(share * static_cast<double>(intervals.size())))];
     };
-    std::printf("%s_frames %zu\n%s_median_ms %.2f\n%s_p95_ms %.2f\n%s_worst_ms %.2f\n", name, intervals.size(), name,
-                at(0.5), name, at(0.95), name, intervals.back());
+    std::printf("%s_frames %zu\n%s_median_ms %.2f\n%s_p95_ms %.2f\n%s_worst_ms %.2f\n", name,
+                intervals.size(), name, at(0.5), name, at(0.95), name, intervals.back());
 }
 
 long peakRSSKiB()
@@ -131,7 +133,8 @@ QQuickItem *listContent(QQuickItem *list)
 void collectImages(QQuickItem *item, QList<QQuickItem *> &images)
 {
     for (QQuickItem *child : item->childItems()) {
-        if (child->inherits("QQuickImage") && child->property("source").toUrl().scheme() == QLatin1String("image")) {
+        if (child->inherits("QQuickImage") &&
+            child->property("source").toUrl().scheme() == QLatin1String("image")) {
             images.append(child);
         }
         collectImages(child, images);
@@ -146,8 +149,8 @@ bool visibleRowsHaveThumbnails(QQuickItem *list, int &rows)
     rows = 0;
     int ready = 0;
     for (QQuickItem *row : listContent(list)->childItems()) {
-        if (row->objectName() != QLatin1String("queueRow") || !row->isVisible() || row->y() + row->height() <= top ||
-            row->y() >= bottom) {
+        if (row->objectName() != QLatin1String("queueRow") || !row->isVisible() ||
+            row->y() + row->height() <= top || row->y() >= bottom) {
             continue;
         }
         ++rows;

@@ -12,9 +12,10 @@ int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
     QQmlApplicationEngine engine;
-    engine.loadData(QByteArrayLiteral("import QtQuick\n"
-                                      "Window { width: 920; height: 640; visible: true\n"
-                                      "  Rectangle { anchors.fill: parent; anchors.margins: 20; color: \"steelblue\" } }\n"));
+    engine.loadData(QByteArrayLiteral(
+        "import QtQuick\n"
+        "Window { width: 920; height: 640; visible: true\n"
+        "  Rectangle { anchors.fill: parent; anchors.margins: 20; color: \"steelblue\" } }\n"));
     if (engine.rootObjects().isEmpty()) {
         return 1;
     }
@@ -27,9 +28,11 @@ int main(int argc, char *argv[])
         reported = true;
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
-        std::printf("first-frame %.3f\n", static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6);
+        std::printf("first-frame %.3f\n",
+                    static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6);
         std::fflush(stdout);
-        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                                  Qt::QueuedConnection);
     });
     return app.exec();
 }

@@ -22,8 +22,9 @@ double monotonicMilliseconds()
 
 void reportFirstFrame(QQmlApplicationEngine &engine)
 {
-    auto *window = engine.rootObjects().isEmpty() ? nullptr
-                                                   : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    auto *window = engine.rootObjects().isEmpty()
+                       ? nullptr
+                       : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
     if (window == nullptr) {
         return;
     }
@@ -35,7 +36,8 @@ void reportFirstFrame(QQmlApplicationEngine &engine)
         *reported = true;
         std::printf("first-frame %.3f\n", monotonicMilliseconds());
         std::fflush(stdout);
-        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                                  Qt::QueuedConnection);
     });
 }
 

@@ -303,7 +303,8 @@ void QueueViewTest::namesThatFitAreShownWhole()
     window->update();
     QVERIFY(swapped.wait());
     QVERIFY2(!sourceName->property("truncated").toBool(),
-             qPrintable(QStringLiteral("%1 px for %2 px of text").arg(sourceName->property("width").toDouble())
+             qPrintable(QStringLiteral("%1 px for %2 px of text")
+                            .arg(sourceName->property("width").toDouble())
                             .arg(sourceName->property("implicitWidth").toDouble())));
     QVERIFY_NO_QML_WARNINGS();
 }
