@@ -45,3 +45,24 @@ install_missing() {
   [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
+
+# Makes COUNT photos named photo0001.jpg, photo0002.jpg, ... in DIR: 20 distinct 12 MP JPEGs of
+# blurred noise, each under many names (hard links), so the set stays small on disk; every name is
+# still a separate file to the program reading it. Reads them once so they are warm.
+# Uses the script's own scratch folder `$work`.
+make_large_photos() {
+  local dir=$1 count=$2 seed i
+  mkdir -p "$dir"
+  for seed in $(seq 1 20); do
+    vips gaussnoise "$work/n.v" 4000 3000 --sigma 50 --mean $((100 + seed)) --seed "$seed"
+    vips gaussblur "$work/n.v" "$work/b.v" 1.2
+    vips cast "$work/b.v" "$work/c.v" uchar
+    vips colourspace "$work/c.v" "$dir/source$seed.jpg[Q=90]" srgb
+    rm -f "$work"/n.v "$work"/b.v "$work"/c.v
+  done
+  for i in $(seq 1 "$count"); do
+    ln "$dir/source$(( (i - 1) % 20 + 1 )).jpg" "$dir/photo$(printf %04d "$i").jpg"
+  done
+  rm -f "$dir"/source*.jpg
+  cat "$dir"/*.jpg > /dev/null
+}

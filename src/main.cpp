@@ -6,6 +6,7 @@
 #include "ProcessRunner.h"
 #include "QFileDialogPresenter.h"
 #include "SingleInstance.h"
+#include "StartupHooks.h"
 #include "WindowSetup.h"
 
 #include <QApplication>
@@ -88,5 +89,6 @@ int main(int argc, char *argv[])
     if (const QStringList paths = pathsToOpen(); !paths.isEmpty()) {
         session.addPaths(paths);
     }
+    StartupHooks::apply(session, engine);
     return app.exec();
 }

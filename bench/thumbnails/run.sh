@@ -17,20 +17,9 @@ export TMPDIR="$work"
 export XDG_CACHE_HOME="$work/cache"
 
 echo "making 1,000 photos in $work"
-mkdir -p "$work/photos" "$work/vipsthumbnail"
-for seed in $(seq 1 20); do
-  vips gaussnoise "$work/n.v" 4000 3000 --sigma 50 --mean $((100 + seed)) --seed "$seed"
-  vips gaussblur "$work/n.v" "$work/b.v" 1.2
-  vips cast "$work/b.v" "$work/c.v" uchar
-  vips colourspace "$work/c.v" "$work/photos/source$seed.jpg[Q=90]" srgb
-  rm -f "$work"/n.v "$work"/b.v "$work"/c.v
-done
-for i in $(seq 1 1000); do
-  ln "$work/photos/source$(( (i - 1) % 20 + 1 )).jpg" "$work/photos/photo$(printf %04d "$i").jpg"
-done
-rm -f "$work"/photos/source*.jpg
-# Warm the files for both sides.
-cat "$work"/photos/*.jpg > /dev/null
+mkdir -p "$work/vipsthumbnail"
+# Warm files for both sides.
+make_large_photos "$work/photos" 1000
 
 ours="$(measure "$bench" "$work"/photos/photo*.jpg)"
 theirs="$(measure sh -c "ls '$work'/photos/photo*.jpg | xargs -P $(nproc) -n 50 vipsthumbnail --size 144 -o '$work/vipsthumbnail/%s.png'")"

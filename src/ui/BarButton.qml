@@ -52,7 +52,7 @@ AbstractButton {
         radius: button.look === "task" ? 8 : 6
         color: button.fillColor
         border.width: button.look === "task" && !button.prominent || button.look === "quiet" ? 1 : 0
-        border.color: Qt.rgba(Theme.line.r, Theme.line.g, Theme.line.b, 0.7)
+        border.color: Theme.faded(Theme.line, 0.7)
 
         Rectangle {
             anchors.fill: parent

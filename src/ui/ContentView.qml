@@ -84,6 +84,8 @@ Item {
 
             ProgressBar {
                 Layout.fillWidth: true
+                // The bar fills in the accent colour, like every highlight of the window.
+                palette.dark: Theme.accent
                 indeterminate: Session.isScanning
                 from: 0
                 to: 1

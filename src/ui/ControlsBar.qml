@@ -126,7 +126,7 @@ Item {
             selection: Session.selectedFormat
             onPicked: value => Session.selectedFormat = value
         }
-        Switch {
+        SmallSwitch {
             id: combineSwitch
             objectName: "combineSwitch"
             visible: bar.task === "convert" && Session.sessionKind === "photo" && Session.selectedFormat === "pdf"
@@ -135,7 +135,6 @@ Item {
             enabled: !bar.converting
             checked: Session.combineIntoOneFile
             onToggled: Session.combineIntoOneFile = checked
-            HoverHandler { cursorShape: combineSwitch.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor }
         }
 
         // The target size: optional behind a switch for converting, required for reducing sizes.
@@ -146,7 +145,7 @@ Item {
             font.pixelSize: 13
             font.weight: Font.Medium
         }
-        Switch {
+        SmallSwitch {
             id: sizeSwitch
             objectName: "sizeSwitch"
             visible: bar.task === "convert" || bar.task === "imagesToPDF"
@@ -155,7 +154,6 @@ Item {
             enabled: !bar.converting
             checked: Session.sizeEnabled
             onToggled: Session.sizeEnabled = checked
-            HoverHandler { cursorShape: sizeSwitch.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor }
         }
         Row {
             id: sizeEditor
@@ -170,7 +168,7 @@ Item {
                 color: Theme.fill
                 border.width: 1
                 border.color: sizeInput.activeFocus ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.55)
-                                                    : Qt.rgba(Theme.line.r, Theme.line.g, Theme.line.b, 0.7)
+                                                    : Theme.faded(Theme.line, 0.7)
                 TargetSizeField {
                     id: sizeInput
                     objectName: "sizeField"
@@ -242,7 +240,7 @@ Item {
             color: Theme.fill
             border.width: 1
             border.color: baseNameInput.activeFocus ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.55)
-                                                    : Qt.rgba(Theme.line.r, Theme.line.g, Theme.line.b, 0.7)
+                                                    : Theme.faded(Theme.line, 0.7)
             TextInput {
                 id: baseNameInput
                 objectName: "baseNameField"

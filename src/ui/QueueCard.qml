@@ -15,7 +15,7 @@ Item {
         radius: 12
         color: Theme.fill
         border.width: 1
-        border.color: Qt.rgba(Theme.line.r, Theme.line.g, Theme.line.b, 0.5)
+        border.color: Theme.faded(Theme.line, 0.5)
     }
 
     Item {

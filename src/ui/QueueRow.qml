@@ -118,7 +118,7 @@ Item {
                     anchors.fill: parent
                     visible: row.busy
                     ShapePath {
-                        strokeColor: Qt.rgba(Theme.muted.r, Theme.muted.g, Theme.muted.b, 0.35)
+                        strokeColor: Theme.faded(Theme.muted, 0.35)
                         strokeWidth: 2
                         fillColor: "transparent"
                         PathAngleArc { centerX: 7; centerY: 7; radiusX: 6; radiusY: 6; startAngle: 0; sweepAngle: 360 }
@@ -155,7 +155,8 @@ Item {
                 Text {
                     objectName: "sourceName"
                     Layout.fillWidth: row.targetName === ""
-                    Layout.maximumWidth: implicitWidth
+                    // Whole pixels: a layout that rounds the width down would cut a name that fits.
+                    Layout.maximumWidth: Math.ceil(implicitWidth)
                     text: row.name
                     color: Theme.text
                     font.pixelSize: 13
@@ -174,7 +175,8 @@ Item {
                     objectName: "targetName"
                     visible: row.targetName !== ""
                     Layout.fillWidth: true
-                    Layout.maximumWidth: implicitWidth
+                    // Whole pixels: a layout that rounds the width down would cut a name that fits.
+                    Layout.maximumWidth: Math.ceil(implicitWidth)
                     text: row.targetName
                     color: Theme.text
                     font.pixelSize: 13

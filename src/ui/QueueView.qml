@@ -59,7 +59,11 @@ Item {
             model: view.grouped ? null : allRows
             reuseItems: true
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+            // Shown whenever there is more to scroll to; a list that fits has nothing to show.
+            ScrollBar.vertical: ScrollBar {
+                objectName: "queueScrollBar"
+                policy: list.contentHeight > list.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+            }
             delegate: QueueRow {
                 id: plainRow
                 showsDivider: index < list.count - 1
@@ -79,11 +83,15 @@ Item {
         contentHeight: cardColumn.implicitHeight
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+        ScrollBar.vertical: ScrollBar {
+            id: cardsScrollBar
+            policy: cards.contentHeight > cards.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        }
 
         Column {
             id: cardColumn
-            width: cards.width
+            // The cards stop short of the scroll bar, so it never lies over their edges.
+            width: cards.width - (cardsScrollBar.policy === ScrollBar.AlwaysOn ? cardsScrollBar.width + 4 : 0)
             spacing: 12
 
             Repeater {

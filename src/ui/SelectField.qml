@@ -47,7 +47,7 @@ Item {
         radius: 6
         color: Theme.fill
         border.width: 1
-        border.color: Qt.rgba(Theme.line.r, Theme.line.g, Theme.line.b, 0.7)
+        border.color: Theme.faded(Theme.line, 0.7)
     }
 
     Row {

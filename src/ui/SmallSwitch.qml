@@ -2,14 +2,14 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Kestrava
 
-// A compact on/off switch in the accent colour.
+// A compact on/off switch in the accent colour, with its text (when it has one) to its right.
 Switch {
     id: control
 
     padding: 0
-    spacing: 0
-    implicitWidth: 32
-    implicitHeight: 18
+    spacing: 8
+    implicitWidth: text !== "" ? 32 + spacing + label.implicitWidth : 32
+    implicitHeight: Math.max(18, label.implicitHeight)
 
     indicator: Rectangle {
         implicitWidth: 32
@@ -35,7 +35,16 @@ Switch {
             Behavior on x { NumberAnimation { duration: 120; easing.type: Easing.OutQuad } }
         }
     }
-    contentItem: null
+    contentItem: Text {
+        id: label
+        leftPadding: control.text !== "" ? 32 + control.spacing : 0
+        visible: control.text !== ""
+        text: control.text
+        font: control.font
+        color: Theme.text
+        opacity: control.enabled ? 1 : 0.45
+        verticalAlignment: Text.AlignVCenter
+    }
 
     PointingHand {
         handEnabled: control.enabled

@@ -275,3 +275,65 @@ void QueueViewTest::subtitleDroppedOnARowIsTakenOnce()
     QVERIFY(session.property("subtitleHoverItemID").toString().isEmpty());
     QVERIFY_NO_QML_WARNINGS();
 }
+
+void QueueViewTest::namesThatFitAreShownWhole_data()
+{
+    QTest::addColumn<QString>("name");
+    // Names whose width in the row's font is not a whole number of pixels.
+    QTest::addRow("camera name") << "DSC_7001.jpg";
+    QTest::addRow("copy") << "IMG_4101 copy.jpg";
+    QTest::addRow("second copy") << "IMG_4102 copy 2.jpg";
+    QTest::addRow("video") << "clip1.mp4";
+    QTest::addRow("short") << "a.jpg";
+}
+
+void QueueViewTest::namesThatFitAreShownWhole()
+{
+    QFETCH(QString, name);
+    QmlHarness &harness = QmlHarness::instance();
+    harness.addFiles({name});
+    auto view = harness.create("QueueView {}");
+    QQuickWindow *window = harness.show(qobject_cast<QQuickItem *>(view.get()), 900, 400);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTRY_COMPARE(shownRows(view.get()).size(), 1);
+    QObject *sourceName = findNamed(shownRows(view.get()).constFirst(), QStringLiteral("sourceName"));
+    QVERIFY(sourceName);
+    QTRY_VERIFY(sourceName->property("width").toDouble() > 0);
+    QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+    window->update();
+    QVERIFY(swapped.wait());
+    QVERIFY2(!sourceName->property("truncated").toBool(),
+             qPrintable(QStringLiteral("%1 px for %2 px of text")
+                            .arg(sourceName->property("width").toDouble())
+                            .arg(sourceName->property("implicitWidth").toDouble())));
+    QVERIFY_NO_QML_WARNINGS();
+}
+
+void QueueViewTest::scrollBarShowsOnlyWhenTheListOverflows_data()
+{
+    QTest::addColumn<int>("files");
+    QTest::addColumn<bool>("shown");
+    QTest::addRow("three rows fit") << 3 << false;
+    QTest::addRow("forty rows overflow") << 40 << true;
+}
+
+void QueueViewTest::scrollBarShowsOnlyWhenTheListOverflows()
+{
+    QFETCH(int, files);
+    QFETCH(bool, shown);
+    QmlHarness &harness = QmlHarness::instance();
+    QStringList names;
+    for (int n = 1; n <= files; ++n) {
+        names.append(QStringLiteral("photo%1.jpg").arg(n));
+    }
+    harness.addFiles(names);
+    auto view = harness.create("QueueView {}");
+    QQuickWindow *window = harness.show(qobject_cast<QQuickItem *>(view.get()), 900, 400);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTRY_VERIFY(!shownRows(view.get()).isEmpty());
+    QObject *bar = findNamed(view.get(), QStringLiteral("queueScrollBar"));
+    QVERIFY(bar);
+    // ScrollBar.AlwaysOn is 2, ScrollBar.AlwaysOff 1.
+    QTRY_COMPARE(bar->property("policy").toInt(), shown ? 2 : 1);
+    QVERIFY_NO_QML_WARNINGS();
+}

@@ -16,4 +16,8 @@ private Q_SLOTS:
     void queuedRowsShowNumbersOnly();
     void duplicateCardsNumberOnAcrossCards();
     void subtitleDroppedOnARowIsTakenOnce();
+    void namesThatFitAreShownWhole_data();
+    void namesThatFitAreShownWhole();
+    void scrollBarShowsOnlyWhenTheListOverflows_data();
+    void scrollBarShowsOnlyWhenTheListOverflows();
 };

@@ -1,0 +1,309 @@
+// The main window over a real session and the real thumbnail loader, measured from inside:
+//   ui_bench scroll <folder> <count>      reads the folder (timing the longest stall of the event
+//                                         loop meanwhile), then scrolls the list from end to end
+//                                         a page per frame, then a stretch at a steady pace, and
+//                                         prints the frame intervals and the peak memory
+//   ui_bench thumbnails <folder> <count>  time from handing the folder to the session until every
+//                                         row in view shows its thumbnail
+// Every result is one "key value" line on standard output.
+#include "AppDelegate.h"
+#include "AppState.h"
+#include "QFileDialogPresenter.h"
+#include "WindowSetup.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
+#include <QUrl>
+#include <QtQml/qqmlextensionplugin.h>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <sys/resource.h>
+#include <vector>
+
+Q_IMPORT_QML_PLUGIN(KestravaPlugin)
+
+namespace {
+
+// Runs the event loop until `done` holds or the time is up; returns whether it holds.
+bool waitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs) {
+            return false;
+        }
+        QEventLoop loop;
+        QTimer::singleShot(2, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+// Records when each frame was swapped, and the longest wait between two turns of the event loop.
+class Watch : public QObject
+{
+public:
+    explicit Watch(QQuickWindow *window)
+    {
+        m_clock.start();
+        connect(window, &QQuickWindow::frameSwapped, this,
+                [this] { m_frames.push_back(m_clock.nsecsElapsed()); });
+        m_tick.setInterval(1);
+        m_tick.setTimerType(Qt::PreciseTimer);
+        connect(&m_tick, &QTimer::timeout, this, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            m_longestStall = std::max(m_longestStall, now - m_lastTick);
+            m_lastTick = now;
+        });
+    }
+
+    void startStallWatch()
+    {
+        m_longestStall = 0;
+        m_lastTick = m_clock.nsecsElapsed();
+        m_tick.start();
+    }
+    double stopStallWatchMs()
+    {
+        m_tick.stop();
+        return static_cast<double>(m_longestStall) / 1.0e6;
+    }
+    std::size_t frameCount() const { return m_frames.size(); }
+    // The intervals between the frames swapped since frame number `from`, in milliseconds.
+    std::vector<double> intervalsSince(std::size_t from) const
+    {
+        std::vector<double> intervals;
+        for (std::size_t i = from + 1; i < m_frames.size(); ++i) {
+            intervals.push_back(static_cast<double>(m_frames[i] - m_frames[i - 1]) / 1.0e6);
+        }
+        return intervals;
+    }
+
+private:
+    QElapsedTimer m_clock;
+    QTimer m_tick;
+    std::vector<qint64> m_frames;
+    qint64 m_lastTick = 0;
+    qint64 m_longestStall = 0;
+};
+
+void printIntervals(const char *name, std::vector<double> intervals)
+{
+    if (intervals.empty()) {
+        std::printf("%s_frames 0\n", name);
+        return;
+    }
+    std::sort(intervals.begin(), intervals.end());
+    const auto at = [&intervals](double share) {
+        return intervals[std::min(intervals.size() - 1,
+                                  static_cast<std::size_t>(share * static_cast<double>(intervals.size())))];
+    };
+    std::printf("%s_frames %zu\n%s_median_ms %.2f\n%s_p95_ms %.2f\n%s_worst_ms %.2f\n", name,
+                intervals.size(), name, at(0.5), name, at(0.95), name, intervals.back());
+}
+
+long peakRSSKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Draws one frame and waits until it is on screen.
+bool drawFrame(QQuickWindow *window, Watch &watch)
+{
+    const std::size_t before = watch.frameCount();
+    window->update();
+    return waitUntil([&] { return watch.frameCount() > before; }, 2000);
+}
+
+QQuickItem *listContent(QQuickItem *list)
+{
+    return list->property("contentItem").value<QQuickItem *>();
+}
+
+void collectImages(QQuickItem *item, QList<QQuickItem *> &images)
+{
+    for (QQuickItem *child : item->childItems()) {
+        if (child->inherits("QQuickImage") &&
+            child->property("source").toUrl().scheme() == QLatin1String("image")) {
+            images.append(child);
+        }
+        collectImages(child, images);
+    }
+}
+
+// Whether every row in the list's view shows its thumbnail; `rows` receives how many are in view.
+bool visibleRowsHaveThumbnails(QQuickItem *list, int &rows)
+{
+    const double top = list->property("contentY").toDouble();
+    const double bottom = top + list->height();
+    rows = 0;
+    int ready = 0;
+    for (QQuickItem *row : listContent(list)->childItems()) {
+        if (row->objectName() != QLatin1String("queueRow") || !row->isVisible() ||
+            row->y() + row->height() <= top || row->y() >= bottom) {
+            continue;
+        }
+        ++rows;
+        QList<QQuickItem *> images;
+        collectImages(row, images);
+        // Image.Ready is 1.
+        if (!images.isEmpty() && images.constFirst()->property("status").toInt() == 1) {
+            ++ready;
+        }
+    }
+    return rows > 0 && ready == rows;
+}
+
+struct Window
+{
+    std::shared_ptr<QFileDialogPresenter> presenter = std::make_shared<QFileDialogPresenter>();
+    AppState session{presenter};
+    AppDelegate delegate;
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = nullptr;
+
+    bool load()
+    {
+        WindowSetup::prepare(engine, session, delegate);
+        engine.load(QUrl(QStringLiteral("qrc:/Kestrava/Main.qml")));
+        if (engine.rootObjects().isEmpty()) {
+            return false;
+        }
+        window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+        if (window == nullptr || !waitUntil([this] { return window->isExposed(); }, 10000)) {
+            return false;
+        }
+        watch = std::make_unique<Watch>(window);
+        return drawFrame(window, *watch);
+    }
+    // Hands the folder to the session as a drop does and waits until all `count` files are listed.
+    bool addFolder(const QString &folder, int count)
+    {
+        session.addPaths({folder});
+        if (waitUntil([&] { return !session.isScanning() && session.itemCount() == count; }, 600000)) {
+            return true;
+        }
+        std::printf("error not all %d files were listed (%d)\n", count, session.itemCount());
+        return false;
+    }
+
+    std::unique_ptr<Watch> watch;
+};
+
+int scroll(const QString &folder, int count)
+{
+    Window w;
+    if (!w.load()) {
+        return 1;
+    }
+    Watch &watch = *w.watch;
+
+    // Reading the folder: how long it takes, and the longest the window could not answer.
+    const std::size_t framesBeforeScan = watch.frameCount();
+    QElapsedTimer clock;
+    clock.start();
+    watch.startStallWatch();
+    if (!w.addFolder(folder, count)) {
+        return 1;
+    }
+    std::printf("scan_ms %lld\nscan_longest_stall_ms %.1f\n", static_cast<long long>(clock.elapsed()),
+                watch.stopStallWatchMs());
+    std::printf("scan_frames %zu\n", watch.frameCount() - framesBeforeScan);
+    drawFrame(w.window, watch);
+
+    auto *list = w.window->findChild<QQuickItem *>(QStringLiteral("queueList"));
+    if (list == nullptr) {
+        std::printf("error no list\n");
+        return 1;
+    }
+    // End to end and back, a page per frame: every frame shows rows not seen before.
+    const double page = list->height();
+    std::size_t from = watch.frameCount();
+    clock.restart();
+    while (!list->property("atYEnd").toBool()) {
+        list->setProperty("contentY", list->property("contentY").toDouble() + page);
+        drawFrame(w.window, watch);
+    }
+    while (!list->property("atYBeginning").toBool()) {
+        list->setProperty("contentY", std::max(0.0, list->property("contentY").toDouble() - page));
+        drawFrame(w.window, watch);
+    }
+    std::printf("page_scroll_s %.1f\n", static_cast<double>(clock.elapsed()) / 1000.0);
+    printIntervals("page_scroll", watch.intervalsSince(from));
+
+    // A steady scroll from the middle, as a flick or the wheel moves the list: 24 points a frame.
+    list->setProperty("contentY", list->property("contentHeight").toDouble() / 2);
+    drawFrame(w.window, watch);
+    from = watch.frameCount();
+    for (int i = 0; i < 600; ++i) {
+        list->setProperty("contentY", list->property("contentY").toDouble() + 24);
+        drawFrame(w.window, watch);
+    }
+    printIntervals("steady_scroll", watch.intervalsSince(from));
+
+    // Let the thumbnails asked for on the way finish before the last look at memory.
+    waitUntil([] { return false; }, 2000);
+    std::printf("peak_rss_kib %ld\n", peakRSSKiB());
+    return 0;
+}
+
+int thumbnails(const QString &folder, int count)
+{
+    Window w;
+    if (!w.load()) {
+        return 1;
+    }
+    Watch &watch = *w.watch;
+
+    QElapsedTimer clock;
+    clock.start();
+    watch.startStallWatch();
+    if (!w.addFolder(folder, count)) {
+        return 1;
+    }
+    const qint64 listedMs = clock.elapsed();
+    auto *list = w.window->findChild<QQuickItem *>(QStringLiteral("queueList"));
+    int rows = 0;
+    if (list == nullptr || !waitUntil([&] { return visibleRowsHaveThumbnails(list, rows); }, 600000)) {
+        std::printf("error the thumbnails never all arrived\n");
+        return 1;
+    }
+    const qint64 readyMs = clock.elapsed();
+    drawFrame(w.window, watch);
+    std::printf("listed_ms %lld\nvisible_rows %d\nthumbnails_ready_ms %lld\nthumbnails_shown_ms %lld\n",
+                static_cast<long long>(listedMs), rows, static_cast<long long>(readyMs),
+                static_cast<long long>(clock.elapsed()));
+    std::printf("longest_stall_ms %.1f\npeak_rss_kib %ld\n", watch.stopStallWatchMs(), peakRSSKiB());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() != 4) {
+        std::fprintf(stderr, "usage: ui_bench scroll|thumbnails <folder> <count>\n");
+        return 2;
+    }
+    const int count = args.at(3).toInt();
+    if (args.at(1) == QLatin1String("scroll")) {
+        return scroll(args.at(2), count);
+    }
+    if (args.at(1) == QLatin1String("thumbnails")) {
+        return thumbnails(args.at(2), count);
+    }
+    std::fprintf(stderr, "unknown mode %s\n", qPrintable(args.at(1)));
+    return 2;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+class AppState;
+class QQmlApplicationEngine;
+
+// Environment switches that put a freshly started window into one state without a person at the
+// controls, for the screenshot and benchmark scripts. Each does nothing unless it is set:
+//   KESTRAVA_OPEN_TASK=<task>          opens that task (raw value, e.g. "convert") once the files
+//                                      given by KESTRAVA_OPEN_PATHS have been read
+//   KESTRAVA_ATTACH_SUBTITLE=<file>    attaches that subtitle to the first video, after the task
+//                                      "addSubtitle" is open
+//   KESTRAVA_START_RUN=1               presses Convert once the task is open
+//   KESTRAVA_SHOW_SETTINGS=1           opens the settings on the General page
+//   KESTRAVA_FIRST_FRAME=1             prints "first-frame <ms>" (CLOCK_MONOTONIC milliseconds)
+//                                      when the main window has shown its first frame, then quits
+namespace StartupHooks {
+
+// Call once after the main window is loaded and the start paths were handed to the session.
+void apply(AppState &session, QQmlApplicationEngine &engine);
+
+} // namespace StartupHooks
