@@ -2,7 +2,8 @@
 # Takes the README's screenshot: starts the application under Xvfb with private HOME and XDG
 # folders and a list of generated photos, and saves a grab of its window to docs/screenshot.png
 # (or the path given as the first argument). Set KESTRAVA_SCREENSHOT_BINARY to use a build of
-# your own instead of building one in build/release.
+# your own instead of building one in build/release, and KESTRAVA_SETTINGS_PAGE=general or
+# connection to show the settings window open on that page.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 output="${1:-$root/docs/screenshot.png}"

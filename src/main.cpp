@@ -88,5 +88,11 @@ int main(int argc, char *argv[])
     if (const QStringList paths = pathsToOpen(); !paths.isEmpty()) {
         session.addPaths(paths);
     }
+    // KESTRAVA_SETTINGS_PAGE ("general" or "connection") opens the settings window on that page
+    // at start, so the screenshot script can show it.
+    if (const QString page = qEnvironmentVariable("KESTRAVA_SETTINGS_PAGE"); !page.isEmpty()) {
+        session.setProperty("settingsPage", page);
+        session.setShowSettings(true);
+    }
     return app.exec();
 }
