@@ -33,7 +33,7 @@ struct MCPTools
     // shares: brings the main window forward, asks for a folder and grants it. Gives the granted
     // folder's path, or none (no session, panel cancelled, grant refused). Empty when no session
     // is attached.
-    std::function<QCoro::Task<std::optional<QString>>()> grantFolder;
+    std::function<QCoro::Task<std::optional<QString>>()> grantFolder = {};
 };
 
 // The outcome of one dispatch: the bytes of one JSON-RPC response, or none for a notification.
