@@ -8,10 +8,10 @@
 #   KESTRAVA_OPEN_TASK        the task opened once they are read ("convert", "addSubtitle", …)
 #   KESTRAVA_ATTACH_SUBTITLE  a subtitle attached to the first video (task "addSubtitle")
 #   KESTRAVA_START_RUN=1      presses Convert once the task is open
-#   KESTRAVA_SHOW_SETTINGS=1  opens the settings on the General page
+#   KESTRAVA_SHOW_SETTINGS=1  opens the settings on the General page ("connection": the AI page)
 #
 # Usage: scripts/screenshots.sh [output folder] [state …]
-#   states: empty tasks convert running finished duplicates subtitles settings (all by default;
+#   states: empty tasks convert running finished duplicates subtitles settings connection (all by default;
 #   "tasks" is the README's screenshot: the holiday photos with the task choices)
 # Set KESTRAVA_SCREENSHOT_BINARY to use a build of your own instead of building build/release.
 set -euo pipefail
@@ -19,7 +19,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 output="${1:-$(mktemp -d /tmp/kestrava-shots.XXXXXX)}"
 shift || true
 states=("$@")
-[ ${#states[@]} -eq 0 ] && states=(empty tasks convert running finished duplicates subtitles settings)
+[ ${#states[@]} -eq 0 ] && states=(empty tasks convert running finished duplicates subtitles settings connection)
 binary="${KESTRAVA_SCREENSHOT_BINARY:-}"
 
 if [ -z "$binary" ]; then
@@ -152,6 +152,7 @@ for state in "${states[@]}"; do
         KESTRAVA_OPEN_TASK=addSubtitle KESTRAVA_ATTACH_SUBTITLE="$media/Clips/clip1.srt"
       ;;
     settings) shoot settings 3 KESTRAVA_SHOW_SETTINGS=1 ;;
+    connection) shoot connection 3 KESTRAVA_SHOW_SETTINGS=connection ;;
     *) echo "unknown state: $state" >&2 ;;
   esac
 done

@@ -76,7 +76,7 @@ int main(int argc, char *argv[])
         assistant.attach(&attached, makeMCPTools(attached, host));
     });
     QQmlApplicationEngine engine;
-    WindowSetup::prepare(engine, session, delegate);
+    WindowSetup::prepare(engine, session, delegate, &assistant);
     const QUrl mainWindow(QStringLiteral("qrc:/Kestrava/Main.qml"));
     delegate.setOpenWindow([&engine, mainWindow] { engine.load(mainWindow); });
     QObject::connect(&instance, &SingleInstance::showRequested, &delegate, &AppDelegate::showMainWindow);

@@ -29,6 +29,11 @@ struct MCPTools
 {
     std::function<QJsonArray()> catalog;
     MCPToolRunner perform;
+    // The folder panel of "grant_source_folder", which the settings window's "Grant Folder…"
+    // shares: brings the main window forward, asks for a folder and grants it. Gives the granted
+    // folder's path, or none (no session, panel cancelled, grant refused). Empty when no session
+    // is attached.
+    std::function<QCoro::Task<std::optional<QString>>()> grantFolder = {};
 };
 
 // The outcome of one dispatch: the bytes of one JSON-RPC response, or none for a notification.

@@ -169,6 +169,22 @@ std::optional<QString> MCPService::urlSetup() const
                        QJsonObject{{QStringLiteral("Authorization"), QStringLiteral("Bearer ") + token}}}});
 }
 
+QCoro::Task<std::optional<QString>> MCPService::grantFolderFromPanel()
+{
+    if (!m_session || !m_tools.grantFolder) {
+        co_return std::nullopt;
+    }
+    auto grant = m_tools.grantFolder();
+    const std::optional<QString> folder = co_await grant;
+    co_return folder;
+}
+
+void MCPService::startGrantFolderFromPanel()
+{
+    // Fire and forget: the window shows the outcome through the granted folders list.
+    grantFolderFromPanel();
+}
+
 void MCPService::startRefresh()
 {
     // Fire and forget: the task lives on by itself, and the generation sorts out overlapping refreshes.

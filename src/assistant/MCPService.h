@@ -29,8 +29,12 @@ std::optional<QString> generate();
 class MCPService : public QObject
 {
     Q_OBJECT
+    // What the settings window reads; optional texts reach it as empty strings for none.
     Q_PROPERTY(bool enabled READ enabled WRITE setEnabled NOTIFY enabledChanged)
     Q_PROPERTY(QString connectionSummary READ connectionSummary NOTIFY connectionChanged)
+    Q_PROPERTY(QString lastError READ lastErrorText NOTIFY connectionChanged)
+    Q_PROPERTY(QString connectionCommand READ connectionCommand CONSTANT)
+    Q_PROPERTY(QString urlSetup READ urlSetupText NOTIFY connectionChanged)
 
 public:
     // Reads "mcpEnabled" from the preferences; when it is absent, AI control is on and that is stored.
@@ -48,7 +52,7 @@ public:
     void setEnabled(bool value);
     // Forgets the token and, once attached, restarts with a new one. Clients holding the old token
     // are refused from their next request on.
-    void rotateToken();
+    Q_INVOKABLE void rotateToken();
     // Stops everything and removes the connection record.
     void shutdown();
 
@@ -68,10 +72,18 @@ public:
     // The application's own executable, which an assistant starts with --mcp.
     static QString connectionCommand();
     // The configuration an assistant needs to start the bridge, as pretty-printed JSON.
-    QString connectionSetup() const;
+    Q_INVOKABLE QString connectionSetup() const;
     // The configuration for an assistant that connects to the endpoint directly, with the bearer
     // header; none while not listening.
     std::optional<QString> urlSetup() const;
+
+    // The grant panel of the attached session's tools: brings the main window forward, asks for a
+    // folder an assistant may read and grants it. Gives the granted folder's path; none when no
+    // session is attached, the panel was cancelled or the grant was refused.
+    QCoro::Task<std::optional<QString>> grantFolderFromPanel();
+    // What the settings window's "Grant Folder…" does: starts grantFolderFromPanel() and leaves it
+    // to run.
+    Q_INVOKABLE void startGrantFolderFromPanel();
 
 Q_SIGNALS:
     void enabledChanged();
@@ -79,6 +91,8 @@ Q_SIGNALS:
     void connectionChanged();
 
 private:
+    QString lastErrorText() const { return m_lastError.value_or(QString()); }
+    QString urlSetupText() const { return urlSetup().value_or(QString()); }
     QCoro::Task<void> refreshListener();
     // The stored token when it has at least 32 characters, else a new one (which is stored).
     std::optional<QString> ensureToken();

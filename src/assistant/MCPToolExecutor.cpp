@@ -428,8 +428,8 @@ QCoro::Task<MCPToolResult> startConversion(QPointer<AppState> app, MCPToolHost h
     co_return success(*app);
 }
 
-// The folder the person picked and granted; none when there is no panel, the panel was
-// cancelled or the grant was refused.
+} // namespace
+
 QCoro::Task<std::optional<QString>> grantFolderFromPanel(QPointer<AppState> app, MCPToolHost host)
 {
     if (!host.presenter) {
@@ -444,6 +444,8 @@ QCoro::Task<std::optional<QString>> grantFolderFromPanel(QPointer<AppState> app,
     }
     co_return folder;
 }
+
+namespace {
 
 QCoro::Task<MCPToolResult> grantSourceFolder(QPointer<AppState> app, MCPToolHost host)
 {
@@ -599,6 +601,9 @@ MCPTools makeMCPTools(AppState &app, MCPToolHost host)
     // A plain lambda that hands back the coroutine's task; it is no coroutine itself.
     tools.perform = [session = QPointer<AppState>(&app), host](QString name, QJsonObject arguments) {
         return MCPToolExecutor::perform(session, host, std::move(name), std::move(arguments));
+    };
+    tools.grantFolder = [session = QPointer<AppState>(&app), host] {
+        return MCPToolExecutor::grantFolderFromPanel(session, host);
     };
     return tools;
 }

@@ -30,6 +30,10 @@ QCoro::Task<MCPToolResult> perform(QPointer<AppState> app, MCPToolHost host, QSt
                                    QJsonObject arguments);
 // The success text: `extra` plus "ok": true and "status": the status report.
 MCPToolResult success(const AppState &app, QJsonObject extra = {});
+// Brings the main window forward, shows the grant panel and grants the picked folder; gives that
+// folder's path, or none when there is no panel or session, the panel was cancelled or the grant
+// was refused.
+QCoro::Task<std::optional<QString>> grantFolderFromPanel(QPointer<AppState> app, MCPToolHost host);
 } // namespace MCPToolExecutor
 
 // The tools an MCPService offers for this session: the catalog and the executor. Calls made after

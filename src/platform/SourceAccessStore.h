@@ -27,7 +27,7 @@ public:
     bool grant(const QString &path);
     // Removes the folder whose resolved path equals that of `path` ("~" is expanded); true when
     // an entry was removed.
-    bool revoke(const QString &path);
+    Q_INVOKABLE bool revoke(const QString &path);
 
     // The granted folders' paths with symbolic links resolved, in list order: what the window
     // and the assistant tools show.

@@ -584,4 +584,9 @@ public:
 private:
     bool m_didAttachMCP = false;
     AssistantAttachment m_attachAssistant;
+
+    // ---- The granted folders, as the settings window lists and revokes them ----
+    Q_PROPERTY(SourceAccessStore *sourceStore READ sourceStore CONSTANT)
+public:
+    SourceAccessStore *sourceStore() { return &m_sources; }
 };

@@ -149,11 +149,15 @@ Popup {
                         visible: Session.settingsPage !== "connection"
                         Layout.fillWidth: true
                     }
-                    // The AI connection page takes this place.
-                    Item {
-                        objectName: "connectionPage"
+                    // Made afresh each time the sheet opens, so its guide sections start
+                    // closed and no copy button still says "Copied".
+                    Loader {
                         visible: Session.settingsPage === "connection"
+                        active: sheet.visible
                         Layout.fillWidth: true
+                        sourceComponent: SettingsConnectionPage {
+                            objectName: "connectionPage"
+                        }
                     }
                     Item { implicitHeight: 8 }
                 }

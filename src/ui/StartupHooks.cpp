@@ -83,8 +83,9 @@ void StartupHooks::apply(AppState &session, QQmlApplicationEngine &engine)
         reportFirstFrame(engine);
     }
     openTaskWhenRead(session);
-    if (qEnvironmentVariable("KESTRAVA_SHOW_SETTINGS") == QLatin1String("1")) {
-        session.setSettingsPage(SettingsPage::general);
+    if (const QString page = qEnvironmentVariable("KESTRAVA_SHOW_SETTINGS"); !page.isEmpty()) {
+        session.setSettingsPage(page == QLatin1String("connection") ? SettingsPage::connection
+                                                                     : SettingsPage::general);
         session.setShowSettings(true);
     }
 }

@@ -10,7 +10,8 @@ class QQmlApplicationEngine;
 //   KESTRAVA_ATTACH_SUBTITLE=<file>    attaches that subtitle to the first video, after the task
 //                                      "addSubtitle" is open
 //   KESTRAVA_START_RUN=1               presses Convert once the task is open
-//   KESTRAVA_SHOW_SETTINGS=1           opens the settings on the General page
+//   KESTRAVA_SHOW_SETTINGS=1           opens the settings on the General page ("connection"
+//                                      instead of 1 opens them on the AI connection page)
 //   KESTRAVA_FIRST_FRAME=1             prints "first-frame <ms>" (CLOCK_MONOTONIC milliseconds)
 //                                      when the main window has shown its first frame, then quits
 namespace StartupHooks {

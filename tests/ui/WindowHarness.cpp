@@ -1,5 +1,6 @@
 #include "WindowHarness.h"
 
+#include "MCPService.h"
 #include "SquareThumbnails.h"
 #include "WindowSetup.h"
 
@@ -33,7 +34,7 @@ void collectWarnings(QtMsgType type, const QMessageLogContext &context, const QS
 
 } // namespace
 
-WindowHarness::WindowHarness()
+WindowHarness::WindowHarness(QObject *assistant)
     : m_panel(std::make_shared<FakePanelPresenter>())
     , m_now(QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC))
 {
@@ -41,6 +42,10 @@ WindowHarness::WindowHarness()
     m_session = std::make_unique<AppState>(m_panel);
     m_session->setClock([this] { return m_now; });
     m_delegate = std::make_unique<AppDelegate>();
+    if (assistant == nullptr) {
+        m_ownAssistant = std::make_unique<MCPService>();
+        assistant = m_ownAssistant.get();
+    }
     m_engine = std::make_unique<QQmlApplicationEngine>();
     QObject::connect(m_engine.get(), &QQmlEngine::warnings, [](const QList<QQmlError> &warnings) {
         QMutexLocker locker(&warningsLock);
@@ -48,7 +53,7 @@ WindowHarness::WindowHarness()
             collectedWarnings.append(warning.toString());
         }
     });
-    WindowSetup::prepare(*m_engine, *m_session, *m_delegate);
+    WindowSetup::prepare(*m_engine, *m_session, *m_delegate, assistant);
     m_engine->removeImageProvider(QStringLiteral("thumbnail"));
     m_engine->addImageProvider(QStringLiteral("thumbnail"), new SquareThumbnails);
     m_engine->load(QUrl(QStringLiteral("qrc:/Kestrava/Main.qml")));

@@ -16,7 +16,9 @@
 class WindowHarness
 {
 public:
-    WindowHarness();
+    // `assistant` stands in for the assistant service the settings window reads; without one the
+    // harness serves a real, unattached MCPService of its own.
+    explicit WindowHarness(QObject *assistant = nullptr);
     ~WindowHarness();
     WindowHarness(const WindowHarness &) = delete;
     WindowHarness &operator=(const WindowHarness &) = delete;
@@ -45,6 +47,7 @@ private:
     std::shared_ptr<FakePanelPresenter> m_panel;
     std::unique_ptr<AppState> m_session;
     std::unique_ptr<AppDelegate> m_delegate;
+    std::unique_ptr<QObject> m_ownAssistant;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
     QDateTime m_now;

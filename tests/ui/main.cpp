@@ -2,6 +2,7 @@
 #include "ControlsBarTest.h"
 #include "MainWindowTest.h"
 #include "QueueViewTest.h"
+#include "SettingsConnectionPageTest.h"
 #include "SingleInstanceTest.h"
 #include "TestEnvironment.h"
 
@@ -10,4 +11,5 @@
 
 Q_IMPORT_QML_PLUGIN(KestravaPlugin)
 
-KESTRAVA_TEST_MAIN(QApplication, MainWindowTest, SingleInstanceTest, BootstrapTest, ControlsBarTest, QueueViewTest)
+KESTRAVA_TEST_MAIN(QApplication, MainWindowTest, SingleInstanceTest, BootstrapTest, ControlsBarTest, QueueViewTest,
+                   SettingsConnectionPageTest, SettingsConnectionServiceTest)
