@@ -123,7 +123,8 @@ struct DigestJob
     std::optional<QByteArray> digest;
     // A head job of a file larger than the head: the SHA-256 state after exactly the head.
     DigestContext stateAfterHead{nullptr, &EVP_MD_CTX_free};
-    // A whole-file job run by the helper: the size of each chunk hashed, credited afterwards.
+    // A whole-file job hashed ahead of need (by either thread): the size of each chunk hashed,
+    // credited when the check takes the job.
     std::vector<qint64> chunks;
 };
 

@@ -101,6 +101,16 @@ void appendNumber(QByteArray &out, qint64 number)
     out += QByteArray::number(number);
 }
 
+// Writes object `number` with `body` at the end of `out`, recording where it starts.
+void appendObject(QByteArray &out, QList<qsizetype> &offsets, qint64 number, const QByteArray &body)
+{
+    offsets.append(out.size());
+    appendNumber(out, number);
+    out += " 0 obj\n";
+    out += body;
+    out += "\nendobj\n";
+}
+
 } // namespace
 
 std::optional<DecodedImage> rasterized(const DecodedImage &image, double scale)
@@ -157,12 +167,7 @@ PDFBytes PDFAssembler::finish()
     QByteArray &opening = bytes.opening;
     opening += "%PDF-1.4\n";
     QList<qsizetype> offsets;
-    const auto object = [&](qint64 number, const QByteArray &body) {
-        offsets.append(opening.size());
-        appendNumber(opening, number);
-        opening += " 0 obj\n" + body + "\nendobj\n";
-    };
-    object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    appendObject(opening, offsets, 1, "<< /Type /Catalog /Pages 2 0 R >>");
     QByteArray kids;
     for (qsizetype i = 0; i < pages; ++i) {
         if (i > 0) {
@@ -171,7 +176,8 @@ PDFBytes PDFAssembler::finish()
         appendNumber(kids, 3 + 3 * i);
         kids += " 0 R";
     }
-    object(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages) + " >>");
+    appendObject(opening, offsets, 2,
+                 "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages) + " >>");
     // The pages follow the opening: their offsets were counted from their own start.
     for (const qsizetype offset : std::as_const(m_offsets)) {
         offsets.append(opening.size() + offset);
@@ -194,11 +200,7 @@ PDFBytes PDFAssembler::finish()
 
 void PDFAssembler::object(qint64 number, const QByteArray &body)
 {
-    m_offsets.append(m_rest.size());
-    appendNumber(m_rest, number);
-    m_rest += " 0 obj\n";
-    m_rest += body;
-    m_rest += "\nendobj\n";
+    appendObject(m_rest, m_offsets, number, body);
 }
 
 void PDFAssembler::stream(qint64 number, const QByteArray &dictionary, const QByteArray &bytes)
