@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Measures the assistant endpoint of the running application (Release build) with wrk over
 # keep-alive connections: "tools/list" and tools/call "get_status", side by side with the official
-# MCP TypeScript SDK's Streamable HTTP server (stateless) answering "tools/list" for the same 20
+# MCP TypeScript SDK's Streamable HTTP server (stateless) answering "tools/list" for the same 21
 # tools. Then times "ping" round trips through the --mcp stdio bridge. Prints a summary table.
 # Usage: bench/mcp/run.sh [SECONDS]   (each wrk run lasts SECONDS, default 10)
 # Environment: MCP_BENCH_CONNECTIONS (default 4), MCP_BENCH_PINGS (default 200), MCP_BENCH_APP (an
@@ -19,18 +19,9 @@ if [[ ! -d $root/tests/e2e/node_modules/@modelcontextprotocol/sdk ]]; then
   echo "the MCP SDK is not installed in tests/e2e/node_modules: run scripts/install-deps.sh" >&2
   exit 1
 fi
-if [[ -n ${MCP_BENCH_APP:-} ]]; then
-  app=$MCP_BENCH_APP
-else
-  build_app
-fi
-
-# shellcheck source=../../tests/e2e/app-session.sh
-source "$root/tests/e2e/app-session.sh"
-start_app "$app"
-# The scratch files live in the application's private folder, which stop_app removes.
-work="$session_root/bench"
-mkdir -p "$work"
+# shellcheck source=bench-app.sh
+source "$here/bench-app.sh"
+start_bench_app
 reference_pid=""
 stop_reference() {
   if [[ -n $reference_pid ]]; then
@@ -61,7 +52,7 @@ if [[ -z $reference_port ]]; then
 fi
 reference="http://127.0.0.1:$reference_port/mcp"
 
-# The reference must list the same 20 tools, so both answer the same question.
+# The reference must list the same 21 tools, so both answer the same question.
 curl -sS --max-time 10 -H 'Accept: application/json, text/event-stream' -H 'Content-Type: application/json' \
   --data-binary "$list_body" "$reference" >"$work/reference-catalog.json"
 # shellcheck disable=SC2016 # JavaScript, not shell
@@ -69,24 +60,9 @@ node -e '
   const fs = require("fs");
   const names = (f) => JSON.parse(fs.readFileSync(f, "utf8")).result.tools.map((t) => t.name).join(",");
   const [a, b] = [names(process.argv[1]), names(process.argv[2])];
-  if (a !== b || a.split(",").length !== 20) { console.error(`catalogs differ:\n${a}\n${b}`); process.exit(1); }
+  if (a !== b || a.split(",").length !== 21) { console.error(`catalogs differ:\n${a}\n${b}`); process.exit(1); }
 ' "$work/catalog.json" "$work/reference-catalog.json"
-echo "catalog: 20 tools, $(wc -c <"$work/catalog.json") bytes from ours, $(wc -c <"$work/reference-catalog.json") from the reference"
-
-# One wrk run; prints "<requests/s> <p50 ms> <p99 ms> <non-2xx>".
-run_wrk() {
-  local url=$1 body=$2 token=$3
-  MCP_BODY=$body MCP_TOKEN=$token wrk -t1 -c"$connections" -d"${seconds}s" --latency -s "$here/post.lua" "$url" \
-    >"$work/wrk.txt"
-  awk '
-    function ms(v) { if (v ~ /us$/) return v / 1000; if (v ~ /ms$/) return v + 0; if (v ~ /s$/) return v * 1000; return v }
-    /Requests\/sec:/ { rps = $2 }
-    $1 == "50%" { p50 = ms($2) }
-    $1 == "99%" { p99 = ms($2) }
-    /Non-2xx or 3xx responses:/ { bad = $5 }
-    END { printf "%.0f %.3f %.3f %d\n", rps, p50, p99, bad }
-  ' "$work/wrk.txt"
-}
+echo "catalog: 21 tools, $(wc -c <"$work/catalog.json") bytes from ours, $(wc -c <"$work/reference-catalog.json") from the reference"
 
 # Warm both up briefly, then measure.
 MCP_BODY=$list_body MCP_TOKEN=$app_token wrk -t1 -c"$connections" -d2s -s "$here/post.lua" "$ours" >/dev/null

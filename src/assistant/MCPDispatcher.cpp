@@ -91,7 +91,8 @@ QString instructions()
         "them pick the folder. Choose a task, then set the file type, size, crop, rename, or subtitle that "
         "task "
         "needs. removeDuplicates finds byte-identical files in the list, keeps the oldest of each set, and "
-        "start_conversion moves the other copies to the Trash.");
+        "start_conversion moves the other copies to the Trash. get_status shows only the first files of a "
+        "long list and those converting or failed; read the rest with list_items.");
 }
 
 QCoro::Task<MCPServerMessage> dispatch(QByteArray body, MCPTools tools)

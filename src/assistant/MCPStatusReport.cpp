@@ -1,15 +1,36 @@
 #include "MCPStatusReport.h"
 
 #include "AppState.h"
+#include "MCPAnswerSize.h"
 #include "TargetSizeParser.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace MCPStatusReport {
 
 namespace {
+
+using MCPAnswerSize::BoundedList;
+
+// The share of an answer the listed items may take. Fifty finished items with long paths and
+// their outputs fit, and so does everything else an answer carries beside them.
+constexpr qsizetype kItemBytes = 18000;
+// The share the duplicate groups may take, and the share one group's copies may take of it.
+constexpr qsizetype kGroupBytes = 3500;
+constexpr qsizetype kCopyBytes = 2000;
+// How many of one item's outputs it lists, and the share they may take.
+constexpr qsizetype kOutputLimit = 20;
+constexpr qsizetype kOutputBytes = 6000;
+// The share one page of "list_items" may take.
+constexpr qsizetype kPageBytes = 28000;
+
+constexpr std::array kStates{ItemStatus::Case::queued, ItemStatus::Case::converting,
+                             ItemStatus::Case::succeeded, ItemStatus::Case::failed,
+                             ItemStatus::Case::skipped};
 
 QJsonValue optionalText(const std::optional<QString> &text)
 {
@@ -29,6 +50,140 @@ QJsonArray rawValues(const QList<OutputFormat> &formats)
     }
     return list;
 }
+
+QJsonValue duplicateReport(const AppState &app)
+{
+    if (app.resolvedTask() != WorkTask::removeDuplicates) {
+        return QJsonValue(QJsonValue::Null);
+    }
+    const std::optional<DuplicateScan> &scan = app.duplicateScan();
+    if (!scan) {
+        return QJsonObject{{QStringLiteral("checking"), app.isFindingDuplicates()},
+                           {QStringLiteral("progress"), app.duplicateProgress()}};
+    }
+    QHash<QUuid, QString> queuedPaths;
+    for (const MediaItem &item : app.items()) {
+        queuedPaths.insert(item.id, item.url);
+    }
+    // A large list can hold thousands of groups, or one group of thousands of copies; both are
+    // cut to fit and say how much they left out.
+    BoundedList groups(kItemLimit, kGroupBytes);
+    for (const DuplicateGroup &group : scan->groups) {
+        if (groups.isClosed()) {
+            groups.append(QJsonValue());
+            continue;
+        }
+        BoundedList copies(kItemLimit, kCopyBytes);
+        for (const QUuid &id : group.copyIDs) {
+            if (queuedPaths.contains(id)) {
+                copies.append(queuedPaths.value(id));
+            }
+        }
+        QJsonObject entry{{QStringLiteral("keep"), queuedPaths.value(group.keepID)},
+                          {QStringLiteral("copies"), copies.values()}};
+        if (copies.leftOut() > 0) {
+            entry.insert(QStringLiteral("copiesLeftOut"), copies.leftOut());
+        }
+        groups.append(entry);
+    }
+    QJsonObject report{{QStringLiteral("checking"), false},
+                       {QStringLiteral("copyCount"), qint64(scan->copyCount())},
+                       {QStringLiteral("copyBytes"), scan->copyBytes()},
+                       {QStringLiteral("groups"), groups.values()}};
+    if (groups.leftOut() > 0) {
+        report.insert(QStringLiteral("groupCount"), scan->groups.size());
+        report.insert(QStringLiteral("groupsLeftOut"), groups.leftOut());
+    }
+    return report;
+}
+
+// Adds the queue to the report: every item while the list is short, else the first items and
+// those converting or failed, with the counts that describe the whole list.
+void addItems(QJsonObject &report, const QList<MediaItem> &all)
+{
+    if (all.size() <= kItemLimit) {
+        BoundedList items(kItemLimit, kItemBytes);
+        for (const MediaItem &item : all) {
+            items.append(itemObject(item));
+        }
+        if (items.leftOut() == 0) {
+            report.insert(QStringLiteral("items"), items.values());
+            return;
+        }
+    }
+    std::array<qsizetype, kStates.size()> counts{};
+    QList<qsizetype> notable;
+    for (qsizetype row = 0; row < all.size(); ++row) {
+        const ItemStatus::Case state = all.at(row).status.state();
+        ++counts.at(std::size_t(state));
+        if ((state == ItemStatus::Case::converting || state == ItemStatus::Case::failed) &&
+            notable.size() < kNotableLimit) {
+            notable.append(row);
+        }
+    }
+    // The items picked out go first, so a long run of first items never crowds them out; the
+    // list is then put back in queue order.
+    QList<std::pair<qsizetype, QJsonObject>> chosen;
+    qsizetype bytesLeft = kItemBytes;
+    const auto take = [&](qsizetype row) {
+        QJsonObject object = itemObject(all.at(row));
+        const qsizetype cost = MCPAnswerSize::wireBytes(object);
+        if (cost > bytesLeft) {
+            return false;
+        }
+        bytesLeft -= cost;
+        chosen.append({row, std::move(object)});
+        return true;
+    };
+    for (const qsizetype row : std::as_const(notable)) {
+        if (!take(row)) {
+            break;
+        }
+    }
+    for (qsizetype row = 0; row < all.size() && chosen.size() < kItemLimit; ++row) {
+        if (!std::binary_search(notable.cbegin(), notable.cend(), row) && !take(row)) {
+            break;
+        }
+    }
+    std::sort(chosen.begin(), chosen.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QJsonArray items;
+    for (const auto &[row, object] : std::as_const(chosen)) {
+        items.append(object);
+    }
+    QJsonObject statusCounts;
+    for (const ItemStatus::Case state : kStates) {
+        statusCounts.insert(ItemStatus::stateName(state), counts.at(std::size_t(state)));
+    }
+    const qsizetype leftOut = all.size() - items.size();
+    report.insert(QStringLiteral("items"), items);
+    report.insert(QStringLiteral("itemCount"), all.size());
+    report.insert(QStringLiteral("statusCounts"), statusCounts);
+    report.insert(QStringLiteral("itemsLeftOut"), leftOut);
+    report.insert(
+        QStringLiteral("itemsNote"),
+        QStringLiteral("Showing %1 of %2 files: the first in the list and those converting or failed. "
+                       "Call list_items to read the others.")
+            .arg(items.size())
+            .arg(all.size()));
+}
+
+QString countText(qsizetype count, std::optional<MediaKind> kind)
+{
+    if (!kind) {
+        return QStringLiteral("%1 files").arg(count);
+    }
+    switch (kind->value()) {
+    case MediaKind::photo:
+        return count == 1 ? QStringLiteral("1 photo") : QStringLiteral("%1 photos").arg(count);
+    case MediaKind::video:
+        return count == 1 ? QStringLiteral("1 video") : QStringLiteral("%1 videos").arg(count);
+    case MediaKind::pdf:
+        return count == 1 ? QStringLiteral("1 PDF") : QStringLiteral("%1 PDFs").arg(count);
+    }
+    return QString();
+}
+
+} // namespace
 
 QJsonObject itemObject(const MediaItem &item)
 {
@@ -53,7 +208,18 @@ QJsonObject itemObject(const MediaItem &item)
         object.insert(QStringLiteral("outputPath"), outputs.first());
     }
     if (outputs.size() >= 2) {
-        object.insert(QStringLiteral("outputPaths"), QJsonArray::fromStringList(outputs));
+        // A PDF turned into images has one output per page; hundreds of them would crowd out
+        // every other item, so a long list of outputs is cut and counted.
+        BoundedList paths(kOutputLimit, kOutputBytes);
+        for (const QString &path : std::as_const(outputs)) {
+            if (!paths.append(path)) {
+                break;
+            }
+        }
+        object.insert(QStringLiteral("outputPaths"), paths.values());
+        if (paths.size() < outputs.size()) {
+            object.insert(QStringLiteral("outputCount"), outputs.size());
+        }
     }
     if (item.outputBytes) {
         object.insert(QStringLiteral("outputBytes"), *item.outputBytes);
@@ -63,55 +229,6 @@ QJsonObject itemObject(const MediaItem &item)
     }
     return object;
 }
-
-QJsonValue duplicateReport(const AppState &app)
-{
-    if (app.resolvedTask() != WorkTask::removeDuplicates) {
-        return QJsonValue(QJsonValue::Null);
-    }
-    const std::optional<DuplicateScan> &scan = app.duplicateScan();
-    if (!scan) {
-        return QJsonObject{{QStringLiteral("checking"), app.isFindingDuplicates()},
-                           {QStringLiteral("progress"), app.duplicateProgress()}};
-    }
-    QHash<QUuid, QString> queuedPaths;
-    for (const MediaItem &item : app.items()) {
-        queuedPaths.insert(item.id, item.url);
-    }
-    QJsonArray groups;
-    for (const DuplicateGroup &group : scan->groups) {
-        QJsonArray copies;
-        for (const QUuid &id : group.copyIDs) {
-            if (queuedPaths.contains(id)) {
-                copies.append(queuedPaths.value(id));
-            }
-        }
-        groups.append(QJsonObject{{QStringLiteral("keep"), queuedPaths.value(group.keepID)},
-                                  {QStringLiteral("copies"), copies}});
-    }
-    return QJsonObject{{QStringLiteral("checking"), false},
-                       {QStringLiteral("copyCount"), qint64(scan->copyCount())},
-                       {QStringLiteral("copyBytes"), scan->copyBytes()},
-                       {QStringLiteral("groups"), groups}};
-}
-
-QString countText(qsizetype count, std::optional<MediaKind> kind)
-{
-    if (!kind) {
-        return QStringLiteral("%1 files").arg(count);
-    }
-    switch (kind->value()) {
-    case MediaKind::photo:
-        return count == 1 ? QStringLiteral("1 photo") : QStringLiteral("%1 photos").arg(count);
-    case MediaKind::video:
-        return count == 1 ? QStringLiteral("1 video") : QStringLiteral("%1 videos").arg(count);
-    case MediaKind::pdf:
-        return count == 1 ? QStringLiteral("1 PDF") : QStringLiteral("%1 PDFs").arg(count);
-    }
-    return QString();
-}
-
-} // namespace
 
 QString summary(const AppState &app)
 {
@@ -153,16 +270,12 @@ QJsonObject payload(const AppState &app)
         crops.append(
             QJsonObject{{QStringLiteral("id"), crop.rawValue()}, {QStringLiteral("title"), crop.label()}});
     }
-    QJsonArray items;
-    for (const MediaItem &item : app.items()) {
-        items.append(itemObject(item));
-    }
     const QStringList photoFormats{QStringLiteral("jpeg"), QStringLiteral("png"), QStringLiteral("heic"),
                                    QStringLiteral("webp"), QStringLiteral("gif"), QStringLiteral("pdf")};
     const QStringList pdfFormats{QStringLiteral("jpeg"), QStringLiteral("png"), QStringLiteral("heic"),
                                  QStringLiteral("webp"), QStringLiteral("gif")};
 
-    return QJsonObject{
+    QJsonObject report{
         {QStringLiteral("summary"), summary(app)},
         {QStringLiteral("sessionKind"), kind ? QJsonValue(kind->rawValue()) : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("task"), task ? QJsonValue(task->rawValue()) : QJsonValue(QJsonValue::Null)},
@@ -186,8 +299,52 @@ QJsonObject payload(const AppState &app)
         {QStringLiteral("outputFolder"), optionalText(app.settings().outputDisplayPath())},
         {QStringLiteral("openFolderAfterConvert"), app.openOutputFolderAfterConvert()},
         {QStringLiteral("sourceFolders"), QJsonArray::fromStringList(app.sources().folderPaths())},
-        {QStringLiteral("items"), items},
     };
+    addItems(report, app.items());
+    return report;
+}
+
+std::optional<ItemStatus::Case> statusNamed(const QString &text)
+{
+    const QString name = text.trimmed().toLower();
+    for (const ItemStatus::Case state : kStates) {
+        if (ItemStatus::stateName(state) == name) {
+            return state;
+        }
+    }
+    return std::nullopt;
+}
+
+QJsonObject page(const AppState &app, qsizetype offset, qsizetype limit,
+                 std::optional<ItemStatus::Case> status)
+{
+    const QList<MediaItem> &all = app.items();
+    BoundedList items(std::clamp<qsizetype>(limit, 0, kPageLimit), kPageBytes);
+    qsizetype total = 0;
+    if (!status) {
+        // Without a filter the page is reached directly, so its cost does not grow with the list.
+        total = all.size();
+        for (qsizetype row = std::max<qsizetype>(offset, 0); row < total && !items.isClosed(); ++row) {
+            if (!items.append(itemObject(all.at(row)))) {
+                break;
+            }
+        }
+    } else {
+        for (const MediaItem &item : all) {
+            if (item.status.state() != *status) {
+                continue;
+            }
+            if (total++ >= offset && !items.isClosed()) {
+                items.append(itemObject(item));
+            }
+        }
+    }
+    const qsizetype next = std::max<qsizetype>(offset, 0) + items.size();
+    return QJsonObject{
+        {QStringLiteral("total"), total},
+        {QStringLiteral("offset"), std::max<qsizetype>(offset, 0)},
+        {QStringLiteral("items"), items.values()},
+        {QStringLiteral("nextOffset"), next < total ? QJsonValue(next) : QJsonValue(QJsonValue::Null)}};
 }
 
 } // namespace MCPStatusReport

@@ -172,6 +172,24 @@ QJsonArray build()
                               typed(QStringLiteral("boolean"),
                                     QStringLiteral("True opens the folder after a successful save."))}},
                             {QStringLiteral("enabled")})));
+    // The status report lists only part of a long queue, so one more tool pages through all of it.
+    list.append(tool(
+        QStringLiteral("list_items"),
+        QStringLiteral("Read the queue one page at a time. Use it when get_status shows only part of a long "
+                       "list (itemsLeftOut): call with offset 0, then with each answer's nextOffset until it "
+                       "is null. Items look like get_status items."),
+        object(
+            {{QStringLiteral("offset"),
+              typed(QStringLiteral("number"),
+                    QStringLiteral("Where the page starts, counting from 0 among the listed files."))},
+             {QStringLiteral("limit"),
+              typed(QStringLiteral("number"),
+                    QStringLiteral("Optional. How many files to return, 1 to 200; 50 when left out. A page "
+                                   "may hold fewer to stay small."))},
+             {QStringLiteral("status"),
+              string(QStringLiteral("Optional. Only files with this status."),
+                     {QStringLiteral("queued"), QStringLiteral("converting"), QStringLiteral("succeeded"),
+                      QStringLiteral("failed"), QStringLiteral("skipped")})}})));
     return list;
 }
 

@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "FolderPicker.h"
+#include "MCPAnswerSize.h"
 #include "MCPJSON.h"
 #include "MCPStatusReport.h"
 #include "MCPToolCatalog.h"
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <chrono>
+#include <cmath>
 
 namespace MCPToolExecutor {
 
@@ -24,6 +26,11 @@ using namespace std::chrono_literals;
 
 // How often a waiting call looks at the session again.
 constexpr std::chrono::milliseconds kPollInterval = 200ms;
+
+// What an answer's JSON-RPC envelope and its "ok" take at most, beside the tool's own text.
+constexpr qsizetype kEnvelopeBytes = 256;
+// What a list's name and the two counts of a cut list take at most.
+constexpr qsizetype kCountBytes = 96;
 
 MCPToolResult refusal(const QString &sentence)
 {
@@ -96,9 +103,21 @@ std::optional<MediaItem> findItem(const QJsonObject &arguments, const AppState &
     if (!path) {
         return std::nullopt;
     }
+    // Resolving a queued path asks the file system, which is slow over thousands of items, and a
+    // path that reads the same as the item's own (as given, standardised or resolved) already
+    // names the same file. So the items are first compared as text, and resolved one by one only
+    // when none matched.
+    const QString standardized = SourcePathGate::standardized(*path);
     const QString resolved = SourcePathGate::resolved(*path);
-    for (const MediaItem &item : app.items()) {
-        if (SourcePathGate::resolved(item.url) == resolved || item.url == *path) {
+    const QList<MediaItem> &items = app.items();
+    const auto sameText = [&](const MediaItem &item) {
+        return item.url == *path || item.url == standardized || item.url == resolved;
+    };
+    if (const auto found = std::find_if(items.cbegin(), items.cend(), sameText); found != items.cend()) {
+        return *found;
+    }
+    for (const MediaItem &item : items) {
+        if (SourcePathGate::resolved(item.url) == resolved) {
             return item;
         }
     }
@@ -135,6 +154,25 @@ QString notReadyReason(const AppState &app)
     return QStringLiteral("Convert is not ready.");
 }
 
+// Puts a list of paths (or rejections) under `key`, at most `MCPStatusReport::kItemLimit` of them
+// in `bytes`. A list that had to be cut says so with `key` + "Count", the whole list's length, and
+// `key` + "LeftOut". Gives the bytes it took.
+qsizetype insertBounded(QJsonObject &answer, const QString &key, const QJsonArray &list, qsizetype bytes)
+{
+    MCPAnswerSize::BoundedList kept(MCPStatusReport::kItemLimit, bytes - kCountBytes);
+    for (const QJsonValue &entry : list) {
+        if (!kept.append(entry)) {
+            break;
+        }
+    }
+    answer.insert(key, kept.values());
+    if (kept.size() < list.size()) {
+        answer.insert(key + QStringLiteral("Count"), list.size());
+        answer.insert(key + QStringLiteral("LeftOut"), list.size() - kept.size());
+    }
+    return MCPAnswerSize::wireBytes(kept.values()) + kCountBytes;
+}
+
 QCoro::Task<MCPToolResult> addFiles(QPointer<AppState> app, QJsonObject arguments)
 {
     if (app->isConverting()) {
@@ -160,7 +198,9 @@ QCoro::Task<MCPToolResult> addFiles(QPointer<AppState> app, QJsonObject argument
         rejected.append(QJsonObject{{QStringLiteral("path"), text}, {QStringLiteral("reason"), reason}});
     }
     if (accepted.isEmpty()) {
-        co_return refusal(jsonText(QJsonObject{{QStringLiteral("rejected"), rejected}}));
+        QJsonObject answer;
+        insertBounded(answer, QStringLiteral("rejected"), rejected, MCPAnswerSize::kCeiling - kEnvelopeBytes);
+        co_return refusal(jsonText(answer));
     }
     QSet<QString> before;
     for (const MediaItem &item : app->items()) {
@@ -180,11 +220,19 @@ QCoro::Task<MCPToolResult> addFiles(QPointer<AppState> app, QJsonObject argument
     if (added.isEmpty()) {
         co_return refusal(noticeOr(*app, QStringLiteral("No files were added.")));
     }
-    QJsonObject extra{{QStringLiteral("added"), added}, {QStringLiteral("rejected"), rejected}};
+    QJsonObject extra;
     if (app->notice() && !app->notice()->isEmpty()) {
         extra.insert(QStringLiteral("notice"), *app->notice());
     }
-    co_return success(*app, extra);
+    // The two lists share what the status report and the rest of the answer leave of it.
+    const QJsonObject status = MCPStatusReport::payload(*app);
+    const qsizetype room = MCPAnswerSize::kCeiling - kEnvelopeBytes - MCPAnswerSize::wireBytes(status) -
+                           MCPAnswerSize::wireBytes(extra);
+    const qsizetype rejectedBytes = insertBounded(extra, QStringLiteral("rejected"), rejected, room / 2);
+    insertBounded(extra, QStringLiteral("added"), added, room - rejectedBytes);
+    extra.insert(QStringLiteral("ok"), true);
+    extra.insert(QStringLiteral("status"), status);
+    co_return MCPToolResult{jsonText(extra), false};
 }
 
 MCPToolResult removeFile(AppState &app, const QJsonObject &arguments)
@@ -199,6 +247,45 @@ MCPToolResult removeFile(AppState &app, const QJsonObject &arguments)
     }
     app.removeItem(item->id);
     return success(app);
+}
+
+// A whole number of at least `minimum` under `key`, `fallback` when absent or null, and nothing
+// when the value is there but unusable.
+std::optional<qsizetype> wholeNumber(const QJsonObject &arguments, const QString &key, qsizetype minimum,
+                                     qsizetype fallback)
+{
+    const QJsonValue raw = arguments.value(key);
+    if (raw.isUndefined() || raw.isNull()) {
+        return fallback;
+    }
+    const std::optional<double> number = MCPArguments::number(arguments, key);
+    if (!number || *number < double(minimum) || *number > 1e15 || std::floor(*number) != *number) {
+        return std::nullopt;
+    }
+    return qsizetype(*number);
+}
+
+MCPToolResult listItems(const AppState &app, const QJsonObject &arguments)
+{
+    const std::optional<qsizetype> offset = wholeNumber(arguments, QStringLiteral("offset"), 0, 0);
+    if (!offset) {
+        return refusal(QStringLiteral("Provide offset as a whole number from 0."));
+    }
+    const std::optional<qsizetype> limit =
+        wholeNumber(arguments, QStringLiteral("limit"), 1, MCPStatusReport::kItemLimit);
+    if (!limit || *limit > MCPStatusReport::kPageLimit) {
+        return refusal(
+            QStringLiteral("Provide limit as a whole number from 1 to %1.").arg(MCPStatusReport::kPageLimit));
+    }
+    std::optional<ItemStatus::Case> status;
+    if (const std::optional<QString> text = MCPArguments::string(arguments, QStringLiteral("status"))) {
+        status = MCPStatusReport::statusNamed(*text);
+        if (!status) {
+            return refusal(
+                QStringLiteral("Provide a status: queued, converting, succeeded, failed, or skipped."));
+        }
+    }
+    return MCPToolResult{jsonText(MCPStatusReport::page(app, *offset, *limit, status)), false};
 }
 
 MCPToolResult chooseTask(AppState &app, const QJsonObject &arguments)
@@ -484,6 +571,9 @@ std::optional<MCPToolResult> performAtOnce(AppState &app, const MCPToolHost &hos
     }
     if (name == QLatin1String("remove_file")) {
         return removeFile(app, arguments);
+    }
+    if (name == QLatin1String("list_items")) {
+        return listItems(app, arguments);
     }
     if (name == QLatin1String("clear_list") || name == QLatin1String("leave_task")) {
         if (app.isConverting()) {

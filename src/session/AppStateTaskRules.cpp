@@ -92,8 +92,10 @@ bool AppState::canPressConvert() const
     if (!task) {
         return false;
     }
-    const QList<MediaItem> waiting = queuedItems();
-    if (waiting.isEmpty() && !hasFinishedRunnableFiles()) {
+    // Asked on every status report, so the waiting files are looked at in place, not copied out.
+    const bool anyWaiting = std::any_of(m_items.cbegin(), m_items.cend(),
+                                        [](const MediaItem &item) { return item.status.isWaiting(); });
+    if (!anyWaiting && !hasFinishedRunnableFiles()) {
         return false;
     }
     switch (task->value()) {
@@ -101,11 +103,11 @@ bool AppState::canPressConvert() const
         return selectedFormat().has_value();
     case WorkTask::rename:
         return RenameNaming::sanitizedBase(m_renameBaseName).has_value();
-    case WorkTask::addSubtitle: {
-        const QList<MediaItem> &candidates = waiting.isEmpty() ? m_items : waiting;
-        return std::any_of(candidates.cbegin(), candidates.cend(),
-                           [](const MediaItem &item) { return item.subtitleURL.has_value(); });
-    }
+    case WorkTask::addSubtitle:
+        // Among the waiting files when there are any, else among the finished ones to run again.
+        return std::any_of(m_items.cbegin(), m_items.cend(), [anyWaiting](const MediaItem &item) {
+            return (!anyWaiting || item.status.isWaiting()) && item.subtitleURL.has_value();
+        });
     case WorkTask::combinePDFs:
         return m_items.size() >= 2;
     case WorkTask::removeDuplicates:

@@ -397,14 +397,27 @@ QString standardizedPath(const QString &path)
 }
 
 // Whether one path lies inside (or is) another, as text: only then can two walks meet the
-// same path.
+// same path. An assistant may hand over thousands of file paths at once, so each path's folders
+// are looked up among the others rather than every pair compared.
 bool anyPathNested(const QStringList &paths)
 {
-    for (const QString &outer : paths) {
-        const QString stem = outer.endsWith(u'/') ? outer : outer + u'/';
-        for (const QString &inner : paths) {
-            if (&inner != &outer && (inner == outer || inner.startsWith(stem))) {
+    QSet<QString> given;
+    given.reserve(paths.size());
+    for (const QString &path : paths) {
+        if (given.contains(path)) {
+            return true;
+        }
+        given.insert(path);
+    }
+    for (const QString &path : paths) {
+        for (qsizetype slash = path.lastIndexOf(u'/'); slash >= 0;
+             slash = path.lastIndexOf(u'/', slash - 1)) {
+            const QString folder = slash == 0 ? QStringLiteral("/") : path.left(slash);
+            if (folder != path && given.contains(folder)) {
                 return true;
+            }
+            if (slash == 0) {
+                break;
             }
         }
     }

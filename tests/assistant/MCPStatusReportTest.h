@@ -13,4 +13,9 @@ private Q_SLOTS:
     void describesItemsByStatus_data();
     void describesItemsByStatus();
     void reportsTheDuplicateCheck();
+    void boundsLongLists_data();
+    void boundsLongLists();
+    void picksOutFailedAndConvertingItems();
+    void pagesThroughEveryItem();
+    void pagesByStatus();
 };

@@ -45,7 +45,8 @@ void MCPToolCatalogTest::listsTheToolsInOrder()
                                QStringLiteral("grant_source_folder"),
                                QStringLiteral("revoke_source_folder"),
                                QStringLiteral("choose_output_folder"),
-                               QStringLiteral("set_open_folder_after_convert")};
+                               QStringLiteral("set_open_folder_after_convert"),
+                               QStringLiteral("list_items")};
     QCOMPARE(names, expected);
 }
 
@@ -110,6 +111,13 @@ void MCPToolCatalogTest::schemasOfSingleTools_data()
         << "start_conversion"
         << R"({"type":"object","properties":{"waitSeconds":{"type":"number","description":"Optional. Keep the )"
            R"(call open until the run finishes or this many seconds pass, up to 3600."}}})";
+    QTest::addRow("a page of the queue")
+        << "list_items"
+        << R"({"type":"object","properties":{"offset":{"type":"number","description":"Where the page starts, )"
+           R"(counting from 0 among the listed files."},"limit":{"type":"number","description":"Optional. How )"
+           R"(many files to return, 1 to 200; 50 when left out. A page may hold fewer to stay small."},)"
+           R"("status":{"type":"string","description":"Optional. Only files with this status.","enum":["queued",)"
+           R"("converting","succeeded","failed","skipped"]}}})";
 }
 
 void MCPToolCatalogTest::schemasOfSingleTools()

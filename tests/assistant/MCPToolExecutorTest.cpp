@@ -1,6 +1,7 @@
 #include "MCPToolExecutorTest.h"
 
 #include "FixtureTree.h"
+#include "MCPAnswerSize.h"
 #include "MCPStatusReport.h"
 #include "TestMedia.h"
 #include "ToolCalls.h"
@@ -228,6 +229,32 @@ void MCPToolExecutorTest::refusesBadCalls_data()
                                                    << "set_open_folder_after_convert"
                                                    << R"({"enabled":"maybe"})"
                                                    << "Provide enabled true or false.";
+    QTest::addRow("a page from a negative offset") << "photos"
+                                                   << "[]"
+                                                   << "list_items"
+                                                   << R"({"offset":-1})"
+                                                   << "Provide offset as a whole number from 0.";
+    QTest::addRow("a page from half an item") << "photos"
+                                              << "[]"
+                                              << "list_items"
+                                              << R"({"offset":"1.5"})"
+                                              << "Provide offset as a whole number from 0.";
+    QTest::addRow("a page too long") << "photos"
+                                     << "[]"
+                                     << "list_items"
+                                     << R"({"limit":201})"
+                                     << "Provide limit as a whole number from 1 to 200.";
+    QTest::addRow("an empty page") << "photos"
+                                   << "[]"
+                                   << "list_items"
+                                   << R"({"limit":0})"
+                                   << "Provide limit as a whole number from 1 to 200.";
+    QTest::addRow("a page of an unknown status")
+        << "photos"
+        << "[]"
+        << "list_items"
+        << R"({"status":"done"})"
+        << "Provide a status: queued, converting, succeeded, failed, or skipped.";
     QTest::addRow("grant cancelled") << "empty"
                                      << "[]"
                                      << "grant_source_folder"
@@ -540,7 +567,7 @@ void MCPToolExecutorTest::convertsEndToEndThroughTheDispatcher()
 {
     ToolSession session;
     const MCPTools tools = makeMCPTools(*session.state, session.host());
-    QCOMPARE(tools.catalog().size(), 20);
+    QCOMPARE(tools.catalog().size(), 21);
 
     const QString photos = FixtureTree::freshFolder(QStringLiteral("trip"));
     for (int n = 1; n <= 2; ++n) {
@@ -587,4 +614,95 @@ void MCPToolExecutorTest::refusesOnceTheSessionIsGone()
     session.state.reset();
     QCOMPARE(dispatchCall(tools, QStringLiteral("get_status"), {}),
              (MCPToolResult{QStringLiteral("Kestrava Media Converter is not running."), true}));
+}
+
+// "add_files" lists what it added and rejected in full up to the limit; past it, the first paths
+// and the counts, and the answer stays under the ceiling.
+void MCPToolExecutorTest::boundsTheAddedAndRejectedLists_data()
+{
+    QTest::addColumn<int>("count");
+    const int limit = int(MCPStatusReport::kItemLimit);
+    QTest::addRow("none") << 0;
+    QTest::addRow("one") << 1;
+    QTest::addRow("the limit") << limit;
+    QTest::addRow("one past the limit") << limit + 1;
+    QTest::addRow("ten thousand") << 10000;
+}
+
+void MCPToolExecutorTest::boundsTheAddedAndRejectedLists()
+{
+    QFETCH(int, count);
+    const int limit = int(MCPStatusReport::kItemLimit);
+
+    // The photos go in a folder of their own, added as files, beside as many missing paths.
+    ToolSession session;
+    const QString folder = FixtureTree::freshFolder(QStringLiteral("add"));
+    QJsonArray paths;
+    QStringList missing;
+    for (int n = 1; n <= count; ++n) {
+        paths.append(
+            FixtureTree::writeFile(folder, QStringLiteral("%1.jpg").arg(n, 5, 10, QLatin1Char('0'))));
+        missing.append(QStringLiteral("/no/%1.jpg").arg(n));
+    }
+    for (const QString &path : std::as_const(missing)) {
+        paths.append(path);
+    }
+    if (count == 0) {
+        paths.append(folder);
+    }
+    const MCPToolResult answer =
+        session.call(QStringLiteral("add_files"), {{QStringLiteral("paths"), paths}});
+    QVERIFY(ToolCalls::wireBytes(answer) < MCPAnswerSize::kCeiling);
+    if (count == 0) {
+        QCOMPARE(answer.text, QStringLiteral("No files were added."));
+        return;
+    }
+    QVERIFY2(!answer.isError, qPrintable(answer.text.left(300)));
+    const QJsonObject result = QJsonDocument::fromJson(answer.text.toUtf8()).object();
+    const QJsonArray added = result.value(QStringLiteral("added")).toArray();
+    const QJsonArray rejected = result.value(QStringLiteral("rejected")).toArray();
+    const int listed = std::min(count, limit);
+    QCOMPARE(added.size(), listed);
+    QCOMPARE(added.last().toString(), paths.at(listed - 1).toString());
+    QCOMPARE(rejected.size(), listed);
+    QCOMPARE(rejected.last(),
+             QJsonValue(QJsonObject{{QStringLiteral("path"), missing.at(listed - 1)},
+                                    {QStringLiteral("reason"), QStringLiteral("File not found.")}}));
+    const QStringList counts{QStringLiteral("addedCount"), QStringLiteral("addedLeftOut"),
+                             QStringLiteral("rejectedCount"), QStringLiteral("rejectedLeftOut")};
+    for (const QString &member : counts) {
+        QCOMPARE(result.contains(member), count > limit);
+    }
+    if (count > limit) {
+        QCOMPARE(result.value(QStringLiteral("addedCount")), QJsonValue(count));
+        QCOMPARE(result.value(QStringLiteral("addedLeftOut")), QJsonValue(count - limit));
+        QCOMPARE(result.value(QStringLiteral("rejectedCount")), QJsonValue(count));
+        QCOMPARE(result.value(QStringLiteral("rejectedLeftOut")), QJsonValue(count - limit));
+    }
+
+    // Refused outright, the rejections alone are cut the same way.
+    const MCPToolResult refused = session.call(
+        QStringLiteral("add_files"), {{QStringLiteral("paths"), QJsonArray::fromStringList(missing)}});
+    QVERIFY(refused.isError);
+    QVERIFY(ToolCalls::wireBytes(refused) < MCPAnswerSize::kCeiling);
+    const QJsonObject rejection = QJsonDocument::fromJson(refused.text.toUtf8()).object();
+    QCOMPARE(rejection.value(QStringLiteral("rejected")).toArray().size(), listed);
+    QCOMPARE(rejection.contains(QStringLiteral("rejectedLeftOut")), count > limit);
+}
+
+// The last of a long list is found by its path at once and removed, and the answer stays small.
+void MCPToolExecutorTest::removesTheLastOfALongListByPath()
+{
+    ToolSession session;
+    session.addManyPhotos(10000);
+    const MediaItem last = session.state->items().last();
+    const MCPToolResult answer =
+        session.call(QStringLiteral("remove_file"), {{QStringLiteral("path"), last.url}});
+    QVERIFY2(!answer.isError, qPrintable(answer.text));
+    QVERIFY(ToolCalls::wireBytes(answer) < MCPAnswerSize::kCeiling);
+    QCOMPARE(session.state->items().size(), 9999);
+    QVERIFY(session.state->items().last().id != last.id);
+    const QJsonObject status =
+        QJsonDocument::fromJson(answer.text.toUtf8()).object().value(QStringLiteral("status")).toObject();
+    QCOMPARE(status.value(QStringLiteral("itemCount")), QJsonValue(9999));
 }

@@ -21,4 +21,7 @@ private Q_SLOTS:
     void panelToolsAnswerWithTheFolder();
     void convertsEndToEndThroughTheDispatcher();
     void refusesOnceTheSessionIsGone();
+    void boundsTheAddedAndRejectedLists_data();
+    void boundsTheAddedAndRejectedLists();
+    void removesTheLastOfALongListByPath();
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MCPJSON.h"
 #include "ToolSession.h"
 
 #include <QJsonArray>
@@ -67,6 +68,16 @@ inline QJsonValue member(QJsonValue value, const QString &path)
 inline QJsonValue value(const QString &text)
 {
     return QJsonDocument::fromJson(QStringLiteral("[%1]").arg(text).toUtf8()).array().at(0);
+}
+
+// The bytes a tool's answer takes on the wire, inside its JSON-RPC response.
+inline qsizetype wireBytes(const MCPToolResult &result)
+{
+    const QJsonObject content{{QStringLiteral("type"), QStringLiteral("text")},
+                              {QStringLiteral("text"), result.text}};
+    return MCPJSON::data(MCPJSON::response(1, QJsonObject{{QStringLiteral("content"), QJsonArray{content}},
+                                                          {QStringLiteral("isError"), result.isError}}))
+        .size();
 }
 
 } // namespace ToolCalls

@@ -68,3 +68,15 @@ QStringList ToolSession::addFiles(const QStringList &names)
     QCoro::waitFor(state->ingest(paths));
     return paths;
 }
+
+QString ToolSession::addManyPhotos(int count, int nameLength)
+{
+    const QString folder = FixtureTree::freshFolder(QStringLiteral("many"));
+    for (int n = 1; n <= count; ++n) {
+        const QString name = QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0'));
+        FixtureTree::writeFile(folder,
+                               name.leftJustified(nameLength, QLatin1Char('p')) + QStringLiteral(".jpg"));
+    }
+    QCoro::waitFor(state->ingest({folder}));
+    return folder;
+}

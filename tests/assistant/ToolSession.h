@@ -43,6 +43,9 @@ struct ToolSession
     // pictures; other kinds are small placeholder files named for their kind.
     QStringList addPhotos(int count);
     QStringList addFiles(const QStringList &names);
+    // `count` one-byte photos in a fresh folder, added as that folder. Their names are numbered in
+    // queue order and padded to at least `nameLength` characters. Gives the folder.
+    QString addManyPhotos(int count, int nameLength = 0);
 
     std::shared_ptr<FixedPanel> panel = std::make_shared<FixedPanel>();
     std::unique_ptr<AppState> state;

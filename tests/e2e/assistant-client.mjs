@@ -2,8 +2,10 @@
 // input and output through the executable's --mcp bridge and once over Streamable HTTP with the
 // bearer token from the connection record. Each run initialises, lists the tools, reads the
 // status, adds the photos, chooses Convert to PNG, converts, and checks the PNG files on disk.
+// Given --long-list=FOLDER, it then adds that folder of many photos and checks that every answer
+// stays small and that list_items reaches each file once.
 //
-// Usage: node assistant-client.mjs stdio|http EXECUTABLE RECORD PHOTO...
+// Usage: node assistant-client.mjs stdio|http EXECUTABLE RECORD [--long-list=FOLDER] PHOTO...
 // The environment (HOME and the XDG folders) must be the running application's.
 import { Client } from '@modelcontextprotocol/sdk/client/index.js';
 import { StdioClientTransport } from '@modelcontextprotocol/sdk/client/stdio.js';
@@ -11,9 +13,11 @@ import { StreamableHTTPClientTransport } from '@modelcontextprotocol/sdk/client/
 import assert from 'node:assert/strict';
 import { readFileSync, openSync, readSync, closeSync } from 'node:fs';
 
-const [mode, executable, recordPath, ...photos] = process.argv.slice(2);
+const [mode, executable, recordPath, ...rest] = process.argv.slice(2);
+const longList = rest[0]?.startsWith('--long-list=') ? rest.shift().slice('--long-list='.length) : null;
+const photos = rest;
 if (!['stdio', 'http'].includes(mode) || !executable || !recordPath || photos.length === 0) {
-  console.error('usage: node assistant-client.mjs stdio|http EXECUTABLE RECORD PHOTO...');
+  console.error('usage: node assistant-client.mjs stdio|http EXECUTABLE RECORD [--long-list=FOLDER] PHOTO...');
   process.exit(2);
 }
 
@@ -26,8 +30,11 @@ const expectedTools = [
   'set_format', 'set_target_size', 'set_crop', 'set_rename_base', 'attach_subtitle',
   'clear_subtitle', 'start_conversion', 'stop_conversion', 'focus_window', 'open_settings',
   'grant_source_folder', 'revoke_source_folder', 'choose_output_folder',
-  'set_open_folder_after_convert',
+  'set_open_folder_after_convert', 'list_items',
 ];
+
+// No answer may be larger than an assistant can read: 32 KB with its JSON-RPC envelope.
+const answerCeiling = 32_000;
 
 function makeTransport() {
   if (mode === 'stdio') {
@@ -44,11 +51,13 @@ function makeTransport() {
   });
 }
 
-// Calls one tool and returns its answer's JSON, failing on a refusal.
+// Calls one tool and returns its answer's JSON, failing on a refusal or an answer too large.
 async function callForJSON(client, name, args, options) {
   const result = await client.callTool({ name, arguments: args }, undefined, options);
   const text = result.content?.[0]?.text;
   assert.equal(result.isError, false, `${name} was refused: ${text}`);
+  const bytes = Buffer.byteLength(JSON.stringify({ jsonrpc: '2.0', id: 1, result }));
+  assert.ok(bytes < answerCeiling, `${name} answered with ${bytes} bytes`);
   return JSON.parse(text);
 }
 
@@ -70,6 +79,37 @@ function startsWithPNGSignature(path) {
   }
 }
 
+// Adds a folder of many photos; every answer stays small, and list_items reaches each file once.
+async function driveLongList(client, folder) {
+  await call(client, 'clear_list');
+  const added = await call(client, 'add_files', { paths: [folder] });
+  const count = added.addedCount;
+  assert.ok(count > 1000 && added.status.itemCount === count, JSON.stringify(added).slice(0, 2000));
+  assert.equal(added.status.itemsLeftOut, count - added.status.items.length);
+
+  const seen = new Set();
+  let last = null;
+  for (let offset = 0; offset !== null;) {
+    const page = await callForJSON(client, 'list_items', { offset, limit: 200 }, stepTimeout);
+    assert.equal(page.total, count);
+    assert.ok(page.items.length > 0, `empty page at ${offset}`);
+    for (const item of page.items) {
+      assert.ok(!seen.has(item.id), `${item.path} listed twice`);
+      seen.add(item.id);
+      last = item;
+    }
+    offset = page.nextOffset;
+  }
+  assert.equal(seen.size, count);
+
+  const removed = await call(client, 'remove_file', { path: last.path });
+  assert.equal(removed.status.itemCount, count - 1);
+  await call(client, 'choose_task', { task: 'convert' });
+  await callForJSON(client, 'get_status', {}, stepTimeout);
+  await call(client, 'clear_list');
+  console.log(`${mode}: ${count} photos listed, paged and removed within ${answerCeiling} bytes an answer`);
+}
+
 async function run() {
   const client = new Client({ name: `kestrava-e2e-${mode}`, version: '1.0.0' });
   await client.connect(makeTransport(), stepTimeout);
@@ -79,7 +119,7 @@ async function run() {
     assert.deepEqual(client.getServerCapabilities()?.tools, { listChanged: false });
 
     const { tools } = await client.listTools(undefined, stepTimeout);
-    assert.equal(tools.length, 20, `expected 20 tools, got ${tools.map((t) => t.name).join(', ')}`);
+    assert.equal(tools.length, 21, `expected 21 tools, got ${tools.map((t) => t.name).join(', ')}`);
     assert.deepEqual(tools.map((t) => t.name).sort(), [...expectedTools].sort());
 
     await client.ping(stepTimeout);
@@ -109,6 +149,9 @@ async function run() {
       assert.ok(startsWithPNGSignature(item.outputPath), `${item.outputPath} is not a PNG file`);
     }
     console.log(`${mode}: ${items.length} PNG files written: ${items.map((i) => i.outputPath).join(', ')}`);
+    if (longList) {
+      await driveLongList(client, longList);
+    }
   } finally {
     await client.close();
   }

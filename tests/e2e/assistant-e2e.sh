@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts the application headless and converts generated photos to PNG through the official MCP
-# client: once over the --mcp stdio bridge, once over Streamable HTTP.
+# client, then drives a list of 10,000 photos: once over the --mcp stdio bridge, once over
+# Streamable HTTP.
 # Usage: tests/e2e/assistant-e2e.sh EXECUTABLE
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -24,7 +25,12 @@ for run in stdio http; do
   done
 done
 
+# A long list: 10,000 tiny JPEGs, each frame of the test pattern one photo.
+mkdir -p "$session_root/many"
+timeout 120 ffmpeg -v error -f lavfi -i "testsrc=size=16x16:rate=100" -frames:v 10000 \
+  "$session_root/many/photo-%05d.jpg"
+
 for run in stdio http; do
   timeout 200 node "$here/assistant-client.mjs" "$run" "$executable" "$record" \
-    "$session_root/photos-$run"/*.jpg
+    "--long-list=$session_root/many" "$session_root/photos-$run"/*.jpg
 done
