@@ -13,7 +13,7 @@ fi
 
 # shellcheck source=app-session.sh
 source "$here/app-session.sh"
-start_app "$executable"
+prepare_app_session
 
 # A few small JPEGs per run, each run with names of its own so the outputs never collide.
 for run in stdio http; do
@@ -23,6 +23,9 @@ for run in stdio http; do
       "$session_root/photos-$run/$run-$size.jpg"
   done
 done
+# The assistant may read only what the person granted.
+grant_folders "$session_root/photos-stdio" "$session_root/photos-http"
+start_app "$executable"
 
 for run in stdio http; do
   timeout 200 node "$here/assistant-client.mjs" "$run" "$executable" "$record" \
