@@ -2,7 +2,10 @@
 # Measures the assistant endpoint of the running application (Release build) with wrk over
 # keep-alive connections: "tools/list" and tools/call "get_status", side by side with the official
 # MCP TypeScript SDK's Streamable HTTP server (stateless) answering "tools/list" for the same 21
-# tools. Then times "ping" round trips through the --mcp stdio bridge. Prints a summary table.
+# tools. Then times "ping" round trips through the --mcp stdio bridge. Last, both servers are put
+# under a hostile load (hostile.mjs: 200 connections trickling headers, 60 tokenless 8 MB uploads)
+# while wrk measures ours on get_status and the SDK's on tools/list, with each server's peak
+# memory and CPU. Prints a summary table.
 # Usage: bench/mcp/run.sh [SECONDS]   (each wrk run lasts SECONDS, default 10)
 # Environment: MCP_BENCH_CONNECTIONS (default 4), MCP_BENCH_PINGS (default 200), MCP_BENCH_APP (an
 # executable to measure instead of the Release build's).
@@ -75,6 +78,42 @@ read -r ref_list_rps ref_list_p50 ref_list_p99 ref_list_bad < <(run_wrk "$refere
 read -r ping_p50 ping_p99 ping_count < <(timeout 180 node "$here/bridge-ping.mjs" "$app" "$pings")
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
+# One wrk run under the hostile load against PID's server on PORT; prints
+# "<requests/s> <p50 ms> <p99 ms> <non-2xx> <resident MB before> <peak resident MB> <CPU %>".
+hostile_run() {
+  local url=$1 body=$2 token=$3 pid=$4 port=$5
+  local rss_before ticks_before ticks_after hostile_pid sampler_pid
+  rss_before=$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status")
+  node "$here/hostile.mjs" "$port" 200 60 >"$work/hostile.log" 2>&1 &
+  hostile_pid=$!
+  for _ in $(seq 100); do
+    grep -q '^ready' "$work/hostile.log" && break
+    sleep 0.1
+  done
+  sleep 2
+  : >"$work/rss.txt"
+  (while kill -0 "$pid" 2>/dev/null; do
+    awk '/^VmRSS/ { print $2 }' "/proc/$pid/status" >>"$work/rss.txt"
+    sleep 0.1
+  done) &
+  sampler_pid=$!
+  ticks_before=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
+  local measured
+  measured=$(run_wrk "$url" "$body" "$token")
+  ticks_after=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
+  kill "$sampler_pid" "$hostile_pid" 2>/dev/null || true
+  wait "$sampler_pid" "$hostile_pid" 2>/dev/null || true
+  awk -v m="$measured" -v before="$rss_before" -v t="$((ticks_after - ticks_before))" -v hz="$(getconf CLK_TCK)" \
+    -v s="$seconds" '{ if ($1 > peak) peak = $1 }
+    END { printf "%s %.0f %.0f %.0f\n", m, before / 1024, peak / 1024, 100 * t / hz / s }' "$work/rss.txt"
+}
+
+read -r ours_hostile_rps ours_hostile_p50 ours_hostile_p99 ours_hostile_bad ours_rss_before ours_rss_peak ours_cpu \
+  < <(hostile_run "$ours" "$status_body" "$app_token" "$app_pid" "$app_port")
+read -r ref_hostile_rps ref_hostile_p50 ref_hostile_p99 ref_hostile_bad ref_rss_before ref_rss_peak ref_cpu \
+  < <(hostile_run "$reference" "$list_body" "" "$reference_pid" "$reference_port")
+load_hostile=$(cut -d' ' -f1-3 /proc/loadavg)
+
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.1f", a / b; else print "n/a" }'; }
 
 echo
@@ -89,3 +128,12 @@ echo "tools/list p50 latency, SDK / ours:  $(ratio "$ref_list_p50" "$ours_list_p
 echo "tools/list p99 latency, ours:        $ours_list_p99 ms   (goal: under 5 ms)"
 echo "bridge ping round trip:              median $ping_p50 ms, p99 $ping_p99 ms over $ping_count pings"
 echo "load average before / after:         $load_before / $load_after"
+echo
+echo "under a hostile load: 200 connections trickling headers, 60 tokenless 8 MB uploads"
+printf '%-36s %10s %9s %9s %8s %10s %10s %6s\n' "endpoint and request" "req/s" "p50 ms" "p99 ms" "non-2xx" "RSS MB" "peak MB" "CPU %"
+printf '%-36s %10s %9s %9s %8s %10s %10s %6s\n' "ours tools/call get_status" "$ours_hostile_rps" "$ours_hostile_p50" \
+  "$ours_hostile_p99" "$ours_hostile_bad" "$ours_rss_before" "$ours_rss_peak" "$ours_cpu"
+printf '%-36s %10s %9s %9s %8s %10s %10s %6s\n' "MCP SDK (stateless) tools/list" "$ref_hostile_rps" "$ref_hostile_p50" \
+  "$ref_hostile_p99" "$ref_hostile_bad" "$ref_rss_before" "$ref_rss_peak" "$ref_cpu"
+echo "get_status p99 under the load, ours: $ours_hostile_p99 ms   (goal: under 20 ms)"
+echo "load average after the hostile runs: $load_hostile"

@@ -3,6 +3,7 @@
 #include "MCPHTTPText.h"
 
 #include <QUrl>
+#include <algorithm>
 #include <openssl/crypto.h>
 
 namespace MCPHTTPCodec {
@@ -10,55 +11,159 @@ namespace MCPHTTPCodec {
 namespace {
 
 const QByteArray kSeparator = QByteArrayLiteral("\r\n\r\n");
+// More digits than this cannot be a length under the limit, however many leading zeros.
+constexpr qsizetype kMaxLengthDigits = 18;
+
+// A character allowed in a header name: letters, digits and the token punctuation of HTTP.
+bool isTokenCharacter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           QByteArrayView("!#$%&'*+-.^_`|~").contains(c);
+}
+
+// Line breaks must be CR LF pairs and nothing may be NUL: a lone CR or LF, or a NUL, is read
+// differently by different parsers, which is how one request is smuggled inside another.
+bool hasOnlyPairedLineBreaks(QByteArrayView block)
+{
+    for (qsizetype i = 0; i < block.size(); ++i) {
+        const char c = block[i];
+        if (c == '\0') {
+            return false;
+        }
+        if (c == '\r' && (i + 1 == block.size() || block[i + 1] != '\n')) {
+            return false;
+        }
+        if (c == '\n' && (i == 0 || block[i - 1] != '\r')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isValidName(QStringView name)
+{
+    if (name.isEmpty()) {
+        return false;
+    }
+    for (const QChar c : name) {
+        if (c.unicode() > 0x7f || !isTokenCharacter(char(c.unicode()))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Field values may hold blanks and visible characters; any other control character is refused.
+bool isValidValue(QStringView value)
+{
+    return std::none_of(value.begin(), value.end(), [](QChar c) {
+        return (c.unicode() < 0x20 && c != QLatin1Char('\t')) || c.unicode() == 0x7f;
+    });
+}
+
+// Plain ASCII digits only: no sign, no blank inside, no other numerals.
+std::optional<qint64> plainLength(const QString &text)
+{
+    if (text.isEmpty() || text.size() > kMaxLengthDigits) {
+        return std::nullopt;
+    }
+    qint64 value = 0;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+            return std::nullopt;
+        }
+        value = value * 10 + (c.unicode() - '0');
+    }
+    return value;
+}
 
 } // namespace
 
-MCPHTTPParse extract(QByteArray &buffer)
+Head head(QByteArrayView buffer)
 {
+    Head result;
     const qsizetype headerEnd = buffer.indexOf(kSeparator);
     if (headerEnd < 0) {
-        return buffer.size() > kMaxHeaderBytes ? MCPHTTPParse::invalid() : MCPHTTPParse::needMore();
+        result.kind =
+            buffer.size() > kMaxHeaderBytes ? MCPHTTPParse::Kind::invalid : MCPHTTPParse::Kind::needMore;
+        return result;
     }
-    const std::optional<QString> head = MCPHTTPText::utf8(QByteArrayView(buffer).first(headerEnd));
-    if (!head) {
-        return MCPHTTPParse::invalid();
+    result.kind = MCPHTTPParse::Kind::invalid;
+    const QByteArrayView block = buffer.first(headerEnd);
+    if (headerEnd > kMaxHeaderBytes || !hasOnlyPairedLineBreaks(block)) {
+        return result;
     }
-    const QStringList lines = head->split(QStringLiteral("\r\n"));
+    const std::optional<QString> text = MCPHTTPText::utf8(block);
+    if (!text) {
+        return result;
+    }
+    const QStringList lines = text->split(QStringLiteral("\r\n"));
     if (lines.isEmpty() || lines.first().isEmpty()) {
-        return MCPHTTPParse::invalid();
+        return result;
     }
     MCPHTTPMessage message;
     message.startLine = lines.first();
+    bool transferEncoding = false;
+    std::optional<qint64> length;
+    bool host = false;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QString &line = lines.at(i);
         const qsizetype colon = line.indexOf(QLatin1Char(':'));
-        if (colon < 0) {
-            return MCPHTTPParse::invalid();
+        // A name must follow the line start and meet the colon directly: a leading blank is a
+        // folded line and a blank before the colon a name that parsers read differently.
+        if (colon < 0 || !isValidName(QStringView(line).first(colon))) {
+            return result;
         }
-        message.headers.insert(MCPHTTPText::trimmedOfBlanks(line.left(colon)).toLower(),
-                               MCPHTTPText::trimmedOfBlanks(line.mid(colon + 1)));
-    }
-    const auto transferEncoding = message.headers.constFind(QStringLiteral("transfer-encoding"));
-    if (transferEncoding != message.headers.cend() &&
-        transferEncoding->toLower().contains(QLatin1String("chunked"))) {
-        return MCPHTTPParse::invalid();
-    }
-    qint64 length = 0;
-    const auto contentLength = message.headers.constFind(QStringLiteral("content-length"));
-    if (contentLength != message.headers.cend()) {
-        const std::optional<qint64> declared = MCPHTTPText::decimal(*contentLength);
-        if (!declared || *declared < 0 || *declared > kMaxBodyBytes) {
-            return MCPHTTPParse::invalid();
+        const QString name = line.left(colon).toLower();
+        const QString value = MCPHTTPText::trimmedOfBlanks(line.mid(colon + 1));
+        if (!isValidValue(value)) {
+            return result;
         }
-        length = *declared;
+        if (name == QLatin1String("content-length")) {
+            if (length) {
+                return result;
+            }
+            length = plainLength(value);
+            if (!length || *length > kMaxBodyBytes) {
+                return result;
+            }
+        } else if (name == QLatin1String("transfer-encoding")) {
+            if (value.toLower().contains(QLatin1String("chunked"))) {
+                return result;
+            }
+            transferEncoding = true;
+        } else if (name == QLatin1String("host")) {
+            if (host) {
+                return result;
+            }
+            host = true;
+        }
+        message.headers.insert(name, value);
     }
-    const qsizetype bodyStart = headerEnd + kSeparator.size();
-    if (buffer.size() - bodyStart < length) {
+    // With both, which one frames the body depends on who reads it.
+    if (transferEncoding && length) {
+        return result;
+    }
+    result.kind = MCPHTTPParse::Kind::message;
+    result.message = std::move(message);
+    result.bodyLength = length.value_or(0);
+    result.size = headerEnd + kSeparator.size();
+    return result;
+}
+
+MCPHTTPParse extract(QByteArray &buffer)
+{
+    Head parsed = head(buffer);
+    if (parsed.kind != MCPHTTPParse::Kind::message) {
+        return parsed.kind == MCPHTTPParse::Kind::invalid ? MCPHTTPParse::invalid()
+                                                          : MCPHTTPParse::needMore();
+    }
+    if (buffer.size() - parsed.size < parsed.bodyLength) {
         return MCPHTTPParse::needMore();
     }
-    message.body = buffer.mid(bodyStart, length);
-    buffer.remove(0, bodyStart + length);
-    return MCPHTTPParse::parsed(std::move(message));
+    parsed.message.body = buffer.mid(parsed.size, parsed.bodyLength);
+    buffer.remove(0, parsed.size + parsed.bodyLength);
+    return MCPHTTPParse::parsed(std::move(parsed.message));
 }
 
 QByteArray encode(const QString &startLine, QMap<QString, QString> headers, const QByteArray &body)
@@ -107,18 +212,48 @@ QByteArray response(const MCPHTTPReply &reply)
                   reply.body);
 }
 
-std::optional<MCPHTTPReply> reply(const MCPHTTPMessage &request, const QString &token, bool handlerInstalled)
+bool allowsHost(const QString &host, quint16 port)
 {
-    if (request.route() != QLatin1String("/mcp")) {
-        return MCPHTTPReply::text(QStringLiteral("Not found"), 404);
+    const QString suffix = u':' + QString::number(port);
+    if (!host.endsWith(suffix)) {
+        return false;
     }
-    const auto origin = request.headers.constFind(QStringLiteral("origin"));
-    if (!MCPOrigin::allows(origin == request.headers.cend() ? std::nullopt
-                                                            : std::optional<QString>(*origin))) {
-        return MCPHTTPReply::text(QStringLiteral("Forbidden"), 403);
+    const QString name = host.chopped(suffix.size()).toLower();
+    return name == QLatin1String("127.0.0.1") || name == QLatin1String("localhost") ||
+           name == QLatin1String("[::1]");
+}
+
+std::optional<MCPHTTPReply> refusal(const MCPHTTPMessage &head, const QString &token, quint16 port)
+{
+    const auto closing = [](MCPHTTPReply reply) {
+        reply.extraHeaders.insert(QStringLiteral("Connection"), QStringLiteral("close"));
+        return reply;
+    };
+    if (head.route() != QLatin1String("/mcp")) {
+        return closing(MCPHTTPReply::text(QStringLiteral("Not found"), 404));
     }
-    if (!MCPAuthorization::matches(MCPAuthorization::bearer(request.headers), token)) {
-        return MCPHTTPReply::json(QByteArrayLiteral(R"({"error":"unauthorized"})"), 401);
+    const auto origin = head.headers.constFind(QStringLiteral("origin"));
+    if (!MCPOrigin::allows(origin == head.headers.cend() ? std::nullopt : std::optional<QString>(*origin))) {
+        return closing(MCPHTTPReply::text(QStringLiteral("Forbidden"), 403));
+    }
+    const auto host = head.headers.constFind(QStringLiteral("host"));
+    if (host == head.headers.cend()) {
+        return closing(MCPHTTPReply::text(QStringLiteral("Bad request"), 400));
+    }
+    if (!allowsHost(*host, port)) {
+        return closing(MCPHTTPReply::text(QStringLiteral("Forbidden"), 403));
+    }
+    if (!MCPAuthorization::matches(MCPAuthorization::bearer(head.headers), token)) {
+        return closing(MCPHTTPReply::json(QByteArrayLiteral(R"({"error":"unauthorized"})"), 401));
+    }
+    return std::nullopt;
+}
+
+std::optional<MCPHTTPReply> reply(const MCPHTTPMessage &request, const QString &token, bool handlerInstalled,
+                                  quint16 port)
+{
+    if (std::optional<MCPHTTPReply> refused = refusal(request, token, port)) {
+        return refused;
     }
     const QString method = request.method();
     if (method == QLatin1String("GET")) {

@@ -37,7 +37,8 @@ std::optional<Response> post(int port, const QString &token, const QByteArray &b
         return std::nullopt;
     }
     const QMap<QString, QString> headers{
-        {QStringLiteral("Host"), QStringLiteral("127.0.0.1")},
+        // The endpoint refuses any Host but the loopback with its own port.
+        {QStringLiteral("Host"), QStringLiteral("127.0.0.1:") + QString::number(port)},
         {QStringLiteral("Content-Type"), QStringLiteral("application/json")},
         {QStringLiteral("Accept"), QStringLiteral("application/json, text/event-stream")},
         {QStringLiteral("Authorization"), QStringLiteral("Bearer ") + token},

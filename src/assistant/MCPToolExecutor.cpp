@@ -8,7 +8,6 @@
 #include "MCPToolCatalog.h"
 #include "MCPToolValues.h"
 #include "RenameNaming.h"
-#include "SandboxIO.h"
 #include "SourcePathGate.h"
 
 #include <QCoro/QCoroTimer>
@@ -72,10 +71,12 @@ QString kindPlural(MediaKind kind)
     return QString();
 }
 
-// When sandboxed, a path the assistant gives must lie inside a granted folder.
+// Every path an assistant gives must lie, symbolic links and ".." resolved, inside a folder the
+// person granted, sandbox or not. It is checked before anything else is looked up, so the answer
+// for a path outside says nothing about whether it exists.
 bool outsideGrants(const AppState &app, const QString &path)
 {
-    return SandboxIO::isSandboxed() && !SourcePathGate::contains(path, app.sources().folders());
+    return !SourcePathGate::contains(path, app.sources().folders());
 }
 
 void bringForward(const MCPToolHost &host)
@@ -206,7 +207,8 @@ QCoro::Task<MCPToolResult> addFiles(QPointer<AppState> app, QJsonObject argument
     for (const MediaItem &item : app->items()) {
         before.insert(item.url);
     }
-    auto intake = app->ingest(accepted);
+    // The walk keeps to the granted folders too, so a link inside one never leads it out.
+    auto intake = app->ingest(accepted, app->sources().folderPaths());
     co_await intake;
     if (!app) {
         co_return sessionGone();
@@ -400,7 +402,9 @@ MCPToolResult setRenameBase(AppState &app, const QJsonObject &arguments)
     if (app.isConverting()) {
         return busy();
     }
-    app.setRenameBaseName(*name);
+    // Cleaned exactly as the window's field cleans what is typed, so a base such as "x/../up"
+    // can never name a copy outside its folder.
+    app.setRenameBaseName(RenameNaming::fieldText(*name));
     if (!RenameNaming::sanitizedBase(app.renameBaseName())) {
         return refusal(QStringLiteral("Enter a base name."));
     }

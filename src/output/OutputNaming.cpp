@@ -1,5 +1,7 @@
 #include "OutputNaming.h"
 
+#include "ConversionError.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -22,6 +24,12 @@ bool entryExists(const QString &path)
 {
     const QFileInfo info(path);
     return info.exists() || info.isSymLink();
+}
+
+ConversionError leavingFolder(const QString &name)
+{
+    return ConversionError::encodeFailed(QStringLiteral("The name \u201C") + name +
+                                         QStringLiteral("\u201D would leave its folder."));
 }
 
 QString lastComponent(const QString &displayPath)
@@ -69,11 +77,30 @@ QString destinationFolder(const MediaItem &item, const std::optional<QString> &d
     return folder;
 }
 
+bool isPlainName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(u'/') && !name.contains(QChar(0));
+}
+
 QString uniqueURL(const QString &folder, const QString &preferredName, const QSet<QString> &reserved)
 {
+    // A name with a separator or a "." / ".." of its own would put the output somewhere else,
+    // possibly creating folders on the way; it is refused before anything is looked up.
+    const QString cleanFolder = QDir::cleanPath(folder);
+    if (!isPlainName(preferredName)) {
+        throw leavingFolder(preferredName);
+    }
     // Joined as text rather than with QDir::filePath, which would take a name that looks absolute
     // as the whole path and leave the folder.
-    const auto inFolder = [&](const QString &name) { return QDir::cleanPath(folder + u'/' + name); };
+    const auto inFolder = [&](const QString &name) {
+        const QString path = QDir::cleanPath(cleanFolder + u'/' + name);
+        // Belt and braces: whatever the name, the result must sit directly in the folder.
+        if (QFileInfo(path).path() != cleanFolder) {
+            throw leavingFolder(name);
+        }
+        return path;
+    };
     const auto isFree = [&](const QString &path) { return !reserved.contains(path) && !entryExists(path); };
     const QString preferred = inFolder(preferredName);
     if (isFree(preferred)) {

@@ -27,8 +27,13 @@ QString sanitizedBaseName(const QString &name);
 // the write that follows, which reports it.
 QString destinationFolder(const MediaItem &item, const std::optional<QString> &destinationRoot);
 
+// True when the name is one entry of a folder: not empty, not "." or "..", and without "/" or NUL.
+bool isPlainName(const QString &name);
+
 // The folder plus the preferred name, or that name's base with "-1", "-2", … appended, whichever
 // comes first that is neither reserved for another output of the same operation nor on disk.
+// Throws ConversionError (encodeFailed, "The name “…” would leave its folder.") when the name is
+// not a plain name, so no output is ever written outside the folder meant for it.
 QString uniqueURL(const QString &folder, const QString &preferredName, const QSet<QString> &reserved = {});
 
 // The outputs of a result of several pages: "<base>-<page>.<ext>" for each page, or one

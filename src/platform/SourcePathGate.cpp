@@ -56,8 +56,23 @@ QString resolved(const QString &path)
     if (cleaned.isEmpty()) {
         return {};
     }
-    const QString canonical = QFileInfo(cleaned).canonicalFilePath();
-    return canonical.isEmpty() ? cleaned : canonical;
+    // A path that does not exist (yet) is resolved through its deepest existing folder, so a
+    // link on the way to a missing file cannot make it look as if it lay somewhere else.
+    QString existing = cleaned;
+    QString rest;
+    while (true) {
+        const QString canonical = QFileInfo(existing).canonicalFilePath();
+        if (!canonical.isEmpty()) {
+            return rest.isEmpty() ? canonical : QDir::cleanPath(canonical + u'/' + rest);
+        }
+        const qsizetype slash = existing.lastIndexOf(u'/');
+        if (slash <= 0) {
+            return cleaned;
+        }
+        const QString name = existing.mid(slash + 1);
+        rest = rest.isEmpty() ? name : name + u'/' + rest;
+        existing = existing.left(slash);
+    }
 }
 
 bool isInside(const QString &path, const QString &root)

@@ -16,7 +16,7 @@ bool contains(const QString &path, const QStringList &grants);
 
 // `path` with a leading "~" or "~user" expanded, made absolute and cleaned.
 QString standardized(const QString &path);
-// `standardized(path)` with symbolic links resolved; a path that does not exist keeps its
-// standardised form.
+// `standardized(path)` with symbolic links resolved. Of a path that does not exist, the deepest
+// folder that does is resolved and the rest kept as written.
 QString resolved(const QString &path);
 } // namespace SourcePathGate

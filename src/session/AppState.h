@@ -261,7 +261,9 @@ public:
 
     // The one way new files enter the list: walks the paths off the main thread, keeps the
     // session to one kind, appends what is new in the file viewer's order and sets the notice.
-    QCoro::Task<void> ingest(QStringList paths);
+    // With `grants` (an assistant's intake) only files whose resolved location lies inside one of
+    // those folders are taken; the person at the window passes none and is never limited.
+    QCoro::Task<void> ingest(QStringList paths, std::optional<QStringList> grants = std::nullopt);
     // Shows the media open panel and ingests what the user chose.
     QCoro::Task<void> addFromPanel();
     void retainAccess(const QStringList &paths);

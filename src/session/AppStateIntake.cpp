@@ -47,7 +47,7 @@ std::optional<QString> AppState::intakeNotice(const ScanResult &result)
     return parts.join(QStringLiteral(" \u00b7 "));
 }
 
-QCoro::Task<void> AppState::ingest(QStringList paths)
+QCoro::Task<void> AppState::ingest(QStringList paths, std::optional<QStringList> grants)
 {
     if (paths.isEmpty()) {
         co_return;
@@ -61,7 +61,7 @@ QCoro::Task<void> AppState::ingest(QStringList paths)
     beginScan();
 
     const QPointer<AppState> self(this);
-    ScanResult result = co_await FileScanner::scan(std::move(paths), m_sessionKind);
+    ScanResult result = co_await FileScanner::scan(std::move(paths), m_sessionKind, std::move(grants));
     if (!self) {
         co_return;
     }

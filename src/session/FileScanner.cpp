@@ -13,6 +13,9 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -201,10 +204,22 @@ struct Place
 class Walker
 {
 public:
-    Walker(std::optional<MediaKind> existingKind, bool trackEveryPath)
+    Walker(std::optional<MediaKind> existingKind, bool trackEveryPath,
+           const std::optional<QStringList> &grants)
         : m_kind(existingKind)
         , m_trackEveryPath(trackEveryPath)
-    {}
+    {
+        if (grants) {
+            m_grants.emplace();
+            for (const QString &grant : *grants) {
+                QByteArray stem = QFile::encodeName(grant);
+                if (!stem.endsWith('/')) {
+                    stem.append('/');
+                }
+                m_grants->push_back(std::move(stem));
+            }
+        }
+    }
 
     void walkRoot(const QString &path)
     {
@@ -263,7 +278,10 @@ private:
         if (isDirectory) {
             walkDirectory(place, prefix, isRoot, depth);
         } else {
-            takeFile(place, prefix, haveStatus ? &status : nullptr);
+            // A plain file listed in a folder already found inside the grants is inside too; a
+            // link, or a file given directly, is resolved first.
+            const bool placeVerified = !isRoot && listedType == DT_REG;
+            takeFile(place, prefix, haveStatus ? &status : nullptr, placeVerified);
         }
     }
 
@@ -271,6 +289,10 @@ private:
     {
         const int fd = openat(place.parentFd, place.atName, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) {
+            return;
+        }
+        if (m_grants && !insideGrants(resolvedDirectory(fd))) {
+            close(fd);
             return;
         }
         struct stat status;
@@ -313,7 +335,43 @@ private:
         }
     }
 
-    void takeFile(const Place &place, const QString &prefix, const struct stat *knownStatus)
+    // Where an open folder really is: the kernel's own record of it, so no link or rename
+    // between the check and the listing can mislead.
+    static QByteArray resolvedDirectory(int fd)
+    {
+        char link[64];
+        std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+        std::vector<char> target(PATH_MAX + 1);
+        const ssize_t length = readlink(link, target.data(), PATH_MAX);
+        if (length <= 0) {
+            return {};
+        }
+        return QByteArray(target.data(), length);
+    }
+
+    static QByteArray resolvedFile(const Place &place)
+    {
+        char *real = realpath(place.fullPath().constData(), nullptr);
+        if (!real) {
+            return {};
+        }
+        QByteArray path(real);
+        std::free(real);
+        return path;
+    }
+
+    bool insideGrants(const QByteArray &resolved) const
+    {
+        if (resolved.isEmpty()) {
+            return false;
+        }
+        return std::any_of(m_grants->cbegin(), m_grants->cend(), [&resolved](const QByteArray &stem) {
+            return resolved.startsWith(stem) || resolved + '/' == stem;
+        });
+    }
+
+    void takeFile(const Place &place, const QString &prefix, const struct stat *knownStatus,
+                  bool placeVerified)
     {
         const std::string_view extension = extensionOf(place.name);
         const std::optional<MediaKind> kind = kindForExtension(extension);
@@ -341,6 +399,9 @@ private:
                 return;
             }
         }
+        if (m_grants && !placeVerified && !insideGrants(resolvedFile(place))) {
+            return;
+        }
         if (!m_kind) {
             m_kind = kind;
         }
@@ -352,6 +413,8 @@ private:
 
     std::optional<MediaKind> m_kind;
     bool m_trackEveryPath;
+    // The granted folders' resolved paths, each ending in "/"; none when the walk is not limited.
+    std::optional<std::vector<QByteArray>> m_grants;
     std::vector<FoundFile> m_found;
     int m_ignoredCount = 0;
     int m_otherKindCount = 0;
@@ -426,7 +489,8 @@ bool anyPathNested(const QStringList &paths)
 
 } // namespace
 
-ScanResult scanSync(const QStringList &paths, std::optional<MediaKind> existingKind)
+ScanResult scanSync(const QStringList &paths, std::optional<MediaKind> existingKind,
+                    const std::optional<QStringList> &grants)
 {
     QStringList roots;
     for (const QString &given : paths) {
@@ -435,7 +499,7 @@ ScanResult scanSync(const QStringList &paths, std::optional<MediaKind> existingK
         }
     }
 
-    Walker walker(existingKind, anyPathNested(roots));
+    Walker walker(existingKind, anyPathNested(roots), grants);
     for (const QString &root : std::as_const(roots)) {
         const bool accessing = SecurityScope::startAccessing(root);
         walker.walkRoot(root);
@@ -459,9 +523,10 @@ ScanResult scanSync(const QStringList &paths, std::optional<MediaKind> existingK
     return result;
 }
 
-QCoro::Task<ScanResult> scan(QStringList paths, std::optional<MediaKind> existingKind)
+QCoro::Task<ScanResult> scan(QStringList paths, std::optional<MediaKind> existingKind,
+                             std::optional<QStringList> grants)
 {
-    co_return co_await QtConcurrent::run(&scanSync, std::move(paths), existingKind);
+    co_return co_await QtConcurrent::run(&scanSync, std::move(paths), existingKind, std::move(grants));
 }
 
 void sortInFinderOrder(QList<MediaItem> &items)

@@ -20,11 +20,16 @@ const QStringList &ignoredNames();
 inline constexpr int kMaxDepth = 24;
 
 // Walks the paths in the given order. The first accepted file of a session without a kind
-// decides the kind; files of another kind are counted per kind and passed over.
-ScanResult scanSync(const QStringList &paths, std::optional<MediaKind> existingKind);
+// decides the kind; files of another kind are counted per kind and passed over. With `grants`
+// (the folders an assistant may read, symbolic links resolved) the walk enters only folders and
+// admits only files whose resolved location lies inside one of them, so a link never leads it
+// out; without, nothing is limited.
+ScanResult scanSync(const QStringList &paths, std::optional<MediaKind> existingKind,
+                    const std::optional<QStringList> &grants = std::nullopt);
 
 // The same walk on the thread pool, resumed on the calling thread.
-QCoro::Task<ScanResult> scan(QStringList paths, std::optional<MediaKind> existingKind);
+QCoro::Task<ScanResult> scan(QStringList paths, std::optional<MediaKind> existingKind,
+                             std::optional<QStringList> grants = std::nullopt);
 
 // Sorts records by display path in the file viewer's order: the system locale's collation,
 // case-insensitive, numbers by value, stable for equal keys.

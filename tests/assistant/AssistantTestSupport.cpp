@@ -6,6 +6,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtConcurrent>
+#include <algorithm>
 
 namespace AssistantTestSupport {
 
@@ -27,9 +28,16 @@ MCPTools fakeTools()
         [](QString name, QJsonObject arguments) { return ranTool(std::move(name), std::move(arguments)); }};
 }
 
-QByteArray request(const QString &method, const QString &target, const QMap<QString, QString> &headers,
+QByteArray request(const QString &method, const QString &target, QMap<QString, QString> headers,
                    const QByteArray &body, bool withLength)
 {
+    const bool hasHost = std::any_of(headers.keyBegin(), headers.keyEnd(), [](const QString &name) {
+        return name.compare(QLatin1String("host"), Qt::CaseInsensitive) == 0;
+    });
+    if (!hasHost) {
+        headers.insert(QStringLiteral("Host"),
+                       QStringLiteral("127.0.0.1:") + QLatin1String(kPortPlaceholder));
+    }
     if (withLength) {
         return MCPHTTPCodec::encode(method + QLatin1Char(' ') + target + QStringLiteral(" HTTP/1.1"), headers,
                                     body);
@@ -41,6 +49,11 @@ QByteArray request(const QString &method, const QString &target, const QMap<QStr
     return bytes + "\r\n" + body;
 }
 
+QByteArray withPort(QByteArray bytes, quint16 port)
+{
+    return bytes.replace(kPortPlaceholder, QByteArray::number(port));
+}
+
 HTTPExchange exchange(quint16 port, const QByteArray &bytes, int responses, qsizetype pieceSize)
 {
     HTTPExchange result;
@@ -50,9 +63,10 @@ HTTPExchange exchange(quint16 port, const QByteArray &bytes, int responses, qsiz
         result.closed = true;
         return result;
     }
-    const qsizetype step = pieceSize > 0 ? pieceSize : bytes.size();
-    for (qsizetype sent = 0; sent < bytes.size(); sent += step) {
-        socket.write(bytes.mid(sent, step));
+    const QByteArray sending = withPort(bytes, port);
+    const qsizetype step = pieceSize > 0 ? pieceSize : sending.size();
+    for (qsizetype sent = 0; sent < sending.size(); sent += step) {
+        socket.write(sending.mid(sent, step));
         while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(5000)) {
         }
     }

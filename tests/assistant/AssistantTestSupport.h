@@ -30,10 +30,16 @@ struct HTTPExchange
 };
 
 namespace AssistantTestSupport {
-// A request as raw bytes; Content-Length is added when a body is given or `withLength` is set.
-QByteArray request(const QString &method, const QString &target, const QMap<QString, QString> &headers,
+// Stands for the server's port in a request's bytes until exchange() sends them.
+inline constexpr char kPortPlaceholder[] = "{port}";
+// The bytes with every "{port}" replaced by the port.
+QByteArray withPort(QByteArray bytes, quint16 port);
+// A request as raw bytes; Content-Length is added when a body is given or `withLength` is set,
+// and "Host: 127.0.0.1:{port}" when the headers name no Host.
+QByteArray request(const QString &method, const QString &target, QMap<QString, QString> headers,
                    const QByteArray &body = {}, bool withLength = true);
-// Sends `bytes` to 127.0.0.1:port in pieces of `pieceSize` bytes (all at once when 0), then reads
+// Sends `bytes` to 127.0.0.1:port in pieces of `pieceSize` bytes (all at once when 0), with every
+// "{port}" replaced by the port, then reads
 // until `responses` responses have come back or the server closes. Blocks its thread: run it with
 // exchangeAsync when the server's handler needs the main thread.
 HTTPExchange exchange(quint16 port, const QByteArray &bytes, int responses, qsizetype pieceSize = 0);

@@ -17,8 +17,14 @@ QByteArray post(const QByteArray &body, const QByteArray &extraHeaders = {})
            extraHeaders + "\r\n" + body;
 }
 
+constexpr quint16 kPort = 47821;
+
+// A request as a local client sends it: with the loopback Host and port unless one is given.
 MCPHTTPMessage request(const QString &startLine, Headers headers = {})
 {
+    if (!headers.contains(QStringLiteral("host"))) {
+        headers.insert(QStringLiteral("host"), QStringLiteral("127.0.0.1:47821"));
+    }
     return MCPHTTPMessage{startLine, std::move(headers), {}};
 }
 
@@ -43,7 +49,7 @@ void MCPHTTPCodecTest::extractsOneMessage_data()
         << QByteArray("GET /mcp HTTP/1.1\r\nHost: x\r\n\r\n") << "GET /mcp HTTP/1.1" << Headers{{"host", "x"}}
         << QByteArray();
     QTest::addRow("names lower-cased and trimmed, values trimmed")
-        << QByteArray("POST /mcp HTTP/1.1\r\n  X-Thing\t :  a b \t\r\n\r\n") << "POST /mcp HTTP/1.1"
+        << QByteArray("POST /mcp HTTP/1.1\r\nX-Thing:  a b \t\r\n\r\n") << "POST /mcp HTTP/1.1"
         << Headers{{"x-thing", "a b"}} << QByteArray();
     QTest::addRow("a repeated name keeps the last value")
         << QByteArray("POST /mcp HTTP/1.1\r\nA: 1\r\na: 2\r\n\r\n") << "POST /mcp HTTP/1.1"
@@ -54,12 +60,11 @@ void MCPHTTPCodecTest::extractsOneMessage_data()
     QTest::addRow("empty value") << QByteArray("POST /mcp HTTP/1.1\r\nX:\r\n\r\n") << "POST /mcp HTTP/1.1"
                                  << Headers{{"x", ""}} << QByteArray();
     QTest::addRow("gzip alone is not chunked")
-        << QByteArray("POST /mcp HTTP/1.1\r\nTransfer-Encoding: gzip\r\nContent-Length: 1\r\n\r\nz")
-        << "POST /mcp HTTP/1.1" << Headers{{"transfer-encoding", "gzip"}, {"content-length", "1"}}
-        << QByteArray("z");
-    QTest::addRow("plus sign on the length")
-        << QByteArray("POST /mcp HTTP/1.1\r\nContent-Length: +3\r\n\r\nabc") << "POST /mcp HTTP/1.1"
-        << Headers{{"content-length", "+3"}} << QByteArray("abc");
+        << QByteArray("POST /mcp HTTP/1.1\r\nTransfer-Encoding: gzip\r\n\r\n") << "POST /mcp HTTP/1.1"
+        << Headers{{"transfer-encoding", "gzip"}} << QByteArray();
+    QTest::addRow("leading zeros on the length")
+        << QByteArray("POST /mcp HTTP/1.1\r\nContent-Length: 003\r\n\r\nabc") << "POST /mcp HTTP/1.1"
+        << Headers{{"content-length", "003"}} << QByteArray("abc");
     QTest::addRow("body bytes are not text")
         << post(QByteArray("\x00\xff\r\n\r\n", 6)) << "POST /mcp HTTP/1.1" << Headers{{"content-length", "6"}}
         << QByteArray("\x00\xff\r\n\r\n", 6);
@@ -104,6 +109,39 @@ void MCPHTTPCodecTest::refusesMalformedRequests_data()
     QTest::addRow("length beyond 64 bits")
         << QByteArray("POST /mcp HTTP/1.1\r\nContent-Length: 99999999999999999999999\r\n\r\n");
     QTest::addRow("header block not UTF-8") << QByteArray("POST /mcp HTTP/1.1\r\nX: \xff\xfe\r\n\r\n");
+    // Framing that two parsers could read two ways, which is how a request is smuggled.
+    QTest::addRow("two lengths that differ")
+        << QByteArray("POST /mcp HTTP/1.1\r\nContent-Length: 5\r\nContent-Length: 0\r\n\r\nhello");
+    QTest::addRow("the same length twice")
+        << QByteArray("POST /mcp HTTP/1.1\r\nContent-Length: 2\r\ncontent-length: 2\r\n\r\n{}");
+    QTest::addRow("plus sign on the length")
+        << QByteArray("POST /mcp HTTP/1.1\r\nContent-Length: +3\r\n\r\nabc");
+    QTest::addRow("blank inside the length")
+        << QByteArray("POST /mcp HTTP/1.1\r\nContent-Length: 1 2\r\n\r\n");
+    QTest::addRow("non-ASCII digits in the length")
+        << QByteArray("POST /mcp HTTP/1.1\r\nContent-Length: \xd9\xa3\r\n\r\nabc");
+    QTest::addRow("blank before the colon")
+        << QByteArray("POST /mcp HTTP/1.1\r\nContent-Length : 2\r\n\r\n{}");
+    QTest::addRow("tab before the colon") << QByteArray("POST /mcp HTTP/1.1\r\nHost\t: x\r\n\r\n");
+    QTest::addRow("folded line with a space")
+        << QByteArray("POST /mcp HTTP/1.1\r\nX-A: 1\r\n continued\r\n\r\n");
+    QTest::addRow("folded line with a tab")
+        << QByteArray("POST /mcp HTTP/1.1\r\nX-A: 1\r\n\tContent-Length: 2\r\n\r\n{}");
+    QTest::addRow("name not a token") << QByteArray("POST /mcp HTTP/1.1\r\nX(a): 1\r\n\r\n");
+    QTest::addRow("empty name") << QByteArray("POST /mcp HTTP/1.1\r\n: 1\r\n\r\n");
+    QTest::addRow("NUL in a value") << QByteArrayLiteral("POST /mcp HTTP/1.1\r\nX: a\0b\r\n\r\n");
+    QTest::addRow("NUL in the start line") << QByteArrayLiteral("POST /mcp\0 HTTP/1.1\r\n\r\n");
+    QTest::addRow("bare CR in a value")
+        << QByteArray("POST /mcp HTTP/1.1\r\nX: a\rContent-Length: 2\r\n\r\n{}");
+    QTest::addRow("bare LF between headers")
+        << QByteArray("POST /mcp HTTP/1.1\r\nX: a\nContent-Length: 2\r\n\r\n{}");
+    QTest::addRow("control character in a value") << QByteArray("POST /mcp HTTP/1.1\r\nX: a\x01\r\n\r\n");
+    QTest::addRow("length beside a transfer encoding")
+        << QByteArray("POST /mcp HTTP/1.1\r\nTransfer-Encoding: gzip\r\nContent-Length: 1\r\n\r\nz");
+    QTest::addRow("chunked in a second transfer encoding")
+        << QByteArray("POST /mcp HTTP/1.1\r\nTransfer-Encoding: chunked\r\nTransfer-Encoding: gzip\r\n\r\n");
+    QTest::addRow("two hosts") << QByteArray(
+        "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:47821\r\nHost: evil.example\r\n\r\n");
     QTest::addRow("more than 65536 bytes without a blank line")
         << QByteArray("POST /mcp HTTP/1.1\r\nX: ") + QByteArray(65537, 'a');
 }
@@ -313,6 +351,7 @@ void MCPHTTPCodecTest::answersRequests_data()
     const QString json = QStringLiteral("application/json");
     const QString plain = QStringLiteral("text/plain");
     const Headers none;
+    const Headers closes{{"Connection", "close"}};
     const QByteArray unauthorised(R"({"error":"unauthorized"})");
 
     QTest::addRow("post goes to the handler")
@@ -321,34 +360,35 @@ void MCPHTTPCodecTest::answersRequests_data()
         << request("POST /mcp?session=1 HTTP/1.1", authorised()) << true << 0 << QString() << QByteArray()
         << none;
     QTest::addRow("other path, valid token") << request("POST /other HTTP/1.1", authorised()) << true << 404
-                                             << text << QByteArray("Not found") << none;
+                                             << text << QByteArray("Not found") << closes;
     QTest::addRow("other path, no token")
-        << request("GET / HTTP/1.1") << true << 404 << text << QByteArray("Not found") << none;
+        << request("GET / HTTP/1.1") << true << 404 << text << QByteArray("Not found") << closes;
     QTest::addRow("trailing slash") << request("POST /mcp/ HTTP/1.1", authorised()) << true << 404 << text
-                                    << QByteArray("Not found") << none;
+                                    << QByteArray("Not found") << closes;
     QTest::addRow("foreign origin, valid token")
         << request("POST /mcp HTTP/1.1", authorised({{"origin", "https://evil.example"}})) << true << 403
-        << text << QByteArray("Forbidden") << none;
+        << text << QByteArray("Forbidden") << closes;
     QTest::addRow("foreign origin, no token")
         << request("POST /mcp HTTP/1.1", {{"origin", "http://example.com"}}) << true << 403 << text
-        << QByteArray("Forbidden") << none;
+        << QByteArray("Forbidden") << closes;
     QTest::addRow("localhost origin")
         << request("POST /mcp HTTP/1.1", authorised({{"origin", "http://localhost:5173"}})) << true << 0
         << QString() << QByteArray() << none;
-    QTest::addRow("no token") << request("POST /mcp HTTP/1.1") << true << 401 << json << unauthorised << none;
+    QTest::addRow("no token") << request("POST /mcp HTTP/1.1") << true << 401 << json << unauthorised
+                              << closes;
     QTest::addRow("wrong token") << request("POST /mcp HTTP/1.1",
                                             {{"authorization", "Bearer 0123456789abcdef0123456789abcdeX"}})
-                                 << true << 401 << json << unauthorised << none;
+                                 << true << 401 << json << unauthorised << closes;
     QTest::addRow("token one byte longer")
         << request("POST /mcp HTTP/1.1", {{"authorization", "Bearer " + kToken + "0"}}) << true << 401 << json
-        << unauthorised << none;
+        << unauthorised << closes;
     QTest::addRow("token one byte shorter")
         << request("POST /mcp HTTP/1.1", {{"authorization", "Bearer " + kToken.chopped(1)}}) << true << 401
-        << json << unauthorised << none;
+        << json << unauthorised << closes;
     QTest::addRow("basic scheme") << request("POST /mcp HTTP/1.1", {{"authorization", "Basic " + kToken}})
-                                  << true << 401 << json << unauthorised << none;
+                                  << true << 401 << json << unauthorised << closes;
     QTest::addRow("get without token")
-        << request("GET /mcp HTTP/1.1") << true << 401 << json << unauthorised << none;
+        << request("GET /mcp HTTP/1.1") << true << 401 << json << unauthorised << closes;
     QTest::addRow("get") << request("GET /mcp HTTP/1.1", authorised()) << true << 405 << plain << QByteArray()
                          << Headers{{"Allow", "POST, DELETE"}};
     QTest::addRow("get in lower case") << request("get /mcp HTTP/1.1", authorised()) << true << 405 << plain
@@ -357,6 +397,28 @@ void MCPHTTPCodecTest::answersRequests_data()
                             << QByteArray() << none;
     QTest::addRow("post without handler") << request("POST /mcp HTTP/1.1", authorised()) << false << 503
                                           << json << QByteArray(R"({"error":"unavailable"})") << none;
+    QTest::addRow("no host") << MCPHTTPMessage{QStringLiteral("POST /mcp HTTP/1.1"), authorised(), {}} << true
+                             << 400 << text << QByteArray("Bad request") << closes;
+    QTest::addRow("empty host") << request("POST /mcp HTTP/1.1", authorised({{"host", ""}})) << true << 403
+                                << text << QByteArray("Forbidden") << closes;
+    QTest::addRow("foreign host, valid token")
+        << request("POST /mcp HTTP/1.1", authorised({{"host", "evil.example:47821"}})) << true << 403 << text
+        << QByteArray("Forbidden") << closes;
+    QTest::addRow("loopback host on another port")
+        << request("POST /mcp HTTP/1.1", authorised({{"host", "127.0.0.1:47822"}})) << true << 403 << text
+        << QByteArray("Forbidden") << closes;
+    QTest::addRow("loopback host without a port")
+        << request("POST /mcp HTTP/1.1", authorised({{"host", "127.0.0.1"}})) << true << 403 << text
+        << QByteArray("Forbidden") << closes;
+    QTest::addRow("host that ends like localhost")
+        << request("POST /mcp HTTP/1.1", authorised({{"host", "evil-localhost:47821"}})) << true << 403
+        << text << QByteArray("Forbidden") << closes;
+    QTest::addRow("LOCALHOST host") << request("POST /mcp HTTP/1.1",
+                                               authorised({{"host", "LOCALHOST:47821"}}))
+                                    << true << 0 << QString() << QByteArray() << none;
+    QTest::addRow("IPv6 loopback host")
+        << request("POST /mcp HTTP/1.1", authorised({{"host", "[::1]:47821"}})) << true << 0 << QString()
+        << QByteArray() << none;
     QTest::addRow("put") << request("PUT /mcp HTTP/1.1", authorised()) << true << 405 << text
                          << QByteArray("Method not allowed") << none;
     QTest::addRow("options") << request("OPTIONS /mcp HTTP/1.1", authorised()) << true << 405 << text
@@ -372,7 +434,7 @@ void MCPHTTPCodecTest::answersRequests()
     QFETCH(QByteArray, body);
     QFETCH(Headers, extraHeaders);
 
-    const std::optional<MCPHTTPReply> reply = MCPHTTPCodec::reply(message, kToken, handlerInstalled);
+    const std::optional<MCPHTTPReply> reply = MCPHTTPCodec::reply(message, kToken, handlerInstalled, kPort);
     if (status == 0) {
         QVERIFY(!reply);
         return;

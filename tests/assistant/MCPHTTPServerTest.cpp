@@ -128,17 +128,17 @@ void MCPHTTPServerTest::answersRequests_data()
     QTest::addRow("delete") << request(QStringLiteral("DELETE"), QStringLiteral("/mcp"), authorised()) << 200
                             << QByteArray() << QString() << false;
     QTest::addRow("other path") << request(QStringLiteral("POST"), QStringLiteral("/"), authorised(), rpc)
-                                << 404 << QByteArray("Not found") << QString() << false;
+                                << 404 << QByteArray("Not found") << QString() << true;
     QTest::addRow("no token") << request(QStringLiteral("POST"), QStringLiteral("/mcp"), {}, rpc) << 401
-                              << QByteArray(R"({"error":"unauthorized"})") << QString() << false;
+                              << QByteArray(R"({"error":"unauthorized"})") << QString() << true;
     QTest::addRow("wrong token") << request(
                                         QStringLiteral("POST"), QStringLiteral("/mcp"),
                                         {{QStringLiteral("Authorization"), QStringLiteral("Bearer nope")}},
                                         rpc)
-                                 << 401 << QByteArray(R"({"error":"unauthorized"})") << QString() << false;
+                                 << 401 << QByteArray(R"({"error":"unauthorized"})") << QString() << true;
     QTest::addRow("foreign origin") << rpcPost(rpc, {{QStringLiteral("Origin"),
                                                       QStringLiteral("https://example.com")}})
-                                    << 403 << QByteArray("Forbidden") << QString() << false;
+                                    << 403 << QByteArray("Forbidden") << QString() << true;
     QTest::addRow("malformed header") << QByteArray("POST /mcp HTTP/1.1\r\nnonsense\r\n\r\n") << 400
                                       << QByteArray("Bad request") << QString() << true;
     QTest::addRow("chunked") << request(QStringLiteral("POST"), QStringLiteral("/mcp"),
@@ -216,7 +216,7 @@ void MCPHTTPServerTest::keepsTheConnectionForFurtherRequests()
         QList<QByteArray> received;
         QByteArray buffer;
         for (int n = 0; n < 5; ++n) {
-            socket.write(rpcPost(QByteArray::number(n)));
+            socket.write(withPort(rpcPost(QByteArray::number(n)), port));
             socket.waitForBytesWritten(5000);
             MCPHTTPParse parse = MCPHTTPCodec::extract(buffer);
             while (parse.kind == MCPHTTPParse::Kind::needMore && socket.waitForReadyRead(5000)) {
@@ -246,7 +246,7 @@ void MCPHTTPServerTest::servesAHundredConnectionsAtOnce()
                     [](const auto &socket) { return socket->state() == QAbstractSocket::ConnectedState; }),
         20000);
     for (int n = 0; n < kConnections; ++n) {
-        sockets[size_t(n)]->write(rpcPost(QByteArray::number(n)));
+        sockets[size_t(n)]->write(withPort(rpcPost(QByteArray::number(n)), port));
     }
     std::vector<std::optional<MCPHTTPMessage>> answers(kConnections);
     const auto allAnswered = [&] {
@@ -291,7 +291,7 @@ void MCPHTTPServerTest::answersOpenConnectionsWith503AfterStop()
     QVERIFY(socket.waitForConnected(5000));
     QByteArray buffer;
     const auto answer = [&](const QByteArray &bytes) -> std::optional<MCPHTTPMessage> {
-        socket.write(bytes);
+        socket.write(withPort(bytes, port));
         QDeadlineTimer deadline(10000);
         while (!deadline.hasExpired()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -338,4 +338,159 @@ void MCPHTTPServerTest::takesABodyAtTheLimit()
     QCOMPARE(accepted.responses.first().statusCode(), 200);
     QCOMPARE(accepted.responses.first().body.size(), atLimit.size());
     QVERIFY(!accepted.closed);
+}
+
+namespace {
+
+// A complete authorised request, hidden where a lax parser would take it for a second request.
+QByteArray smuggled()
+{
+    return rpcPost(R"({"jsonrpc":"2.0","id":"smuggled","method":"ping"})");
+}
+
+// Whether an authorised client still gets its answer.
+bool servesAnAuthorisedClient(quint16 port)
+{
+    const HTTPExchange exchanged = exchangeAsync(port, rpcPost("still here"), 1);
+    return exchanged.responses.size() == 1 && exchanged.responses.first().body == "still here";
+}
+
+} // namespace
+
+void MCPHTTPServerTest::refusesHostileRequests_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("status");
+
+    const QByteArray token = "Authorization: Bearer " + kToken.toUtf8() + "\r\n";
+    const QByteArray host = "Host: 127.0.0.1:{port}\r\n";
+    const QByteArray start = "POST /mcp HTTP/1.1\r\n" + host + token;
+    const QByteArray hidden = smuggled();
+    const QByteArray length = QByteArray::number(hidden.size());
+
+    QTest::addRow("two lengths, the last zero")
+        << start + "Content-Length: " + length + "\r\nContent-Length: 0\r\n\r\n" + hidden << 400;
+    QTest::addRow("the same length twice")
+        << start + "Content-Length: " + length + "\r\nContent-Length: " + length + "\r\n\r\n" + hidden << 400;
+    QTest::addRow("signed length") << start + "Content-Length: +" + length + "\r\n\r\n" + hidden << 400;
+    QTest::addRow("length not digits") << start + "Content-Length: 0x10\r\n\r\n" + hidden << 400;
+    QTest::addRow("blank before the colon") << start + "Content-Length : 0\r\n\r\n" + hidden << 400;
+    QTest::addRow("folded line") << start + "X-A: 1\r\n Content-Length: 0\r\n\r\n" + hidden << 400;
+    QTest::addRow("NUL in a header") << start + QByteArrayLiteral("X-A: 1\0\r\n\r\n") + hidden << 400;
+    QTest::addRow("bare CR") << start + "X-A: 1\rContent-Length: 0\r\n\r\n" + hidden << 400;
+    QTest::addRow("bare LF") << start + "X-A: 1\nContent-Length: 0\r\n\r\n" + hidden << 400;
+    QTest::addRow("length beside a transfer encoding")
+        << start + "Transfer-Encoding: identity\r\nContent-Length: 0\r\n\r\n" + hidden << 400;
+    QTest::addRow("foreign host") << "POST /mcp HTTP/1.1\r\nHost: evil.example:{port}\r\n" + token +
+                                         "Content-Length: 0\r\n\r\n" + hidden
+                                  << 403;
+    QTest::addRow("two hosts") << start + "Host: evil.example\r\nContent-Length: 0\r\n\r\n" + hidden << 400;
+    QTest::addRow("no host") << "POST /mcp HTTP/1.1\r\n" + token + "Content-Length: 0\r\n\r\n" + hidden
+                             << 400;
+    QTest::addRow("tokenless body holding a request")
+        << "POST /mcp HTTP/1.1\r\n" + host + "Content-Length: " + length + "\r\n\r\n" + hidden + hidden
+        << 401;
+    QTest::addRow("foreign origin") << start + "Origin: https://evil.example\r\nContent-Length: 0\r\n\r\n" +
+                                           hidden
+                                    << 403;
+}
+
+// Each is answered once, at once, and the connection closes: nothing that follows is taken for a
+// request. The endpoint goes on serving authorised clients.
+void MCPHTTPServerTest::refusesHostileRequests()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, status);
+
+    MCPHTTPServer server;
+    const quint16 port = startEcho(server);
+    const HTTPExchange exchanged = exchangeAsync(port, bytes, 2);
+    QCOMPARE(exchanged.responses.size(), 1);
+    QCOMPARE(exchanged.responses.first().statusCode(), status);
+    QCOMPARE(exchanged.responses.first().header(QStringLiteral("connection")), QStringLiteral("close"));
+    QVERIFY(exchanged.closed);
+    QCOMPARE(exchanged.leftover, QByteArray());
+    QVERIFY(servesAnAuthorisedClient(port));
+}
+
+// A tokenless upload gets its 401 as soon as its header block is in, before any of the body is
+// sent, and a client that goes on sending is cut off rather than buffered.
+void MCPHTTPServerTest::refusesBeforeTheBodyArrives()
+{
+    MCPHTTPServer server;
+    const quint16 port = startEcho(server);
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+    QVERIFY(socket.waitForConnected(5000));
+    socket.write("POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) +
+                 "\r\nContent-Length: 8000000\r\n\r\n");
+    QByteArray buffer;
+    MCPHTTPParse parse;
+    while (parse.kind == MCPHTTPParse::Kind::needMore && socket.waitForReadyRead(5000)) {
+        buffer += socket.readAll();
+        parse = MCPHTTPCodec::extract(buffer);
+    }
+    QCOMPARE(parse.kind, MCPHTTPParse::Kind::message);
+    QCOMPARE(parse.message.statusCode(), 401);
+
+    // Up to 8 MB more; the server stops listening long before.
+    const QByteArray chunk(65536, 'x');
+    QDeadlineTimer deadline(15000);
+    qint64 sent = 0;
+    while (socket.state() == QAbstractSocket::ConnectedState && sent < 8'000'000 && !deadline.hasExpired()) {
+        sent += socket.write(chunk);
+        socket.waitForBytesWritten(200);
+        buffer += socket.readAll();
+    }
+    QDeadlineTimer closing(10000);
+    while (socket.state() == QAbstractSocket::ConnectedState && !closing.hasExpired()) {
+        socket.waitForReadyRead(100);
+        buffer += socket.readAll();
+    }
+    QVERIFY(socket.state() != QAbstractSocket::ConnectedState);
+    QCOMPARE(buffer, QByteArray());
+    QVERIFY(servesAnAuthorisedClient(port));
+}
+
+// Hundreds of connections that send nothing, or trickle a header byte by byte, neither lock out
+// an authorised client nor stay open for long.
+void MCPHTTPServerTest::dropsIdleAndTricklingConnections()
+{
+    MCPHTTPServer server;
+    const quint16 port = startEcho(server);
+    constexpr int kIdle = 300;
+    constexpr int kTrickling = 20;
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    std::vector<std::unique_ptr<QTcpSocket>> trickling;
+    for (int n = 0; n < kIdle + kTrickling; ++n) {
+        auto &list = n < kIdle ? idle : trickling;
+        list.push_back(std::make_unique<QTcpSocket>());
+        list.back()->connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+    }
+    const QByteArray header = "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) +
+                              "\r\nX-Slow: " + QByteArray(4000, 'a');
+    qsizetype written = 0;
+    QTimer trickle;
+    QObject::connect(&trickle, &QTimer::timeout, [&] {
+        for (const auto &socket : trickling) {
+            if (socket->state() == QAbstractSocket::ConnectedState) {
+                socket->write(header.mid(written % header.size(), 1));
+            }
+        }
+        ++written;
+    });
+    trickle.start(20);
+
+    QVERIFY(servesAnAuthorisedClient(port));
+    const auto open = [](const std::vector<std::unique_ptr<QTcpSocket>> &sockets) {
+        return std::count_if(sockets.begin(), sockets.end(), [](const auto &socket) {
+            socket->readAll();
+            return socket->state() == QAbstractSocket::ConnectedState;
+        });
+    };
+    // Past the cap the oldest are pushed out, and after a few seconds no one is left.
+    QTRY_VERIFY_WITH_TIMEOUT(open(idle) + open(trickling) <= 128, 5000);
+    QVERIFY(servesAnAuthorisedClient(port));
+    QTRY_COMPARE_WITH_TIMEOUT(open(idle) + open(trickling), 0, 15000);
+    QVERIFY(servesAnAuthorisedClient(port));
 }

@@ -21,4 +21,8 @@ private Q_SLOTS:
     void answersOpenConnectionsWith503AfterStop();
     void refusesTheOldTokenAfterARestart();
     void takesABodyAtTheLimit();
+    void refusesHostileRequests_data();
+    void refusesHostileRequests();
+    void refusesBeforeTheBodyArrives();
+    void dropsIdleAndTricklingConnections();
 };

@@ -157,9 +157,9 @@ void MCPRandomInputTest::framingSurvivesMutatedRequests()
         QVERIFY(!parse.message.startLine.isEmpty());
         // The refusals never throw and always pick one of their statuses.
         const std::optional<MCPHTTPReply> reply =
-            MCPHTTPCodec::reply(parse.message, QStringLiteral("token"), random.bounded(2) == 1);
+            MCPHTTPCodec::reply(parse.message, QStringLiteral("token"), random.bounded(2) == 1, 47821);
         if (reply) {
-            QVERIFY(QList<int>({200, 401, 403, 404, 405, 503}).contains(reply->status));
+            QVERIFY(QList<int>({200, 400, 401, 403, 404, 405, 503}).contains(reply->status));
         }
     }
 }

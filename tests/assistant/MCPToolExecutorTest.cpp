@@ -3,6 +3,7 @@
 #include "FixtureTree.h"
 #include "MCPAnswerSize.h"
 #include "MCPStatusReport.h"
+#include "RenameNaming.h"
 #include "TestMedia.h"
 #include "ToolCalls.h"
 
@@ -11,19 +12,6 @@
 #include <QTest>
 
 using ToolCalls::object;
-
-namespace {
-
-// Makes the process look sandboxed for as long as it lives.
-struct SandboxScope
-{
-    SandboxScope() { qputenv("APP_SANDBOX_CONTAINER_ID", "test"); }
-    ~SandboxScope() { qunsetenv("APP_SANDBOX_CONTAINER_ID"); }
-    SandboxScope(const SandboxScope &) = delete;
-    SandboxScope &operator=(const SandboxScope &) = delete;
-};
-
-} // namespace
 
 void MCPToolExecutorTest::refusesBadCalls_data()
 {
@@ -49,12 +37,12 @@ void MCPToolExecutorTest::refusesBadCalls_data()
                                               << "add_files"
                                               << R"({"paths":["/tmp",3]})"
                                               << "Provide paths to add.";
-    QTest::addRow("a path that does not exist")
+    QTest::addRow("a path outside the grants that does not exist")
         << "empty"
         << "[]"
         << "add_files"
         << R"({"paths":"/no/such/photo.jpg"})"
-        << R"({"rejected":[{"path":"/no/such/photo.jpg","reason":"File not found."}]})";
+        << R"({"rejected":[{"path":"/no/such/photo.jpg","reason":"Outside the folders this app is allowed to read."}]})";
     QTest::addRow("adding while converting") << "converting"
                                              << "[]"
                                              << "add_files"
@@ -175,11 +163,12 @@ void MCPToolExecutorTest::refusesBadCalls_data()
                                                << "attach_subtitle"
                                                << R"({"path":"%QUEUED%","subtitle":"/a.srt"})"
                                                << "Choose the Add subtitle task first.";
-    QTest::addRow("subtitle that does not exist") << "video"
-                                                  << R"([["choose_task",{"task":"subtitle"}]])"
-                                                  << "attach_subtitle"
-                                                  << R"({"path":"%QUEUED%","subtitle":"/no/such.srt"})"
-                                                  << "Subtitle file not found.";
+    QTest::addRow("subtitle outside the grants that does not exist")
+        << "video"
+        << R"([["choose_task",{"task":"subtitle"}]])"
+        << "attach_subtitle"
+        << R"({"path":"%QUEUED%","subtitle":"/no/such.srt"})"
+        << "That subtitle is outside the folders this app is allowed to read. Grant the folder, then retry.";
     QTest::addRow("clear subtitle of nothing") << "video"
                                                << "[]"
                                                << "clear_subtitle"
@@ -381,6 +370,7 @@ void MCPToolExecutorTest::changesTheSession()
         const QString folder = FixtureTree::freshFolder(QStringLiteral("intake"));
         TestMedia::writeImage(folder + QStringLiteral("/a.png"), 20, 20);
         TestMedia::writeImage(folder + QStringLiteral("/b.png"), 20, 20);
+        QVERIFY(session.state->sources().grant(folder));
         given.insert(QStringLiteral("paths"), folder);
     }
     const QJsonObject answer = session.succeed(tool, given);
@@ -454,8 +444,9 @@ void MCPToolExecutorTest::attachesSubtitles()
     ToolSession session;
     ToolCalls::prepare(session, QStringLiteral("video"));
     QVERIFY(ToolCalls::runAll(session, QStringLiteral(R"([["choose_task",{"task":"add subtitle"}]])")));
-    const QString path = FixtureTree::writeFile(FixtureTree::freshFolder(QStringLiteral("subs")), subtitle,
-                                                "1\n00:00:00,000 --> 00:00:01,000\nHi\n");
+    const QString folder = FixtureTree::freshFolder(QStringLiteral("subs"));
+    QVERIFY(session.state->sources().grant(folder));
+    const QString path = FixtureTree::writeFile(folder, subtitle, "1\n00:00:00,000 --> 00:00:01,000\nHi\n");
     const QString id = session.state->items().first().id.toString(QUuid::WithoutBraces);
     const MCPToolResult result = session.call(
         QStringLiteral("attach_subtitle"), {{QStringLiteral("id"), id}, {QStringLiteral("subtitle"), path}});
@@ -475,26 +466,122 @@ void MCPToolExecutorTest::attachesSubtitles()
                  .contains(QStringLiteral("subtitlePath")));
 }
 
-void MCPToolExecutorTest::sandboxedIntakeRejectsPathsOutsideGrants()
+void MCPToolExecutorTest::intakeKeepsToGrantedFolders_data()
 {
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("reason");
+
+    const QString outside = QStringLiteral("Outside the folders this app is allowed to read.");
+    // %G% is the granted folder, %O% a folder beside it that is not granted.
+    QTest::addRow("outside, existing") << "%O%/out.png" << outside;
+    QTest::addRow("outside, not existing") << "%O%/none.png" << outside;
+    QTest::addRow("up out of the grant") << "%G%/../%ON%/out.png" << outside;
+    QTest::addRow("link in the grant to a file outside") << "%G%/link.png" << outside;
+    QTest::addRow("link in the grant to a folder outside") << "%G%/linked" << outside;
+    QTest::addRow("missing file behind a link out") << "%G%/linked/none.png" << outside;
+    QTest::addRow("inside, not existing") << "%G%/none.png"
+                                          << "File not found.";
+}
+
+void MCPToolExecutorTest::intakeKeepsToGrantedFolders()
+{
+    QFETCH(QString, given);
+    QFETCH(QString, reason);
+
     ToolSession session;
     const QString granted = FixtureTree::freshFolder(QStringLiteral("granted"));
     const QString other = FixtureTree::freshFolder(QStringLiteral("other"));
     const QString inside = TestMedia::writeImage(granted + QStringLiteral("/in.png"), 20, 20);
-    const QString outside = TestMedia::writeImage(other + QStringLiteral("/out.png"), 20, 20);
+    TestMedia::writeImage(other + QStringLiteral("/out.png"), 20, 20);
+    QVERIFY(QFile::link(other + QStringLiteral("/out.png"), granted + QStringLiteral("/link.png")));
+    QVERIFY(QFile::link(other, granted + QStringLiteral("/linked")));
     QVERIFY(session.state->sources().grant(granted));
+    given.replace(QStringLiteral("%G%"), granted)
+        .replace(QStringLiteral("%ON%"), QFileInfo(other).fileName())
+        .replace(QStringLiteral("%O%"), other);
 
-    qputenv("APP_SANDBOX_CONTAINER_ID", "test");
-    const QJsonObject answer = session.succeed(QStringLiteral("add_files"),
-                                               {{QStringLiteral("paths"), QJsonArray{inside, outside}}});
-    qunsetenv("APP_SANDBOX_CONTAINER_ID");
-
+    const QJsonObject answer =
+        session.succeed(QStringLiteral("add_files"), {{QStringLiteral("paths"), QJsonArray{inside, given}}});
     QCOMPARE(answer.value(QStringLiteral("added")), QJsonValue(QJsonArray{inside}));
     QCOMPARE(answer.value(QStringLiteral("rejected")),
              QJsonValue(QJsonArray{
-                 QJsonObject{{QStringLiteral("path"), outside},
-                             {QStringLiteral("reason"),
-                              QStringLiteral("Outside the folders this app is allowed to read.")}}}));
+                 QJsonObject{{QStringLiteral("path"), given}, {QStringLiteral("reason"), reason}}}));
+}
+
+// The granted folder's walk passes over links that lead out of it, to files or to folders,
+// while the person at the window, who is never limited, gets everything.
+void MCPToolExecutorTest::grantedFolderWalkStaysInside()
+{
+    ToolSession session;
+    const QString granted = FixtureTree::freshFolder(QStringLiteral("granted"));
+    const QString other = FixtureTree::freshFolder(QStringLiteral("other"));
+    const QString inside = TestMedia::writeImage(granted + QStringLiteral("/a.png"), 20, 20);
+    TestMedia::writeImage(other + QStringLiteral("/secret.png"), 20, 20);
+    QDir().mkpath(granted + QStringLiteral("/sub"));
+    TestMedia::writeImage(granted + QStringLiteral("/sub/b.png"), 20, 20);
+    QVERIFY(QFile::link(other + QStringLiteral("/secret.png"), granted + QStringLiteral("/c-link.png")));
+    QVERIFY(QFile::link(other, granted + QStringLiteral("/d-linked")));
+    // A link that stays inside is followed (and, named first, walks the folder it shares with "sub").
+    QVERIFY(QFile::link(granted + QStringLiteral("/sub"), granted + QStringLiteral("/e-sub")));
+    QVERIFY(session.state->sources().grant(granted));
+
+    const QJsonObject answer =
+        session.succeed(QStringLiteral("add_files"), {{QStringLiteral("paths"), granted}});
+    QStringList added;
+    for (const QJsonValue &value : answer.value(QStringLiteral("added")).toArray()) {
+        added.append(value.toString());
+    }
+    QCOMPARE(added, (QStringList{inside, granted + QStringLiteral("/e-sub/b.png")}));
+
+    QCoro::waitFor(session.state->ingest({granted}));
+    QCOMPARE(session.state->items().size(), 4);
+}
+
+void MCPToolExecutorTest::renameBaseStaysInItsFolder_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kept");
+
+    QTest::addRow("slashes and dot dots") << "x/../../escaped"
+                                          << "x....escaped";
+    QTest::addRow("absolute path") << "/etc/passwd"
+                                   << "etcpasswd";
+    QTest::addRow("NUL") << QStringLiteral("a") + QChar(0) + QStringLiteral("/../b") << "a..b";
+    QTest::addRow("line breaks") << "Trip\n../up\r\u2028x"
+                                 << "Trip..upx";
+    QTest::addRow("only dot dot") << ".."
+                                  << "..";
+}
+
+// Named as the window's field would keep it, every renamed copy lands next to its original.
+void MCPToolExecutorTest::renameBaseStaysInItsFolder()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kept);
+
+    ToolSession session;
+    const QStringList photos = session.addPhotos(1);
+    QVERIFY(ToolCalls::runAll(session, QStringLiteral(R"([["choose_task",{"task":"rename"}]])")));
+    const MCPToolResult result =
+        session.call(QStringLiteral("set_rename_base"), {{QStringLiteral("name"), name}});
+    QCOMPARE(session.state->renameBaseName(), kept);
+    if (!RenameNaming::sanitizedBase(kept)) {
+        QCOMPARE(result, (MCPToolResult{QStringLiteral("Enter a base name."), true}));
+        return;
+    }
+    QVERIFY2(!result.isError, qPrintable(result.text));
+
+    const QString folder = QFileInfo(photos.first()).canonicalPath();
+    const QJsonObject started =
+        session.succeed(QStringLiteral("start_conversion"), {{QStringLiteral("waitSeconds"), 60}});
+    const QJsonObject item =
+        ToolCalls::member(started, QStringLiteral("status.items")).toArray().at(0).toObject();
+    QCOMPARE(item.value(QStringLiteral("status")).toString(), QStringLiteral("succeeded"));
+    const QString written = item.value(QStringLiteral("outputPath")).toString();
+    QCOMPARE(QFileInfo(written).canonicalPath(), folder);
+    QCOMPARE(QFileInfo(written).fileName(), *RenameNaming::sanitizedBase(kept) + QStringLiteral("_1.jpg"));
+    // Nothing was written above the photo's folder.
+    QCOMPARE(QDir(folder + QStringLiteral("/..")).entryList({QStringLiteral("*_1.jpg")}), QStringList());
 }
 
 void MCPToolExecutorTest::panelToolsAnswerWithTheFolder()
@@ -577,6 +664,7 @@ void MCPToolExecutorTest::convertsEndToEndThroughTheDispatcher()
     }
     const QString output = QFileInfo(FixtureTree::freshFolder(QStringLiteral("out"))).canonicalFilePath();
     session.panel->answer = QStringList{output};
+    QVERIFY(session.state->sources().grant(photos));
 
     QCOMPARE(dispatchSuccess(tools, QStringLiteral("add_files"), {{QStringLiteral("paths"), photos}})
                  .value(QStringLiteral("added"))

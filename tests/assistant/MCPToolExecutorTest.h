@@ -17,7 +17,11 @@ private Q_SLOTS:
     void startWaitsForTheDuplicateCheck();
     void attachesSubtitles_data();
     void attachesSubtitles();
-    void sandboxedIntakeRejectsPathsOutsideGrants();
+    void intakeKeepsToGrantedFolders_data();
+    void intakeKeepsToGrantedFolders();
+    void grantedFolderWalkStaysInside();
+    void renameBaseStaysInItsFolder_data();
+    void renameBaseStaysInItsFolder();
     void panelToolsAnswerWithTheFolder();
     void convertsEndToEndThroughTheDispatcher();
     void refusesOnceTheSessionIsGone();

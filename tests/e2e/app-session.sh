@@ -4,6 +4,8 @@
 # its single-instance socket, preferences and connection record touch nothing of the user's or of
 # another test's), waits for its connection record, and stops it on every exit path.
 #
+#   prepare_app_session    sets session_root and the environment (start_app calls it too)
+#   grant_folders DIR…     grants folders to the assistant; call before start_app
 #   start_app EXECUTABLE   sets session_root, record, app_pid, app_port and app_token
 #   stop_app               ends the application and removes session_root (also run at exit)
 
@@ -36,8 +38,10 @@ record_field() {
     "$record" "$1"
 }
 
-start_app() {
-  local executable=$1
+# Makes the private home and points the environment at it; start_app does this itself, so call it
+# first only to prepare files (and grants) before the application starts.
+prepare_app_session() {
+  [[ -z $session_root ]] || return 0
   trap stop_app EXIT
   trap 'exit 130' INT TERM
   session_root=$(mktemp -d "${TMPDIR:-/tmp}/kestrava-e2e.XXXXXX")
@@ -51,10 +55,20 @@ start_app() {
   export XDG_RUNTIME_DIR="$session_root/runtime"
   export TMPDIR="$session_root/tmp"
   export QT_QPA_PLATFORM=offscreen
-  # No session bus and no sandbox: the application must neither reach the desktop of whoever
-  # runs the tests nor apply the granted-folder rule.
+  # No session bus: the application must not reach the desktop of whoever runs the tests.
   unset DBUS_SESSION_BUS_ADDRESS APP_SANDBOX_CONTAINER_ID KESTRAVA_OPEN_PATHS
   record="$XDG_DATA_HOME/Kestrava Media Converter/mcp-connection.json"
+}
+
+# Grants folders to the assistant in the private preferences; before start_app only, since the
+# application reads its grants when it starts. Needs KESTRAVA_E2E_GRANT_FOLDER (set by CTest).
+grant_folders() {
+  "${KESTRAVA_E2E_GRANT_FOLDER:?the grant helper is not known: run through ctest}" "$@"
+}
+
+start_app() {
+  local executable=$1
+  prepare_app_session
 
   "$executable" >"$session_root/app.log" 2>&1 &
   app_pid=$!

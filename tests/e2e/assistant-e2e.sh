@@ -14,7 +14,7 @@ fi
 
 # shellcheck source=app-session.sh
 source "$here/app-session.sh"
-start_app "$executable"
+prepare_app_session
 
 # A few small JPEGs per run, each run with names of its own so the outputs never collide.
 for run in stdio http; do
@@ -24,11 +24,14 @@ for run in stdio http; do
       "$session_root/photos-$run/$run-$size.jpg"
   done
 done
-
 # A long list: 10,000 tiny JPEGs, each frame of the test pattern one photo.
 mkdir -p "$session_root/many"
 timeout 120 ffmpeg -v error -f lavfi -i "testsrc=size=16x16:rate=100" -frames:v 10000 \
   "$session_root/many/photo-%05d.jpg"
+
+# The assistant may read only what the person granted.
+grant_folders "$session_root/photos-stdio" "$session_root/photos-http" "$session_root/many"
+start_app "$executable"
 
 for run in stdio http; do
   timeout 200 node "$here/assistant-client.mjs" "$run" "$executable" "$record" \

@@ -67,6 +67,9 @@ expect "POST from a localhost page" 200 application/json '{"id":1,"jsonrpc":"2.0
   "${bearer[@]}" -H 'Origin: http://localhost:5173' "${json[@]}" --data-binary "$ping" "$base/mcp"
 expect "POST from a foreign page" 403 'text/plain; charset=utf-8' 'Forbidden' \
   "${bearer[@]}" -H 'Origin: https://example.com' "${json[@]}" --data-binary "$ping" "$base/mcp"
+# A page whose site name was pointed at 127.0.0.1 still names its own site in Host.
+expect "POST naming a foreign host" 403 'text/plain; charset=utf-8' 'Forbidden' \
+  "${bearer[@]}" -H "Host: evil.example:$app_port" "${json[@]}" --data-binary "$ping" "$base/mcp"
 expect "POST to another path" 404 'text/plain; charset=utf-8' 'Not found' \
   "${bearer[@]}" "${json[@]}" --data-binary "$ping" "$base/other"
 expect "GET on the endpoint" 405 text/plain '' "${bearer[@]}" "$base/mcp"

@@ -1,5 +1,6 @@
 #include "OutputNamingTest.h"
 
+#include "ConversionError.h"
 #include "FixtureTree.h"
 #include "OutputNaming.h"
 
@@ -172,6 +173,39 @@ void OutputNamingTest::uniqueURL()
     }
 
     QCOMPARE(OutputNaming::uniqueURL(folder, preferred, reservedPaths), folder + u'/' + expected);
+}
+
+void OutputNamingTest::uniqueURLRefusesNamesThatLeaveTheFolder_data()
+{
+    QTest::addColumn<QString>("preferred");
+
+    QTest::addRow("parent folder") << QStringLiteral("../escaped.jpg");
+    QTest::addRow("two levels up through a folder") << QStringLiteral("x/../../escaped.jpg");
+    QTest::addRow("a subfolder") << QStringLiteral("sub/a.jpg");
+    QTest::addRow("absolute") << QStringLiteral("/tmp/a.jpg");
+    QTest::addRow("dot dot") << QStringLiteral("..");
+    QTest::addRow("dot") << QStringLiteral(".");
+    QTest::addRow("empty") << QString();
+    QTest::addRow("NUL") << QStringLiteral("a") + QChar(0) + QStringLiteral("/../b.jpg");
+}
+
+void OutputNamingTest::uniqueURLRefusesNamesThatLeaveTheFolder()
+{
+    QFETCH(QString, preferred);
+
+    const QString parent = FixtureTree::freshFolder();
+    const QString folder = parent + QStringLiteral("/out");
+    FixtureTree::make(parent, {QStringLiteral("out/")});
+
+    try {
+        OutputNaming::uniqueURL(folder, preferred);
+        QFAIL("A name that leaves the folder was accepted.");
+    } catch (const ConversionError &error) {
+        QCOMPARE(error.errorDescription(), QStringLiteral("The name \u201C") + preferred +
+                                               QStringLiteral("\u201D would leave its folder."));
+    }
+    QCOMPARE(QDir(parent).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("out")});
 }
 
 void OutputNamingTest::pageOutputURLs_data()

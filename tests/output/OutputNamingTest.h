@@ -16,6 +16,8 @@ private Q_SLOTS:
     void destinationFolderThatCannotBeMadeIsLeftToTheWrite();
     void uniqueURL_data();
     void uniqueURL();
+    void uniqueURLRefusesNamesThatLeaveTheFolder_data();
+    void uniqueURLRefusesNamesThatLeaveTheFolder();
     void pageOutputURLs_data();
     void pageOutputURLs();
 };
