@@ -28,6 +28,7 @@ if [[ -z $build ]]; then
   cmake --build "$build"
 fi
 
+build="$(cd "$build" && pwd)"
 mkdir -p "$output"
 output="$(cd "$output" && pwd)"
 rm -f "$output"/kestrava-media-converter_*.deb
