@@ -31,6 +31,9 @@ packages=(
   xvfb xauth imagemagick hyperfine time findutils
   # the assistant's end-to-end test: the official MCP client runs on Node.js, curl checks HTTP
   nodejs curl
+  # the desktop files and the Debian package: icons drawn from SVG at build time, the entry and
+  # AppStream checks, CPack's dependency scan and lintian
+  librsvg2-bin desktop-file-utils appstream dpkg-dev lintian
 )
 
 missing=()

@@ -1,19 +1,25 @@
 #include "AppDelegate.h"
 #include "AppState.h"
+#include "LaunchArguments.h"
 #include "MCPService.h"
 #include "MCPStdioBridge.h"
 #include "MCPToolExecutor.h"
 #include "ProcessRunner.h"
 #include "QFileDialogPresenter.h"
 #include "SingleInstance.h"
+#include "SourceAccessStore.h"
 #include "StartupHooks.h"
 #include "WindowSetup.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QQmlApplicationEngine>
 #include <QtQml/qqmlextensionplugin.h>
+#include <cstdio>
 #include <cstring>
+#include <memory>
+#include <optional>
 
 Q_IMPORT_QML_PLUGIN(KestravaPlugin)
 
@@ -37,6 +43,84 @@ QStringList pathsToOpen()
     return listed.split(QDir::listSeparator(), Qt::SkipEmptyParts);
 }
 
+void setApplicationNames()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Kestrava"));
+    QCoreApplication::setApplicationName(QStringLiteral("Kestrava Media Converter"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KESTRAVA_VERSION));
+}
+
+// Grants or revokes an assistant's access to each folder: in the running instance when there is
+// one, so its list and the preferences it writes stay the one truth, else in the preferences.
+int changeFolderAccess(SingleInstance::FolderAccess change, const QStringList &folders)
+{
+    const bool grant = change == SingleInstance::FolderAccess::grant;
+    const QString instanceName = SingleInstance::defaultServerName();
+    int status = 0;
+    std::unique_ptr<SourceAccessStore> store;
+    for (const QString &folder : folders) {
+        std::optional<bool> done = SingleInstance::askRunningInstanceToChange(instanceName, change, folder);
+        if (!done) {
+            if (!store) {
+                store = std::make_unique<SourceAccessStore>();
+            }
+            done = grant ? store->grant(folder) : store->revoke(folder);
+        }
+        const QByteArray shown = QFile::encodeName(folder);
+        if (*done) {
+            std::printf(grant ? "Assistants may now read files in \"%s\".\n"
+                              : "Assistants may no longer read files in \"%s\".\n",
+                        shown.constData());
+        } else {
+            std::fprintf(stderr,
+                         grant ? "Could not grant access to \"%s\": it is not a folder that can be read.\n"
+                               : "\"%s\" is not a granted folder.\n",
+                         shown.constData());
+            status = 1;
+        }
+    }
+    return status;
+}
+
+// Carries out a request that needs no window; none for the ones that open it.
+std::optional<int> runWindowlessRequest(const LaunchRequest &request)
+{
+    switch (request.action) {
+    case LaunchRequest::Action::openWindow:
+        return std::nullopt;
+    case LaunchRequest::Action::print:
+        std::fputs(request.text.toLocal8Bit().constData(), stdout);
+        return 0;
+    case LaunchRequest::Action::fail:
+        std::fputs(request.text.toLocal8Bit().constData(), stderr);
+        return 1;
+    case LaunchRequest::Action::grantFolders:
+        return changeFolderAccess(SingleInstance::FolderAccess::grant, request.paths);
+    case LaunchRequest::Action::revokeFolders:
+        return changeFolderAccess(SingleInstance::FolderAccess::revoke, request.paths);
+    }
+    return std::nullopt;
+}
+
+// Answers help, version and folder access before any window system is touched, so they work on
+// a machine without a display. A command line that only makes sense once Qt has taken out its
+// own options ("-platform NAME") is read again after the application object exists.
+std::optional<int> runCommandLineWithoutWindow(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    }
+    const LaunchRequest request = LaunchArguments::read(arguments, QDir::currentPath());
+    if (request.action == LaunchRequest::Action::openWindow ||
+        request.action == LaunchRequest::Action::fail) {
+        return std::nullopt;
+    }
+    QCoreApplication app(argc, argv);
+    setApplicationNames();
+    return runWindowlessRequest(request);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -46,15 +130,21 @@ int main(int argc, char *argv[])
         return MCPStdioBridge::run(argc, argv);
     }
 
-    QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Kestrava"));
-    QCoreApplication::setApplicationName(QStringLiteral("Kestrava Media Converter"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(KESTRAVA_VERSION));
-    QGuiApplication::setDesktopFileName(QStringLiteral("kestrava-media-converter"));
+    if (const std::optional<int> status = runCommandLineWithoutWindow(argc, argv)) {
+        return *status;
+    }
 
-    // A second start only brings the running instance's window forward.
+    QApplication app(argc, argv);
+    setApplicationNames();
+    QGuiApplication::setDesktopFileName(QStringLiteral("kestrava-media-converter"));
+    const LaunchRequest request = LaunchArguments::read(QCoreApplication::arguments(), QDir::currentPath());
+    if (const std::optional<int> status = runWindowlessRequest(request)) {
+        return *status;
+    }
+
+    // A second start hands its files to the running instance and brings its window forward.
     const QString instanceName = SingleInstance::defaultServerName();
-    if (SingleInstance::askRunningInstanceToShow(instanceName)) {
+    if (SingleInstance::askRunningInstanceToOpen(instanceName, request.paths)) {
         return 0;
     }
     SingleInstance instance(instanceName);
@@ -80,13 +170,18 @@ int main(int argc, char *argv[])
     const QUrl mainWindow(QStringLiteral("qrc:/Kestrava/Main.qml"));
     delegate.setOpenWindow([&engine, mainWindow] { engine.load(mainWindow); });
     QObject::connect(&instance, &SingleInstance::showRequested, &delegate, &AppDelegate::showMainWindow);
+    QObject::connect(&instance, &SingleInstance::openRequested, &session, &AppState::addPaths);
+    instance.setFolderAccessHandler([&session](SingleInstance::FolderAccess change, const QString &folder) {
+        return change == SingleInstance::FolderAccess::grant ? session.sources().grant(folder)
+                                                             : session.sources().revoke(folder);
+    });
     delegate.installTrayIcon();
 
     engine.load(mainWindow);
     if (engine.rootObjects().isEmpty()) {
         return 1;
     }
-    if (const QStringList paths = pathsToOpen(); !paths.isEmpty()) {
+    if (const QStringList paths = request.paths + pathsToOpen(); !paths.isEmpty()) {
         session.addPaths(paths);
     }
     StartupHooks::apply(session, engine);

@@ -1,15 +1,60 @@
 #include "SingleInstance.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
 
 namespace {
 
-// The one request and its answer, each a line.
-const QByteArray kShowRequest = QByteArrayLiteral("show\n");
-const QByteArray kShownAnswer = QByteArrayLiteral("shown\n");
+const QByteArray kOpen = QByteArrayLiteral("open ");
+const QByteArray kShow = QByteArrayLiteral("show");
+const QByteArray kGrant = QByteArrayLiteral("grant ");
+const QByteArray kRevoke = QByteArrayLiteral("revoke ");
+const QByteArray kShown = QByteArrayLiteral("shown");
+const QByteArray kDone = QByteArrayLiteral("done");
+const QByteArray kRefused = QByteArrayLiteral("refused");
+
+// A path of the longest length Linux allows, percent-encoded, fits with room to spare; a longer
+// line is not from a start of ours.
+constexpr qint64 kLongestLine = 64 * 1024;
+// More than a command line can hold (the kernel caps arguments at a few megabytes), so a request
+// beyond it is not a start's.
+constexpr qint64 kLargestRequest = 32 * 1024 * 1024;
+
+QByteArray encodedPath(const QString &path)
+{
+    return QFile::encodeName(path).toPercentEncoding();
+}
+
+QString decodedPath(const QByteArray &encoded)
+{
+    return QFile::decodeName(QByteArray::fromPercentEncoding(encoded));
+}
+
+// Sends a request and returns the answer's line without its line break; none when nobody
+// answered within the time at any step.
+std::optional<QByteArray> exchange(const QString &serverName, const QByteArray &request, int timeoutMs)
+{
+    QLocalSocket socket;
+    socket.connectToServer(serverName);
+    if (!socket.waitForConnected(timeoutMs)) {
+        return std::nullopt;
+    }
+    socket.write(request);
+    while (socket.bytesToWrite() > 0) {
+        if (!socket.waitForBytesWritten(timeoutMs)) {
+            return std::nullopt;
+        }
+    }
+    while (!socket.canReadLine()) {
+        if (!socket.waitForReadyRead(timeoutMs)) {
+            return std::nullopt;
+        }
+    }
+    return socket.readLine().trimmed();
+}
 
 } // namespace
 
@@ -29,23 +74,32 @@ QString SingleInstance::defaultServerName()
     return QDir(folder).filePath(QStringLiteral("kestrava-media-converter.socket"));
 }
 
-bool SingleInstance::askRunningInstanceToShow(const QString &serverName, int timeoutMs)
+bool SingleInstance::askRunningInstanceToOpen(const QString &serverName, const QStringList &paths,
+                                              int timeoutMs)
 {
-    QLocalSocket socket;
-    socket.connectToServer(serverName);
-    if (!socket.waitForConnected(timeoutMs)) {
-        return false;
+    QByteArray request;
+    for (const QString &path : paths) {
+        request += kOpen + encodedPath(path) + '\n';
     }
-    socket.write(kShowRequest);
-    if (!socket.waitForBytesWritten(timeoutMs)) {
-        return false;
+    request += kShow + '\n';
+    return exchange(serverName, request, timeoutMs) == kShown;
+}
+
+std::optional<bool> SingleInstance::askRunningInstanceToChange(const QString &serverName, FolderAccess change,
+                                                               const QString &folder, int timeoutMs)
+{
+    const QByteArray verb = change == FolderAccess::grant ? kGrant : kRevoke;
+    const std::optional<QByteArray> answer =
+        exchange(serverName, verb + encodedPath(folder) + '\n', timeoutMs);
+    if (!answer || (*answer != kDone && *answer != kRefused)) {
+        return std::nullopt;
     }
-    while (!socket.canReadLine()) {
-        if (!socket.waitForReadyRead(timeoutMs)) {
-            return false;
-        }
-    }
-    return socket.readLine() == kShownAnswer;
+    return *answer == kDone;
+}
+
+void SingleInstance::setFolderAccessHandler(FolderAccessHandler handler)
+{
+    m_folderAccess = std::move(handler);
 }
 
 bool SingleInstance::listen()
@@ -78,20 +132,48 @@ void SingleInstance::answer()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (!socket->canReadLine()) {
-                // A request is one short line; anything longer is not ours.
-                if (socket->bytesAvailable() > kShowRequest.size()) {
-                    socket->disconnectFromServer();
-                }
-                return;
+        auto request = std::make_shared<Request>();
+        connect(socket, &QLocalSocket::readyRead, this,
+                [this, socket, request] { serve(*socket, *request); });
+    }
+}
+
+void SingleInstance::serve(QLocalSocket &socket, Request &request)
+{
+    const auto reply = [&socket](const QByteArray &answer) {
+        socket.write(answer + '\n');
+        socket.flush();
+        socket.disconnectFromServer();
+    };
+    while (socket.state() == QLocalSocket::ConnectedState) {
+        if (!socket.canReadLine()) {
+            if (socket.bytesAvailable() > kLongestLine) {
+                socket.disconnectFromServer();
             }
-            if (socket->readLine() == kShowRequest) {
-                Q_EMIT showRequested();
-                socket->write(kShownAnswer);
-                socket->flush();
+            return;
+        }
+        const QByteArray line = socket.readLine().chopped(1);
+        request.received += line.size() + 1;
+        if (line.size() > kLongestLine || request.received > kLargestRequest) {
+            socket.disconnectFromServer();
+            return;
+        }
+        if (line.startsWith(kOpen)) {
+            request.paths.append(decodedPath(line.mid(kOpen.size())));
+        } else if (line == kShow) {
+            if (!request.paths.isEmpty()) {
+                Q_EMIT openRequested(std::exchange(request.paths, {}));
             }
-            socket->disconnectFromServer();
-        });
+            Q_EMIT showRequested();
+            reply(kShown);
+        } else if (line.startsWith(kGrant) || line.startsWith(kRevoke)) {
+            const bool grant = line.startsWith(kGrant);
+            const QString folder = decodedPath(line.mid(grant ? kGrant.size() : kRevoke.size()));
+            const bool done = m_folderAccess && !folder.isEmpty() &&
+                              m_folderAccess(grant ? FolderAccess::grant : FolderAccess::revoke, folder);
+            reply(done ? kDone : kRefused);
+        } else {
+            socket.disconnectFromServer();
+        }
     }
 }

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFuture>
+#include <QLocalSocket>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -21,7 +22,7 @@ QString socketPath(const QString &name)
 // A later start asks from another thread, so this thread's event loop can answer it.
 QFuture<bool> askFromAnotherStart(const QString &name)
 {
-    return QtConcurrent::run([name] { return SingleInstance::askRunningInstanceToShow(name, 3000); });
+    return QtConcurrent::run([name] { return SingleInstance::askRunningInstanceToOpen(name, {}, 3000); });
 }
 
 } // namespace
@@ -45,9 +46,114 @@ void SingleInstanceTest::laterStartReachesTheRunningInstance()
     QCOMPARE(shown.count(), 2);
 }
 
+void SingleInstanceTest::laterStartHandsOverItsPaths()
+{
+    const QString name = socketPath(QStringLiteral("paths.socket"));
+    SingleInstance running(name);
+    QVERIFY(running.listen());
+    QSignalSpy opened(&running, &SingleInstance::openRequested);
+    QSignalSpy shown(&running, &SingleInstance::showRequested);
+
+    // Names a line-based request could break: spaces, a line break, a percent sign, bytes that
+    // are not UTF-8, and one long enough to need several reads.
+    const QStringList paths{QStringLiteral("/photos/holiday 1.jpg"), QStringLiteral("/odd/two\nlines.png"),
+                            QStringLiteral("/odd/100%25 off.pdf"),
+                            QFile::decodeName(QByteArrayLiteral("/latin/caf\xe9.mov")),
+                            QStringLiteral("/deep/") + QString(4000, QLatin1Char('x'))};
+    QFuture<bool> answered = QtConcurrent::run(
+        [name, paths] { return SingleInstance::askRunningInstanceToOpen(name, paths, 3000); });
+    QTRY_VERIFY(answered.isFinished());
+    QVERIFY(answered.result());
+    QCOMPARE(opened.count(), 1);
+    QCOMPARE(opened.constFirst().constFirst().toStringList(), paths);
+    QCOMPARE(shown.count(), 1);
+}
+
+void SingleInstanceTest::folderAccessGoesToTheHandler_data()
+{
+    QTest::addColumn<SingleInstance::FolderAccess>("change");
+    QTest::addColumn<bool>("handlerAgrees");
+    QTest::addColumn<bool>("withHandler");
+    QTest::addColumn<std::optional<bool>>("expected");
+
+    QTest::addRow("grant taken") << SingleInstance::FolderAccess::grant << true << true
+                                 << std::optional(true);
+    QTest::addRow("grant refused") << SingleInstance::FolderAccess::grant << false << true
+                                   << std::optional(false);
+    QTest::addRow("revoke taken") << SingleInstance::FolderAccess::revoke << true << true
+                                  << std::optional(true);
+    QTest::addRow("no handler refuses")
+        << SingleInstance::FolderAccess::grant << true << false << std::optional(false);
+}
+
+void SingleInstanceTest::folderAccessGoesToTheHandler()
+{
+    QFETCH(SingleInstance::FolderAccess, change);
+    QFETCH(bool, handlerAgrees);
+    QFETCH(bool, withHandler);
+    QFETCH(std::optional<bool>, expected);
+
+    const QString name = socketPath(QStringLiteral("access.socket"));
+    SingleInstance running(name);
+    QVERIFY(running.listen());
+    QList<std::pair<SingleInstance::FolderAccess, QString>> calls;
+    if (withHandler) {
+        running.setFolderAccessHandler(
+            [&calls, handlerAgrees](SingleInstance::FolderAccess asked, const QString &folder) {
+                calls.append({asked, folder});
+                return handlerAgrees;
+            });
+    }
+    const QString folder = QStringLiteral("/home/someone/Pictures and more");
+    QFuture<std::optional<bool>> answered = QtConcurrent::run([name, change, folder] {
+        return SingleInstance::askRunningInstanceToChange(name, change, folder, 3000);
+    });
+    QTRY_VERIFY(answered.isFinished());
+    QCOMPARE(answered.result(), expected);
+    if (withHandler) {
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls.constFirst().first, change);
+        QCOMPARE(calls.constFirst().second, folder);
+    }
+}
+
+void SingleInstanceTest::foreignRequestIsDropped_data()
+{
+    QTest::addColumn<QByteArray>("request");
+
+    QTest::addRow("unknown verb") << QByteArrayLiteral("delete /home\nshow\n");
+    QTest::addRow("endless line") << QByteArray(200 * 1024, 'a');
+    QTest::addRow("show with a tail") << QByteArrayLiteral("show please\n");
+}
+
+// Whatever is not a start's request closes the connection without an answer or an effect.
+void SingleInstanceTest::foreignRequestIsDropped()
+{
+    QFETCH(QByteArray, request);
+
+    const QString name = socketPath(QStringLiteral("foreign.socket"));
+    SingleInstance running(name);
+    QVERIFY(running.listen());
+    QSignalSpy opened(&running, &SingleInstance::openRequested);
+    QSignalSpy shown(&running, &SingleInstance::showRequested);
+
+    QLocalSocket client;
+    client.connectToServer(name);
+    QVERIFY(client.waitForConnected(3000));
+    client.write(request);
+    QTRY_COMPARE(client.state(), QLocalSocket::UnconnectedState);
+    QCOMPARE(client.readAll(), QByteArray());
+    QCOMPARE(opened.count(), 0);
+    QCOMPARE(shown.count(), 0);
+}
+
 void SingleInstanceTest::nobodyAnswersWhenNothingRuns()
 {
-    QVERIFY(!SingleInstance::askRunningInstanceToShow(socketPath(QStringLiteral("none.socket")), 500));
+    const QString name = socketPath(QStringLiteral("none.socket"));
+    QVERIFY(!SingleInstance::askRunningInstanceToOpen(name, {}, 500));
+    QCOMPARE(SingleInstance::askRunningInstanceToChange(name, SingleInstance::FolderAccess::grant,
+                                                        QStringLiteral("/tmp"), 500),
+             std::nullopt);
 }
 
 void SingleInstanceTest::leftoverSocketIsReplaced()
@@ -57,7 +163,7 @@ void SingleInstanceTest::leftoverSocketIsReplaced()
     QFile leftover(name);
     QVERIFY(leftover.open(QIODevice::WriteOnly));
     leftover.close();
-    QVERIFY(!SingleInstance::askRunningInstanceToShow(name, 500));
+    QVERIFY(!SingleInstance::askRunningInstanceToOpen(name, {}, 500));
 
     SingleInstance running(name);
     QVERIFY(running.listen());

@@ -1,5 +1,6 @@
 #include "BootstrapTest.h"
 #include "ControlsBarTest.h"
+#include "LaunchArgumentsTest.h"
 #include "MainWindowTest.h"
 #include "QueueViewTest.h"
 #include "SettingsConnectionPageTest.h"
@@ -11,5 +12,6 @@
 
 Q_IMPORT_QML_PLUGIN(KestravaPlugin)
 
-KESTRAVA_TEST_MAIN(QApplication, MainWindowTest, SingleInstanceTest, BootstrapTest, ControlsBarTest, QueueViewTest,
-                   SettingsConnectionPageTest, SettingsConnectionServiceTest)
+KESTRAVA_TEST_MAIN(QApplication, MainWindowTest, SingleInstanceTest, BootstrapTest, ControlsBarTest,
+                   QueueViewTest, SettingsConnectionPageTest, SettingsConnectionServiceTest,
+                   LaunchArgumentsTest)
