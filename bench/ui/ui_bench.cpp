@@ -5,9 +5,15 @@
 //                                         prints the frame intervals and the peak memory
 //   ui_bench thumbnails <folder> <count>  time from handing the folder to the session until every
 //                                         row in view shows its thumbnail
+//   ui_bench duplicates <folder> <count>  lists the folder, opens the duplicate check and times it:
+//                                         from the check's result to the cards on screen, the
+//                                         longest stall of the event loop and the longest wait of
+//                                         a status request from another thread meanwhile, then
+//                                         the frame intervals of scrolling the cards
 // Every result is one "key value" line on standard output.
 #include "AppDelegate.h"
 #include "AppState.h"
+#include "MCPStatusReport.h"
 #include "QFileDialogPresenter.h"
 #include "WindowSetup.h"
 
@@ -21,10 +27,13 @@
 #include <QUrl>
 #include <QtQml/qqmlextensionplugin.h>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <sys/resource.h>
+#include <thread>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(KestravaPlugin)
@@ -287,6 +296,112 @@ int thumbnails(const QString &folder, int count)
     return 0;
 }
 
+// Asks the main thread for the status report from a thread of its own every 20 ms, as the
+// assistant endpoint does, and keeps the longest time a request waited for its answer.
+class StatusPoller
+{
+public:
+    explicit StatusPoller(const AppState &session)
+        : m_thread([this, &session](std::stop_token stop) {
+            while (!stop.stop_requested()) {
+                const auto asked = std::chrono::steady_clock::now();
+                QMetaObject::invokeMethod(
+                    qApp, [&session] { MCPStatusReport::payload(session); }, Qt::BlockingQueuedConnection);
+                const auto waited = std::chrono::steady_clock::now() - asked;
+                m_longestNs = std::max<qint64>(
+                    m_longestNs, std::chrono::duration_cast<std::chrono::nanoseconds>(waited).count());
+                ++m_requests;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            m_done = true;
+        })
+    {}
+    // Stops asking; the event loop turns meanwhile, so a request in flight is answered.
+    void stop()
+    {
+        m_thread.request_stop();
+        waitUntil([this] { return m_done.load(); }, 5000);
+        m_thread.join();
+    }
+    double longestMs() const { return static_cast<double>(m_longestNs.load()) / 1.0e6; }
+    int requests() const { return m_requests; }
+
+private:
+    std::atomic<qint64> m_longestNs = 0;
+    std::atomic<int> m_requests = 0;
+    std::atomic<bool> m_done = false;
+    std::jthread m_thread;
+};
+
+int duplicates(const QString &folder, int count)
+{
+    Window w;
+    if (!w.load()) {
+        return 1;
+    }
+    Watch &watch = *w.watch;
+    if (!w.addFolder(folder, count)) {
+        return 1;
+    }
+    drawFrame(w.window, watch);
+    auto *cards = w.window->findChild<QQuickItem *>(QStringLiteral("duplicateCards"));
+    if (cards == nullptr) {
+        std::printf("error no duplicate cards\n");
+        return 1;
+    }
+
+    QElapsedTimer clock;
+    qint64 resultNs = -1;
+    QObject::connect(&w.session, &AppState::isFindingDuplicatesChanged, &w.session, [&] {
+        if (!w.session.isFindingDuplicates() && w.session.duplicateScan()) {
+            resultNs = clock.nsecsElapsed();
+        }
+    });
+    const std::size_t framesBefore = watch.frameCount();
+    StatusPoller poller(w.session);
+    watch.startStallWatch();
+    clock.start();
+    w.session.openTask(WorkTask::removeDuplicates);
+    const auto shown = [&] {
+        return resultNs >= 0 && cards->isVisible() && cards->property("count").toInt() > 0;
+    };
+    if (!waitUntil(shown, 600000)) {
+        std::printf("error the cards never appeared\n");
+        return 1;
+    }
+    drawFrame(w.window, watch);
+    const qint64 shownNs = clock.nsecsElapsed();
+    const double stallMs = watch.stopStallWatchMs();
+    poller.stop();
+    std::vector<double> checkFrames = watch.intervalsSince(framesBefore);
+    const DuplicateScan &scan = *w.session.duplicateScan();
+    std::printf("groups %lld\ncopies %lld\ncheck_ms %.1f\ncards_shown_after_result_ms %.1f\n",
+                static_cast<long long>(scan.groups.size()), static_cast<long long>(scan.copyCount()),
+                static_cast<double>(resultNs) / 1.0e6, static_cast<double>(shownNs - resultNs) / 1.0e6);
+    std::printf("check_longest_stall_ms %.1f\ncheck_longest_frame_gap_ms %.1f\n", stallMs,
+                checkFrames.empty() ? 0.0 : *std::max_element(checkFrames.begin(), checkFrames.end()));
+    std::printf("status_requests %d\nstatus_longest_wait_ms %.1f\n", poller.requests(), poller.longestMs());
+
+    // End to end a page per frame, then a steady scroll from the middle, as for the plain list.
+    const double page = cards->height();
+    std::size_t from = watch.frameCount();
+    while (!cards->property("atYEnd").toBool()) {
+        cards->setProperty("contentY", cards->property("contentY").toDouble() + page);
+        drawFrame(w.window, watch);
+    }
+    printIntervals("cards_page_scroll", watch.intervalsSince(from));
+    cards->setProperty("contentY", cards->property("contentHeight").toDouble() / 2);
+    drawFrame(w.window, watch);
+    from = watch.frameCount();
+    for (int i = 0; i < 600; ++i) {
+        cards->setProperty("contentY", cards->property("contentY").toDouble() + 24);
+        drawFrame(w.window, watch);
+    }
+    printIntervals("cards_steady_scroll", watch.intervalsSince(from));
+    std::printf("peak_rss_kib %ld\n", peakRSSKiB());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -294,7 +409,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 4) {
-        std::fprintf(stderr, "usage: ui_bench scroll|thumbnails <folder> <count>\n");
+        std::fprintf(stderr, "usage: ui_bench scroll|thumbnails|duplicates <folder> <count>\n");
         return 2;
     }
     const int count = args.at(3).toInt();
@@ -303,6 +418,9 @@ int main(int argc, char *argv[])
     }
     if (args.at(1) == QLatin1String("thumbnails")) {
         return thumbnails(args.at(2), count);
+    }
+    if (args.at(1) == QLatin1String("duplicates")) {
+        return duplicates(args.at(2), count);
     }
     std::fprintf(stderr, "unknown mode %s\n", qPrintable(args.at(1)));
     return 2;
