@@ -88,11 +88,17 @@ PY
   rm -f "$folder"/source*.jpg
 }
 
-if wanted list; then
-  echo "== 10,000 photos: reading, scrolling end to end, peak memory"
-  linked_photos "$work/many" 10000
-  "$bench" scroll "$work/many" 10000
+# Reads COUNT small photos into the list and scrolls it, then forgets them and their thumbnails.
+scroll_list() {
+  local count=$1
+  echo "== $count photos: reading, scrolling end to end, peak memory"
+  linked_photos "$work/many" "$count"
+  "$bench" scroll "$work/many" "$count"
   rm -rf "$work/many" "$XDG_CACHE_HOME" && mkdir -p "$XDG_CACHE_HOME"
+}
+
+if wanted list; then
+  scroll_list 10000
 fi
 
 if wanted thumbnails; then
@@ -102,10 +108,7 @@ if wanted thumbnails; then
 fi
 
 if wanted huge; then
-  echo "== 100,000 photos: reading, scrolling end to end, peak memory"
-  linked_photos "$work/huge" 100000
-  "$bench" scroll "$work/huge" 100000
-  rm -rf "$work/huge" "$XDG_CACHE_HOME" && mkdir -p "$XDG_CACHE_HOME"
+  scroll_list 100000
 fi
 
 if wanted duplicates; then

@@ -32,6 +32,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
 #include <sys/resource.h>
 #include <thread>
 #include <vector>
@@ -132,6 +133,33 @@ bool drawFrame(QQuickWindow *window, Watch &watch)
     const std::size_t before = watch.frameCount();
     window->update();
     return waitUntil([&] { return watch.frameCount() > before; }, 2000);
+}
+
+// Scrolls `list` from end to end and back a page per frame (every frame shows rows not seen
+// before), then steadily from the middle, 24 points a frame, as a flick or the wheel moves it, and
+// prints the frame intervals of both under names starting with `prefix`.
+void scrollThrough(QQuickItem *list, QQuickWindow *window, Watch &watch, const std::string &prefix)
+{
+    const double page = list->height();
+    std::size_t from = watch.frameCount();
+    while (!list->property("atYEnd").toBool()) {
+        list->setProperty("contentY", list->property("contentY").toDouble() + page);
+        drawFrame(window, watch);
+    }
+    while (!list->property("atYBeginning").toBool()) {
+        list->setProperty("contentY", std::max(0.0, list->property("contentY").toDouble() - page));
+        drawFrame(window, watch);
+    }
+    printIntervals((prefix + "page_scroll").c_str(), watch.intervalsSince(from));
+
+    list->setProperty("contentY", list->property("contentHeight").toDouble() / 2);
+    drawFrame(window, watch);
+    from = watch.frameCount();
+    for (int i = 0; i < 600; ++i) {
+        list->setProperty("contentY", list->property("contentY").toDouble() + 24);
+        drawFrame(window, watch);
+    }
+    printIntervals((prefix + "steady_scroll").c_str(), watch.intervalsSince(from));
 }
 
 QQuickItem *listContent(QQuickItem *list)
@@ -235,30 +263,9 @@ int scroll(const QString &folder, int count)
         std::printf("error no list\n");
         return 1;
     }
-    // End to end and back, a page per frame: every frame shows rows not seen before.
-    const double page = list->height();
-    std::size_t from = watch.frameCount();
     clock.restart();
-    while (!list->property("atYEnd").toBool()) {
-        list->setProperty("contentY", list->property("contentY").toDouble() + page);
-        drawFrame(w.window, watch);
-    }
-    while (!list->property("atYBeginning").toBool()) {
-        list->setProperty("contentY", std::max(0.0, list->property("contentY").toDouble() - page));
-        drawFrame(w.window, watch);
-    }
+    scrollThrough(list, w.window, watch, "");
     std::printf("page_scroll_s %.1f\n", static_cast<double>(clock.elapsed()) / 1000.0);
-    printIntervals("page_scroll", watch.intervalsSince(from));
-
-    // A steady scroll from the middle, as a flick or the wheel moves the list: 24 points a frame.
-    list->setProperty("contentY", list->property("contentHeight").toDouble() / 2);
-    drawFrame(w.window, watch);
-    from = watch.frameCount();
-    for (int i = 0; i < 600; ++i) {
-        list->setProperty("contentY", list->property("contentY").toDouble() + 24);
-        drawFrame(w.window, watch);
-    }
-    printIntervals("steady_scroll", watch.intervalsSince(from));
 
     // Let the thumbnails asked for on the way finish before the last look at memory.
     waitUntil([] { return false; }, 2000);
@@ -382,22 +389,7 @@ int duplicates(const QString &folder, int count)
                 checkFrames.empty() ? 0.0 : *std::max_element(checkFrames.begin(), checkFrames.end()));
     std::printf("status_requests %d\nstatus_longest_wait_ms %.1f\n", poller.requests(), poller.longestMs());
 
-    // End to end a page per frame, then a steady scroll from the middle, as for the plain list.
-    const double page = cards->height();
-    std::size_t from = watch.frameCount();
-    while (!cards->property("atYEnd").toBool()) {
-        cards->setProperty("contentY", cards->property("contentY").toDouble() + page);
-        drawFrame(w.window, watch);
-    }
-    printIntervals("cards_page_scroll", watch.intervalsSince(from));
-    cards->setProperty("contentY", cards->property("contentHeight").toDouble() / 2);
-    drawFrame(w.window, watch);
-    from = watch.frameCount();
-    for (int i = 0; i < 600; ++i) {
-        cards->setProperty("contentY", cards->property("contentY").toDouble() + 24);
-        drawFrame(w.window, watch);
-    }
-    printIntervals("cards_steady_scroll", watch.intervalsSince(from));
+    scrollThrough(cards, w.window, watch, "cards_");
     std::printf("peak_rss_kib %ld\n", peakRSSKiB());
     return 0;
 }
