@@ -359,8 +359,9 @@ int duplicates(const QString &folder, int count)
 
     QElapsedTimer clock;
     qint64 resultNs = -1;
-    QObject::connect(&w.session, &AppState::isFindingDuplicatesChanged, &w.session, [&] {
-        if (!w.session.isFindingDuplicates() && w.session.duplicateScan()) {
+    // The result arrives after the check is marked finished, as the scan the window reads.
+    QObject::connect(&w.session, &AppState::duplicateScanChanged, &w.session, [&] {
+        if (resultNs < 0 && w.session.duplicateScan()) {
             resultNs = clock.nsecsElapsed();
         }
     });
