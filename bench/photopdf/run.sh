@@ -121,11 +121,12 @@ echo "12 MP photo: $(stat -c %s "$photo") bytes"
 if wanted 1; then
   echo "== 1. 12 MP JPEG to PNG and WebP"
   cp "$photo" "$work/magick.jpg"
-  duel "PNG" 1.15 "$RUNS" - "$bench convert $photo $work/ours.png png" "vips copy $photo $work/vips.png" \
+  duel "PNG" 1.0 "$RUNS" - "$bench convert $photo $work/ours.png png" "vips copy $photo $work/vips.png" \
     "mogrify -format png $work/magick.jpg"
   duel "WebP" 1.15 "$RUNS" - "$bench convert $photo $work/ours.webp webp" "vips copy $photo $work/vips.webp[Q=92]" \
     "mogrify -quality 92 -format webp $work/magick.jpg"
-  echo "sizes: ours png $(stat -c %s "$work/ours.png"), vips png $(stat -c %s "$work/vips.png"); ours webp $(stat -c %s "$work/ours.webp"), vips webp $(stat -c %s "$work/vips.webp")"
+  echo "sizes: ours png $(stat -c %s "$work/ours.png"), vips png $(stat -c %s "$work/vips.png") (goal: no larger);" \
+    "ours webp $(stat -c %s "$work/ours.webp"), vips webp $(stat -c %s "$work/vips.webp")"
 fi
 
 if wanted 2; then

@@ -5,9 +5,15 @@
 //                                         prints the frame intervals and the peak memory
 //   ui_bench thumbnails <folder> <count>  time from handing the folder to the session until every
 //                                         row in view shows its thumbnail
+//   ui_bench duplicates <folder> <count>  lists the folder, opens the duplicate check and times it:
+//                                         from the check's result to the cards on screen, the
+//                                         longest stall of the event loop and the longest wait of
+//                                         a status request from another thread meanwhile, then
+//                                         the frame intervals of scrolling the cards
 // Every result is one "key value" line on standard output.
 #include "AppDelegate.h"
 #include "AppState.h"
+#include "MCPStatusReport.h"
 #include "QFileDialogPresenter.h"
 #include "WindowSetup.h"
 
@@ -21,10 +27,14 @@
 #include <QUrl>
 #include <QtQml/qqmlextensionplugin.h>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
 #include <sys/resource.h>
+#include <thread>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(KestravaPlugin)
@@ -123,6 +133,33 @@ bool drawFrame(QQuickWindow *window, Watch &watch)
     const std::size_t before = watch.frameCount();
     window->update();
     return waitUntil([&] { return watch.frameCount() > before; }, 2000);
+}
+
+// Scrolls `list` from end to end and back a page per frame (every frame shows rows not seen
+// before), then steadily from the middle, 24 points a frame, as a flick or the wheel moves it, and
+// prints the frame intervals of both under names starting with `prefix`.
+void scrollThrough(QQuickItem *list, QQuickWindow *window, Watch &watch, const std::string &prefix)
+{
+    const double page = list->height();
+    std::size_t from = watch.frameCount();
+    while (!list->property("atYEnd").toBool()) {
+        list->setProperty("contentY", list->property("contentY").toDouble() + page);
+        drawFrame(window, watch);
+    }
+    while (!list->property("atYBeginning").toBool()) {
+        list->setProperty("contentY", std::max(0.0, list->property("contentY").toDouble() - page));
+        drawFrame(window, watch);
+    }
+    printIntervals((prefix + "page_scroll").c_str(), watch.intervalsSince(from));
+
+    list->setProperty("contentY", list->property("contentHeight").toDouble() / 2);
+    drawFrame(window, watch);
+    from = watch.frameCount();
+    for (int i = 0; i < 600; ++i) {
+        list->setProperty("contentY", list->property("contentY").toDouble() + 24);
+        drawFrame(window, watch);
+    }
+    printIntervals((prefix + "steady_scroll").c_str(), watch.intervalsSince(from));
 }
 
 QQuickItem *listContent(QQuickItem *list)
@@ -226,30 +263,9 @@ int scroll(const QString &folder, int count)
         std::printf("error no list\n");
         return 1;
     }
-    // End to end and back, a page per frame: every frame shows rows not seen before.
-    const double page = list->height();
-    std::size_t from = watch.frameCount();
     clock.restart();
-    while (!list->property("atYEnd").toBool()) {
-        list->setProperty("contentY", list->property("contentY").toDouble() + page);
-        drawFrame(w.window, watch);
-    }
-    while (!list->property("atYBeginning").toBool()) {
-        list->setProperty("contentY", std::max(0.0, list->property("contentY").toDouble() - page));
-        drawFrame(w.window, watch);
-    }
+    scrollThrough(list, w.window, watch, "");
     std::printf("page_scroll_s %.1f\n", static_cast<double>(clock.elapsed()) / 1000.0);
-    printIntervals("page_scroll", watch.intervalsSince(from));
-
-    // A steady scroll from the middle, as a flick or the wheel moves the list: 24 points a frame.
-    list->setProperty("contentY", list->property("contentHeight").toDouble() / 2);
-    drawFrame(w.window, watch);
-    from = watch.frameCount();
-    for (int i = 0; i < 600; ++i) {
-        list->setProperty("contentY", list->property("contentY").toDouble() + 24);
-        drawFrame(w.window, watch);
-    }
-    printIntervals("steady_scroll", watch.intervalsSince(from));
 
     // Let the thumbnails asked for on the way finish before the last look at memory.
     waitUntil([] { return false; }, 2000);
@@ -287,6 +303,98 @@ int thumbnails(const QString &folder, int count)
     return 0;
 }
 
+// Asks the main thread for the status report from a thread of its own every 20 ms, as the
+// assistant endpoint does, and keeps the longest time a request waited for its answer.
+class StatusPoller
+{
+public:
+    explicit StatusPoller(const AppState &session)
+        : m_thread([this, &session](std::stop_token stop) {
+            while (!stop.stop_requested()) {
+                const auto asked = std::chrono::steady_clock::now();
+                QMetaObject::invokeMethod(
+                    qApp, [&session] { MCPStatusReport::payload(session); }, Qt::BlockingQueuedConnection);
+                const auto waited = std::chrono::steady_clock::now() - asked;
+                m_longestNs = std::max<qint64>(
+                    m_longestNs, std::chrono::duration_cast<std::chrono::nanoseconds>(waited).count());
+                ++m_requests;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            m_done = true;
+        })
+    {}
+    // Stops asking; the event loop turns meanwhile, so a request in flight is answered.
+    void stop()
+    {
+        m_thread.request_stop();
+        waitUntil([this] { return m_done.load(); }, 5000);
+        m_thread.join();
+    }
+    double longestMs() const { return static_cast<double>(m_longestNs.load()) / 1.0e6; }
+    int requests() const { return m_requests; }
+
+private:
+    std::atomic<qint64> m_longestNs = 0;
+    std::atomic<int> m_requests = 0;
+    std::atomic<bool> m_done = false;
+    std::jthread m_thread;
+};
+
+int duplicates(const QString &folder, int count)
+{
+    Window w;
+    if (!w.load()) {
+        return 1;
+    }
+    Watch &watch = *w.watch;
+    if (!w.addFolder(folder, count)) {
+        return 1;
+    }
+    drawFrame(w.window, watch);
+    auto *cards = w.window->findChild<QQuickItem *>(QStringLiteral("duplicateCards"));
+    if (cards == nullptr) {
+        std::printf("error no duplicate cards\n");
+        return 1;
+    }
+
+    QElapsedTimer clock;
+    qint64 resultNs = -1;
+    // The result arrives after the check is marked finished, as the scan the window reads.
+    QObject::connect(&w.session, &AppState::duplicateScanChanged, &w.session, [&] {
+        if (resultNs < 0 && w.session.duplicateScan()) {
+            resultNs = clock.nsecsElapsed();
+        }
+    });
+    const std::size_t framesBefore = watch.frameCount();
+    StatusPoller poller(w.session);
+    watch.startStallWatch();
+    clock.start();
+    w.session.openTask(WorkTask::removeDuplicates);
+    const auto shown = [&] {
+        return resultNs >= 0 && cards->isVisible() && cards->property("count").toInt() > 0;
+    };
+    if (!waitUntil(shown, 600000)) {
+        std::printf("error the cards never appeared\n");
+        return 1;
+    }
+    drawFrame(w.window, watch);
+    const qint64 shownNs = clock.nsecsElapsed();
+    const double stallMs = watch.stopStallWatchMs();
+    poller.stop();
+    std::vector<double> checkFrames = watch.intervalsSince(framesBefore);
+    const DuplicateScan &scan = *w.session.duplicateScan();
+    std::printf("groups %lld\ncopies %lld\ncheck_ms %.1f\ncards_shown_after_result_ms %.1f\n",
+                static_cast<long long>(scan.groups.size()), static_cast<long long>(scan.copyCount()),
+                static_cast<double>(resultNs) / 1.0e6, static_cast<double>(shownNs - resultNs) / 1.0e6);
+    std::printf("check_longest_stall_ms %.1f\ncheck_longest_frame_gap_ms %.1f\n", stallMs,
+                checkFrames.empty() ? 0.0 : *std::max_element(checkFrames.begin(), checkFrames.end()));
+    std::printf("status_requests %d\nstatus_longest_wait_ms %.1f\n", poller.requests(), poller.longestMs());
+
+    scrollThrough(cards, w.window, watch, "cards_");
+    std::printf("peak_rss_kib %ld\n", peakRSSKiB());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -294,7 +402,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 4) {
-        std::fprintf(stderr, "usage: ui_bench scroll|thumbnails <folder> <count>\n");
+        std::fprintf(stderr, "usage: ui_bench scroll|thumbnails|duplicates <folder> <count>\n");
         return 2;
     }
     const int count = args.at(3).toInt();
@@ -303,6 +411,9 @@ int main(int argc, char *argv[])
     }
     if (args.at(1) == QLatin1String("thumbnails")) {
         return thumbnails(args.at(2), count);
+    }
+    if (args.at(1) == QLatin1String("duplicates")) {
+        return duplicates(args.at(2), count);
     }
     std::fprintf(stderr, "unknown mode %s\n", qPrintable(args.at(1)));
     return 2;

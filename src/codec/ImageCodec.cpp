@@ -1,6 +1,7 @@
 #include "ImageCodec.h"
 
 #include "HEIFEncoder.h"
+#include "PNGEncoder.h"
 #include "WebPEncoder.h"
 
 #include <QFile>
@@ -181,6 +182,9 @@ std::optional<QByteArray> encodeImage(const VImage &source, ImageType type, doub
         if (type == ImageType::webp) {
             return WebPEncoder::encode(toEightBit(source, BitmapColorSpace::sRGB), q);
         }
+        if (type == ImageType::png && PNGEncoder::encodable(source)) {
+            return PNGEncoder::encode(source);
+        }
         Saver saver = saverFor(source, type, q);
         VipsBlob *blob = nullptr;
         VImage::call((saver.operation + "_buffer").c_str(),
@@ -206,6 +210,9 @@ bool encodeImageToFile(const VImage &source, ImageType type, double quality, con
         }
         if (type == ImageType::webp) {
             return WebPEncoder::encodeToFile(toEightBit(source, BitmapColorSpace::sRGB), q, path);
+        }
+        if (type == ImageType::png && PNGEncoder::encodable(source)) {
+            return PNGEncoder::encodeToFile(source, path);
         }
         Saver saver = saverFor(source, type, q);
         const QByteArray name = localPath(path);

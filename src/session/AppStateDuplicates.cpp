@@ -8,9 +8,11 @@
 #include <QFile>
 #include <QPointer>
 #include <QSet>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <exception>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -18,6 +20,8 @@ namespace {
 const QString kChangedSinceCheck = QStringLiteral("Changed since the check, so it was kept.");
 const QString kTrashRefused = QStringLiteral("Could not move this copy to the Trash.");
 const QString kNoDuplicates = QStringLiteral("No duplicates found.");
+// The smallest change of the check's progress that is passed on to the window.
+constexpr double kProgressStep = 0.001;
 
 QString idText(const QUuid &id)
 {
@@ -145,13 +149,21 @@ QCoro::Task<void> AppState::checkForDuplicates(QList<DuplicateCandidate> candida
     if (!self || stop.stop_requested() || m_duplicateToken != token) {
         co_return;
     }
-    // Called on the pool thread: each value is posted to the main thread, where the session (if
-    // it still exists) decides whether it still belongs to the current check.
-    DuplicateFinder::ProgressHandler onProgress = [self, token, stop](double value) {
+    // Called on the pool thread: values are posted to the main thread, where the session (if it
+    // still exists) decides whether they still belong to the current check. The finder credits
+    // every file, so a check of ten thousand small files reports ten thousand values; each one
+    // posted would redraw the summary and the bar for a change nobody can see, so only steps of
+    // a thousandth and the end are posted.
+    auto lastPosted = std::make_shared<std::atomic<double>>(-1.0);
+    DuplicateFinder::ProgressHandler onProgress = [self, token, stop, lastPosted](double value) {
         QCoreApplication *app = QCoreApplication::instance();
         if (stop.stop_requested() || !app) {
             return;
         }
+        if (value < 1.0 && value - lastPosted->load() < kProgressStep) {
+            return;
+        }
+        lastPosted->store(value);
         QMetaObject::invokeMethod(
             app,
             [self, token, value] {

@@ -77,6 +77,9 @@ QHash<int, QByteArray> QueueListModel::roleNames() const
         {SubtitleURLRole, "subtitleURL"},
         {SubtitleNameRole, "subtitleName"},
         {ShowsDuplicateTagRole, "showsDuplicateTag"},
+        {CardIndexRole, "cardIndex"},
+        {CardStartRole, "cardStart"},
+        {CardEndRole, "cardEnd"},
     };
 }
 
@@ -131,7 +134,13 @@ QVariant QueueListModel::data(const QModelIndex &index, int role) const
     case SubtitleNameRole:
         return item.subtitleURL ? fileName(*item.subtitleURL) : QString();
     case ShowsDuplicateTagRole:
-        return m_copySet.contains(id);
+        return placementOf(index.row()).copy;
+    case CardIndexRole:
+        return placementOf(index.row()).card;
+    case CardStartRole:
+        return placementOf(index.row()).start;
+    case CardEndRole:
+        return placementOf(index.row()).end;
     default:
         return {};
     }
@@ -217,17 +226,63 @@ void QueueListModel::setItemIDs(const QStringList &ids)
     }
 }
 
-void QueueListModel::setCopyIDs(const QStringList &ids)
+void QueueListModel::setGroups(const QVariantList &groups)
 {
-    if (m_copyIDs == ids) {
-        return;
+    if (m_groups != groups) {
+        m_groups = groups;
+        layOutCards();
+        Q_EMIT groupsChanged();
     }
-    m_copyIDs = ids;
-    m_copySet = QSet<QString>(ids.cbegin(), ids.cend());
-    if (!m_rows.isEmpty()) {
-        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1), {ShowsDuplicateTagRole});
+}
+
+void QueueListModel::setUngroupedIDs(const QStringList &ids)
+{
+    if (m_ungroupedIDs != ids) {
+        m_ungroupedIDs = ids;
+        layOutCards();
+        Q_EMIT ungroupedIDsChanged();
     }
-    Q_EMIT copyIDsChanged();
+}
+
+void QueueListModel::layOutCards()
+{
+    QStringList order;
+    QHash<QUuid, Placement> placements;
+    const auto addCard = [&](int card, const QStringList &ids, const QSet<QString> &copies) {
+        for (qsizetype n = 0; n < ids.size(); ++n) {
+            const QString &id = ids.at(n);
+            order.append(id);
+            placements.insert(QUuid::fromString(id),
+                              Placement{card, n == 0, n == ids.size() - 1, copies.contains(id)});
+        }
+    };
+    int card = 0;
+    for (const QVariant &group : std::as_const(m_groups)) {
+        const QVariantMap fields = group.toMap();
+        const QStringList copies = fields.value(QStringLiteral("copyIDs")).toStringList();
+        addCard(card++, fields.value(QStringLiteral("items")).toStringList(),
+                QSet<QString>(copies.cbegin(), copies.cend()));
+    }
+    addCard(card, m_ungroupedIDs, {});
+
+    // New rows must read their new places, and rows that stay may have moved between cards.
+    const bool moved = placements != m_placements;
+    m_placements = std::move(placements);
+    setItemIDs(order);
+    if (moved && !m_rows.isEmpty()) {
+        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1),
+                           {ShowsDuplicateTagRole, CardIndexRole, CardStartRole, CardEndRole});
+    }
+}
+
+QueueListModel::Placement QueueListModel::placementOf(int row) const
+{
+    const auto found = m_placements.constFind(m_rows.at(row).id);
+    if (found != m_placements.cend()) {
+        return *found;
+    }
+    // A list that is not split into cards is one card.
+    return Placement{0, row == 0, row == int(m_rows.size()) - 1, false};
 }
 
 QList<MediaItem> QueueListModel::collectRows() const

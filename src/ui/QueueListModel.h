@@ -17,8 +17,10 @@
 // are row insertions and removals), so long lists stay smooth. Values the rows show from the
 // session's maps (rename previews, likely sizes, duplicate notes) are looked up here by item id.
 //
-// A duplicate card shows only some items: with `restrictedToIDs` the rows are the items named in
-// `itemIDs`, in that order, and those named in `copyIDs` carry the duplicate tag.
+// With `restrictedToIDs` the rows are only the items named in `itemIDs`, in that order. The
+// duplicate cards use this through `groups` and `ungroupedIDs`: one flat run of rows, card after
+// card, where each row knows whether it opens or closes its card and whether it carries the
+// duplicate tag. One list then draws every card, and only the rows in view exist.
 class QueueListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -26,7 +28,10 @@ class QueueListModel : public QAbstractListModel
     Q_PROPERTY(AppState *session READ session WRITE setSession NOTIFY sessionChanged)
     Q_PROPERTY(bool restrictedToIDs READ restrictedToIDs WRITE setRestrictedToIDs NOTIFY restrictedToIDsChanged)
     Q_PROPERTY(QStringList itemIDs READ itemIDs WRITE setItemIDs NOTIFY itemIDsChanged)
-    Q_PROPERTY(QStringList copyIDs READ copyIDs WRITE setCopyIDs NOTIFY copyIDsChanged)
+    // The duplicate sets as the session publishes them (maps with "items" and "copyIDs"), and
+    // the items after them; setting either fills `itemIDs` with the cards' rows in order.
+    Q_PROPERTY(QVariantList groups READ groups WRITE setGroups NOTIFY groupsChanged)
+    Q_PROPERTY(QStringList ungroupedIDs READ ungroupedIDs WRITE setUngroupedIDs NOTIFY ungroupedIDsChanged)
     Q_PROPERTY(int count READ rowCountValue NOTIFY countChanged)
 
 public:
@@ -53,6 +58,9 @@ public:
         SubtitleURLRole,
         SubtitleNameRole,
         ShowsDuplicateTagRole,
+        CardIndexRole,
+        CardStartRole,
+        CardEndRole,
     };
     Q_ENUM(Role)
 
@@ -68,8 +76,10 @@ public:
     void setRestrictedToIDs(bool restricted);
     const QStringList &itemIDs() const { return m_itemIDs; }
     void setItemIDs(const QStringList &ids);
-    const QStringList &copyIDs() const { return m_copyIDs; }
-    void setCopyIDs(const QStringList &ids);
+    const QVariantList &groups() const { return m_groups; }
+    void setGroups(const QVariantList &groups);
+    const QStringList &ungroupedIDs() const { return m_ungroupedIDs; }
+    void setUngroupedIDs(const QStringList &ids);
 
     // The file name after the arrow of a row's name line, empty when the line shows the source
     // name alone: the pages a PDF became, else the name a rename will write or wrote.
@@ -81,7 +91,8 @@ Q_SIGNALS:
     void sessionChanged();
     void restrictedToIDsChanged();
     void itemIDsChanged();
-    void copyIDsChanged();
+    void groupsChanged();
+    void ungroupedIDsChanged();
     void countChanged();
 
 private Q_SLOTS:
@@ -89,19 +100,34 @@ private Q_SLOTS:
     void syncLookups();
 
 private:
+    // Where a row sits among the duplicate cards.
+    struct Placement
+    {
+        int card = 0;
+        bool start = false;
+        bool end = false;
+        bool copy = false;
+
+        friend bool operator==(const Placement &, const Placement &) = default;
+    };
+
     int rowCountValue() const { return int(m_rows.size()); }
     QList<MediaItem> collectRows() const;
     // Brings the rows in step with the session with the fewest signals it can.
     void syncRows();
     void emitChangedRows(const QList<MediaItem> &next);
+    // Lays the cards out again from `groups` and `ungroupedIDs`.
+    void layOutCards();
+    Placement placementOf(int row) const;
     QVariantMap sessionMap(const char *name) const;
     std::optional<QString> lookupText(const QVariantMap &map, const QString &id) const;
 
     QPointer<AppState> m_session;
     bool m_restrictedToIDs = false;
     QStringList m_itemIDs;
-    QStringList m_copyIDs;
-    QSet<QString> m_copySet;
+    QVariantList m_groups;
+    QStringList m_ungroupedIDs;
+    QHash<QUuid, Placement> m_placements;
     QList<MediaItem> m_rows;
     QVariantMap m_previewNames;
     QVariantMap m_likelySizes;

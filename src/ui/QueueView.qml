@@ -14,14 +14,8 @@ Item {
     property var groups: Session.duplicateListGroups ?? []
     property var ungroupedItems: Session.duplicateUngroupedItems ?? []
     readonly property bool grouped: groups.length > 0
-    // Where a card's numbering starts: the total size of the cards before it. It reads the groups
-    // itself, so a card made while the groups change never sees a stale table of offsets.
-    function cardOffset(cardIndex) {
-        let total = 0;
-        for (let i = 0; i < Math.min(cardIndex, groups.length); ++i)
-            total += groups[i].items.length;
-        return total;
-    }
+    // The gap between two cards.
+    readonly property int cardSpacing: 12
 
     // Asks the desktop's file viewer to show these files selected. Without a handler the folder
     // of the first file is opened.
@@ -74,59 +68,73 @@ Item {
         }
     }
 
-    Flickable {
+    // The cards as one list of rows, card after card, so that only the rows in view exist however
+    // many sets were found. Each row draws its own piece of its card behind it; the gap before a
+    // card and the card's top and bottom edges are the sections' and the footer's space.
+    QueueListModel {
+        id: cardRows
+        session: Session
+        restrictedToIDs: true
+        groups: view.grouped ? view.groups : []
+        ungroupedIDs: view.grouped ? view.ungroupedItems : []
+    }
+
+    ListView {
         id: cards
         objectName: "duplicateCards"
         anchors.fill: parent
         visible: view.grouped
-        contentWidth: width
-        contentHeight: cardColumn.implicitHeight
+        model: view.grouped ? cardRows : null
+        reuseItems: true
         clip: true
         boundsBehavior: Flickable.StopAtBounds
+        // The cards stop short of the scroll bar, so it never lies over their edges.
+        readonly property real cardWidth: width - (cardsScrollBar.policy === ScrollBar.AlwaysOn ? cardsScrollBar.width + 4 : 0)
         ScrollBar.vertical: ScrollBar {
             id: cardsScrollBar
             policy: cards.contentHeight > cards.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
         }
+        section.property: "cardIndex"
+        section.delegate: Item {
+            required property string section
+            // The previous card's bottom edge, the gap, and this card's top edge.
+            width: cards.cardWidth
+            height: section === "0" ? 1 : 2 + view.cardSpacing
+        }
+        footer: Item {
+            width: cards.cardWidth
+            height: 1
+        }
+        delegate: QueueRow {
+            id: cardRow
+            required property bool cardStart
+            required property bool cardEnd
+            x: 1
+            width: cards.cardWidth - 2
+            showsDivider: !cardEnd
+            subtitleMode: view.subtitleMode
+            subtitleEnabled: view.subtitleEnabled
+            onContextMenuRequested: (x, y) => view.showRowMenu(cardRow, x, y)
 
-        Column {
-            id: cardColumn
-            // The cards stop short of the scroll bar, so it never lies over their edges.
-            width: cards.width - (cardsScrollBar.policy === ScrollBar.AlwaysOn ? cardsScrollBar.width + 4 : 0)
-            spacing: 12
-
-            Repeater {
-                model: view.grouped ? view.groups.length + (view.ungroupedItems.length > 0 ? 1 : 0) : 0
-                delegate: QueueCard {
-                    id: groupCard
-                    required property int index
-                    readonly property bool isUngrouped: index >= view.groups.length
-                    width: cardColumn.width
-                    height: cardRows.implicitHeight + 2
-
-                    QueueListModel {
-                        id: cardModel
-                        session: Session
-                        restrictedToIDs: true
-                        itemIDs: groupCard.isUngrouped ? view.ungroupedItems : view.groups[groupCard.index].items
-                        copyIDs: groupCard.isUngrouped ? [] : view.groups[groupCard.index].copyIDs
-                    }
-
-                    Column {
-                        id: cardRows
-                        width: parent.width - 2
-                        Repeater {
-                            model: cardModel
-                            delegate: QueueRow {
-                                id: cardRow
-                                width: cardRows.width
-                                positionOffset: view.cardOffset(groupCard.index)
-                                showsDivider: index < cardModel.count - 1
-                                subtitleMode: view.subtitleMode
-                                subtitleEnabled: view.subtitleEnabled
-                                onContextMenuRequested: (x, y) => view.showRowMenu(cardRow, x, y)
-                            }
-                        }
-                    }
+            // This row's piece of the card: the panel reaches one point past the row on each side
+            // (the card's edge), and past the cut far enough that only a card's first and last
+            // rows show its rounded corners.
+            Item {
+                z: -1
+                x: -1
+                y: cardRow.cardStart ? -1 : 0
+                width: cardRow.width + 2
+                height: cardRow.height + (cardRow.cardStart ? 1 : 0) + (cardRow.cardEnd ? 1 : 0)
+                clip: true
+                Rectangle {
+                    readonly property real overhang: 2 * radius
+                    y: cardRow.cardStart ? 0 : -overhang
+                    width: parent.width
+                    height: parent.height + (cardRow.cardStart ? 0 : overhang) + (cardRow.cardEnd ? 0 : overhang)
+                    radius: 12
+                    color: Theme.fill
+                    border.width: 1
+                    border.color: Theme.faded(Theme.line, 0.5)
                 }
             }
         }

@@ -1,7 +1,8 @@
 #include "ImageCodecTest.h"
+#include "PNGEncoderTest.h"
 #include "TestEnvironment.h"
 #include "WebPEncoderTest.h"
 
 #include <QCoreApplication>
 
-KESTRAVA_TEST_MAIN(QCoreApplication, ImageCodecTest, WebPEncoderTest)
+KESTRAVA_TEST_MAIN(QCoreApplication, ImageCodecTest, WebPEncoderTest, PNGEncoderTest)

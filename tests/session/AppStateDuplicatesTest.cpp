@@ -354,6 +354,27 @@ void AppStateDuplicatesTest::staleProgressIsIgnored()
     QCOMPARE(state->duplicateProgress(), after);
 }
 
+void AppStateDuplicatesTest::progressReachesTheWindowInSmallSteps()
+{
+    // Files of one size and different content: every one is hashed and credited on its own.
+    auto state = newSession();
+    const QString folder = FixtureTree::freshFolder(QStringLiteral("many"));
+    QStringList paths;
+    for (int n = 0; n < 2500; ++n) {
+        paths.append(FixtureTree::writeFile(folder, QStringLiteral("f%1.jpg").arg(n, 5, 10, QLatin1Char('0')),
+                                            QByteArray::number(100000 + n)));
+    }
+    QCoro::waitFor(state->ingest(paths));
+    QSignalSpy changed(state.get(), &AppState::duplicateProgressChanged);
+    state->openTask(WorkTask::removeDuplicates);
+    QVERIFY(waitForCheck(*state));
+    drainChecks();
+    // At most one change per thousandth, not one per file.
+    QVERIFY2(changed.count() <= 1001, qPrintable(QString::number(changed.count())));
+    QVERIFY(changed.count() >= 2);
+    QCOMPARE(state->duplicateSummary(), QStringLiteral("No duplicates found."));
+}
+
 void AppStateDuplicatesTest::supersededResultIsIgnored()
 {
     auto state = newSession();

@@ -16,6 +16,7 @@ private Q_SLOTS:
     void unreadableFileIsNoted();
     void removingKeptRowRestartsCheck();
     void staleProgressIsIgnored();
+    void progressReachesTheWindowInSmallSteps();
     void supersededResultIsIgnored();
     void stoppingTheCheck_data();
     void stoppingTheCheck();

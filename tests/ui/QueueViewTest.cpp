@@ -35,6 +35,16 @@ QList<QQuickItem *> shownRows(QObject *view)
     return rows;
 }
 
+// A duplicate set as the session publishes it: the kept file, then its copies.
+QVariantMap duplicateGroup(const QList<QUuid> &ids, const QList<int> &members)
+{
+    QStringList items;
+    for (int member : members) {
+        items.append(idText(ids.at(member)));
+    }
+    return {{"id", items.first()}, {"items", items}, {"copyIDs", items.mid(1)}};
+}
+
 // Whether no two rows lie at the same height.
 bool stacked(const QList<QQuickItem *> &rows)
 {
@@ -128,6 +138,51 @@ void QueueViewTest::modelResetsOnlyWhenTheOrderChanges()
     // Ids no longer in the list are passed over.
     model.setItemIDs({idText(QUuid::createUuid()), idText(ids.at(1))});
     QCOMPARE(model.rowCount(), 1);
+}
+
+void QueueViewTest::modelPlacesRowsOnTheirCards()
+{
+    QmlHarness &harness = QmlHarness::instance();
+    const QList<QUuid> ids = harness.addFiles({"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"});
+    QueueListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setSession(&harness.session());
+    model.setRestrictedToIDs(true);
+    model.setGroups({duplicateGroup(ids, {0, 3}), duplicateGroup(ids, {1, 4})});
+    model.setUngroupedIDs({idText(ids.at(2))});
+
+    // Rows in card order; each knows its card, whether it opens or closes it, and its tag.
+    const auto placements = [&model] {
+        QStringList rows;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QModelIndex at = model.index(row);
+            QString text = at.data(QueueListModel::NameRole).toString().left(1) + u':' +
+                           QString::number(at.data(QueueListModel::CardIndexRole).toInt());
+            text += at.data(QueueListModel::CardStartRole).toBool() ? QStringLiteral("<") : QString();
+            text += at.data(QueueListModel::CardEndRole).toBool() ? QStringLiteral(">") : QString();
+            text += at.data(QueueListModel::ShowsDuplicateTagRole).toBool() ? QStringLiteral("*") : QString();
+            rows.append(text);
+        }
+        return rows.join(u' ');
+    };
+    QCOMPARE(placements(), QStringLiteral("a:0< d:0>* b:1< e:1>* c:2<>"));
+
+    // A copy that leaves the list: the rows are removed, not reset, and the cards close again
+    // once the session publishes the smaller set.
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    harness.session().removeItem(ids.at(4));
+    model.setGroups({duplicateGroup(ids, {0, 3}), QVariantMap{{"id", idText(ids.at(1))},
+                                                              {"items", QStringList{idText(ids.at(1))}},
+                                                              {"copyIDs", QStringList{}}}});
+    QCOMPARE(reset.count(), 0);
+    QVERIFY(!changed.isEmpty());
+    QCOMPARE(placements(), QStringLiteral("a:0< d:0>* b:1<> c:2<>"));
+
+    // No groups: no rows.
+    model.setGroups({});
+    model.setUngroupedIDs({});
+    QCOMPARE(model.rowCount(), 0);
 }
 
 void QueueViewTest::targetNameFollowsTheOutputs_data()
@@ -233,6 +288,36 @@ void QueueViewTest::duplicateCardsNumberOnAcrossCards()
         QCOMPARE(rows.at(n)->property("itemID").toString(), idText(ids.at(expectedItems.at(n))));
         QCOMPARE(childShown(rows.at(n), QStringLiteral("duplicateTag")), n == 1 || n == 3);
     }
+    QVERIFY_NO_QML_WARNINGS();
+}
+
+void QueueViewTest::duplicateCardsMakeOnlyTheRowsInView()
+{
+    QmlHarness &harness = QmlHarness::instance();
+    QStringList names;
+    for (int n = 0; n < 600; ++n) {
+        names.append(QStringLiteral("photo%1.jpg").arg(n, 3, 10, QLatin1Char('0')));
+    }
+    const QList<QUuid> ids = harness.addFiles(names);
+    auto view = harness.create("QueueView {}");
+    QQuickWindow *window = harness.show(qobject_cast<QQuickItem *>(view.get()), 900, 600);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+
+    QVariantList groups;
+    for (int n = 0; n < 600; n += 2) {
+        groups.append(duplicateGroup(ids, {n, n + 1}));
+    }
+    view->setProperty("groups", groups);
+    QTRY_VERIFY(stacked(shownRows(view.get())) && !shownRows(view.get()).isEmpty());
+    // A few screens' worth of rows at most, not three hundred cards of them.
+    QVERIFY2(shownRows(view.get()).size() < 40, qPrintable(QString::number(shownRows(view.get()).size())));
+
+    // Scrolled to the end, the last card is there, numbered on from all the cards before it.
+    auto *cards = qobject_cast<QQuickItem *>(findNamed(view.get(), QStringLiteral("duplicateCards")));
+    QVERIFY(cards);
+    QMetaObject::invokeMethod(cards, "positionViewAtEnd");
+    QTRY_COMPARE(shownRows(view.get()).constLast()->property("position").toInt(), 600);
+    QVERIFY(childShown(shownRows(view.get()).constLast(), QStringLiteral("duplicateTag")));
     QVERIFY_NO_QML_WARNINGS();
 }
 

@@ -11,10 +11,12 @@ private Q_SLOTS:
     void cleanupTestCase();
     void modelSignalsRowLevelChanges();
     void modelResetsOnlyWhenTheOrderChanges();
+    void modelPlacesRowsOnTheirCards();
     void targetNameFollowsTheOutputs_data();
     void targetNameFollowsTheOutputs();
     void queuedRowsShowNumbersOnly();
     void duplicateCardsNumberOnAcrossCards();
+    void duplicateCardsMakeOnlyTheRowsInView();
     void subtitleDroppedOnARowIsTakenOnce();
     void namesThatFitAreShownWhole_data();
     void namesThatFitAreShownWhole();

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace vips {
+class VImage;
+}
+
+// PNG written with libdeflate rather than through the image library's saver and zlib. The saver
+// compresses unfiltered rows with zlib at level 6, which on a photo is both slow and large; here
+// every row gets the "up" filter (the difference to the row above, which turns a photo's smooth
+// gradients into small numbers) and the whole picture is compressed in one call to libdeflate,
+// several times faster than zlib and smaller than the saver's file. The picture is read a strip of
+// rows at a time and filtered as it arrives, so only the filtered bytes and the compressed file
+// are held, never the decoded picture as well. No metadata is written, as with the saver's "strip".
+namespace PNGEncoder {
+
+// Rows read and filtered at a time.
+inline constexpr int kStripRows = 64;
+
+// Whether `encode` takes the image: 8 bits per band, one to four bands, grey or sRGB. Others (16-bit
+// pictures, CMYK, Lab, …) go to the image library's saver, which converts them first.
+bool encodable(const vips::VImage &image);
+
+// The image as a PNG file in memory. None for an image that is not encodable, or on failure.
+std::optional<QByteArray> encode(const vips::VImage &image);
+
+// Encodes as `encode` does and writes the file at `path`. On failure nothing is left at `path` and
+// the result is false.
+bool encodeToFile(const vips::VImage &image, const QString &path);
+
+} // namespace PNGEncoder
