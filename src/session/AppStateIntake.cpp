@@ -98,14 +98,21 @@ QCoro::Task<void> AppState::ingest(QStringList paths)
     afterItemsAdded(added);
 }
 
-QCoro::Task<void> AppState::addFromPanel()
+QCoro::Task<void> AppState::addFromPanel(bool folder)
 {
     if (m_isPickingFiles || m_isConverting) {
         co_return;
     }
     setPickingFiles(true);
     const QPointer<AppState> self(this);
-    QStringList chosen = co_await m_picker.pickMedia();
+    // Each panel is awaited in a statement of its own: GCC 12 mishandles the temporaries of a
+    // co_await inside a conditional expression.
+    QStringList chosen;
+    if (folder) {
+        chosen = co_await m_picker.pickMediaFolder();
+    } else {
+        chosen = co_await m_picker.pickMedia();
+    }
     if (!self) {
         co_return;
     }

@@ -325,6 +325,14 @@ void AppStateIntakeTest::addFromPanel()
     QCOMPARE(picking.size(), 2);
     QVERIFY(!state.isPickingFiles());
     QCOMPARE(displayPaths(state), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.png")}));
+
+    // "Add Folder…" shows the folder panel and takes the folder through the same intake.
+    state.clearQueue();
+    QCoro::waitFor(state.addFromPanel(true));
+    QCOMPARE(presenter->presented, 2);
+    QCOMPARE(presenter->lastRequest.title, QStringLiteral("Add Folder"));
+    QVERIFY(!presenter->lastRequest.canChooseFiles);
+    QCOMPARE(displayPaths(state), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.png")}));
 }
 
 void AppStateIntakeTest::addFromPanelCancelled()
