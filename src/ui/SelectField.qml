@@ -107,7 +107,8 @@ FocusScope {
     implicitWidth: fieldWidth
     implicitHeight: 28
     opacity: isDisabled ? 0.45 : 1
-    activeFocusOnTab: !isDisabled && visible
+    // A hidden or disabled field is passed over by Tab on its own.
+    activeFocusOnTab: true
     enabled: !isDisabled
 
     Accessible.role: Accessible.ComboBox
@@ -233,7 +234,7 @@ FocusScope {
         }
         onOpened: list.forceActiveFocus()
         onClosed: {
-            if (field.activeFocusOnTab)
+            if (field.visible && field.enabled)
                 field.forceActiveFocus();
         }
 

@@ -332,7 +332,7 @@ void AppStateIntakeTest::addFromPanel()
     QCOMPARE(presenter->presented, 2);
     QCOMPARE(presenter->lastRequest.title, QStringLiteral("Add Folder"));
     QVERIFY(!presenter->lastRequest.canChooseFiles);
-    QCOMPARE(displayPaths(state), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.png")}));
+    QTRY_COMPARE(displayPaths(state), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.png")}));
 }
 
 void AppStateIntakeTest::addFromPanelCancelled()

@@ -1,7 +1,6 @@
 #include "MainWindowTest.h"
 
 #include "FixtureTree.h"
-#include "QmlHarness.h"
 #include "WindowHarness.h"
 
 #include <QCoro/QCoroTask>
@@ -322,8 +321,8 @@ void MainWindowTest::menusLieInsideTheWindowAtEverySize()
     QTRY_VERIFY(field->property("isOpen").toBool());
     QVERIFY(m_harness->waitForFrame());
     QQuickItem *list = nullptr;
-    for (auto *candidate :
-         window->contentItem()->findChildren<QQuickItem *>(QStringLiteral("selectMenuList"))) {
+    // The panel is drawn in the window's popup layer but belongs to its field.
+    for (QQuickItem *candidate : field->findChildren<QQuickItem *>(QStringLiteral("selectMenuList"))) {
         if (candidate->isVisible()) {
             list = candidate;
         }

@@ -196,15 +196,21 @@ choose_in_panel() {
   panel_shown || fail "the Add Media panel did not open"
   sleep 0.3
   shot "panel"
-  if ((!keyboard_only)); then
-    read -r x y < <(awk -F'\t' '$1 == "EditableText" && $2 ~ /^File name/ { printf "%d %d\n", $3 + $5 / 2, $4 + $6 / 2; exit }' "$dump")
-    [[ -n ${x:-} ]] || fail "the panel shows no file name field"
-    xdotool mousemove --sync "$x" "$y" click 1
-    sleep 0.2
-  fi
-  xdotool type --delay 15 "$folder/"
-  key Return
-  sleep 0.3
+  # The panel shows the typed folder in its "Look in" box once it went there; a panel still
+  # settling on a loaded machine may miss the first keys, so the step is tried three times.
+  for attempt in 1 2 3; do
+    if ((!keyboard_only)); then
+      read -r x y < <(awk -F'\t' '$1 == "EditableText" && $2 ~ /^File name/ { printf "%d %d\n", $3 + $5 / 2, $4 + $6 / 2; exit }' "$dump")
+      [[ -n ${x:-} ]] || fail "the panel shows no file name field"
+      xdotool mousemove --sync "$x" "$y" click 1
+      sleep 0.3
+    fi
+    xdotool key ctrl+a BackSpace
+    xdotool type --delay 15 "$folder/"
+    key Return
+    control_line ComboBox "$folder" 3 >/dev/null && break
+    ((attempt < 3)) || fail "the panel did not go to $folder"
+  done
   xdotool type --delay 15 "$names"
   shot "panel-chosen"
   key Return
@@ -291,9 +297,9 @@ click Button "$drop_zone"
 choose_in_panel "$media/reduce" big.jpg
 click Button "Reduce file size" 30
 click EditableText "Target size"
-xdotool type --delay 30 "20"
+xdotool type --delay 30 "0.03"
 key Return
-pick_from_menu Unit KB
+pick_from_menu Unit MB
 shot "reduce-options"
 key ctrl+s
 wait_for_toast "Saved 1 file next to the originals."
