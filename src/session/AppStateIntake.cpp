@@ -105,14 +105,10 @@ QCoro::Task<void> AppState::addFromPanel(bool folder)
     }
     setPickingFiles(true);
     const QPointer<AppState> self(this);
-    // Each panel is awaited in a statement of its own: GCC 12 mishandles the temporaries of a
-    // co_await inside a conditional expression.
-    QStringList chosen;
-    if (folder) {
-        chosen = co_await m_picker.pickMediaFolder();
-    } else {
-        chosen = co_await m_picker.pickMedia();
-    }
+    // The panel's task is chosen first and awaited on its own: GCC 12 mishandles the temporaries
+    // of a co_await inside a conditional expression or a branch.
+    QCoro::Task<QStringList> panel = folder ? m_picker.pickMediaFolder() : m_picker.pickMedia();
+    QStringList chosen = co_await std::move(panel);
     if (!self) {
         co_return;
     }
