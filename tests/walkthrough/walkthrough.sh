@@ -221,6 +221,15 @@ choose_in_panel() {
   fail "the Add Media panel did not close"
 }
 
+# Presses Tab until the control has the keyboard focus, as a person does.
+tab_to() {
+  for _ in $(seq 20); do
+    control_line "$1" "$2" 1 | grep -q focused && return 0
+    key Tab
+  done
+  fail "Tab never reached the $1 \"$2\""
+}
+
 # Empties the list from the header, as a person starting over does.
 clear_list() {
   click Button "Clear"
@@ -325,20 +334,11 @@ keyboard_only=1
 key ctrl+o
 choose_in_panel "$media/crop" c.jpg
 control_line Button "Crop" 30 >/dev/null || fail "no Crop task"
-# Tab from the start of the window until the Crop task has the focus.
-for _ in $(seq 20); do
-  control_line Button "Crop" 1 | grep -q focused && break
-  key Tab
-done
-control_line Button "Crop" 1 | grep -q focused || fail "Tab never reached the Crop task"
+tab_to Button "Crop"
 shot "crop-focused"
 key space
 control_line ComboBox "Crop" 10 >/dev/null || fail "the Crop task did not open"
-for _ in $(seq 20); do
-  control_line ComboBox "Crop" 1 | grep -q focused && break
-  key Tab
-done
-control_line ComboBox "Crop" 1 | grep -q focused || fail "Tab never reached the Crop menu"
+tab_to ComboBox "Crop"
 key space
 control_line List "Crop" 5 >/dev/null || fail "Space did not open the Crop menu"
 check_popups_inside
