@@ -29,6 +29,9 @@ packages=(
   libssl-dev
   # headless windows, screenshots and the benchmark anchors
   xvfb xauth imagemagick hyperfine time findutils
+  # the real-input walk-through (tests/walkthrough): real pointer and key events, and the GTK
+  # platform theme, through which its dark screenshot takes the desktop's own dark palette
+  xdotool qt6-gtk-platformtheme
   # the assistant's end-to-end test: the official MCP client runs on Node.js, curl checks HTTP
   nodejs curl
   # the desktop files and the Debian package: icons drawn from SVG at build time, the entry and

@@ -89,6 +89,22 @@ PanelRequest FolderPicker::mediaRequest()
     request.canChooseFiles = true;
     request.canChooseDirectories = true;
     request.allowsMultipleSelection = true;
+    // The panel lists what the list accepts; "All files" stays for a photo with an unusual
+    // extension, which intake then explains.
+    request.allowedExtensions = MediaClassifier::photoExtensions() + MediaClassifier::videoExtensions() +
+                                MediaClassifier::pdfExtensions();
+    request.filterName = QStringLiteral("Photos, videos and PDFs");
+    request.offersAllFiles = true;
+    return request;
+}
+
+PanelRequest FolderPicker::mediaFolderRequest()
+{
+    PanelRequest request;
+    request.title = QStringLiteral("Add Folder");
+    request.message = QStringLiteral("Choose a folder of photos, videos, or PDFs.");
+    request.prompt = QStringLiteral("Add");
+    request.canChooseDirectories = true;
     return request;
 }
 
@@ -110,5 +126,11 @@ QCoro::Task<std::optional<QString>> FolderPicker::pickSubtitle()
 QCoro::Task<QStringList> FolderPicker::pickMedia()
 {
     std::optional<QStringList> chosen = co_await presentOnce(m_presenter, mediaRequest());
+    co_return chosen.value_or(QStringList{});
+}
+
+QCoro::Task<QStringList> FolderPicker::pickMediaFolder()
+{
+    std::optional<QStringList> chosen = co_await presentOnce(m_presenter, mediaFolderRequest());
     co_return chosen.value_or(QStringList{});
 }

@@ -18,6 +18,10 @@ struct PanelRequest
     bool canCreateDirectories = false;
     // Lower-case extensions the panel is restricted to; empty means any file.
     QStringList allowedExtensions;
+    // The name the panel gives that restriction in its list of filters (empty: the patterns
+    // alone), and whether the list also offers "All files" to lift it.
+    QString filterName;
+    bool offersAllFiles = false;
 };
 
 // Shows an open panel and waits for the user. The desktop presenter uses QFileDialog; tests
@@ -30,7 +34,7 @@ public:
     virtual QCoro::Task<std::optional<QStringList>> present(PanelRequest request) = 0;
 };
 
-// The application's four open panels, one at a time.
+// The application's open panels, one at a time.
 class FolderPicker
 {
 public:
@@ -40,6 +44,9 @@ public:
     QCoro::Task<std::optional<QString>> pickSourceFolder();
     QCoro::Task<std::optional<QString>> pickSubtitle();
     QCoro::Task<QStringList> pickMedia();
+    // The folder variant of the media panel: desktop dialogs cannot offer files and folders in
+    // one selection, so "Add Folder…" has a panel of its own.
+    QCoro::Task<QStringList> pickMediaFolder();
 
     // True while any panel of the process is open.
     static bool isPresenting();
@@ -48,6 +55,7 @@ public:
     static PanelRequest sourceFolderRequest();
     static PanelRequest subtitleRequest();
     static PanelRequest mediaRequest();
+    static PanelRequest mediaFolderRequest();
 
 private:
     std::shared_ptr<PanelPresenter> m_presenter;

@@ -55,7 +55,15 @@ void QFileDialogPresenter::configure(QFileDialog &dialog, const PanelRequest &re
         for (const QString &extension : request.allowedExtensions) {
             patterns.append(QStringLiteral("*.") + extension);
         }
-        dialog.setNameFilter(patterns.join(QLatin1Char(' ')));
+        const QString joined = patterns.join(QLatin1Char(' '));
+        QStringList filters{request.filterName.isEmpty()
+                                ? joined
+                                : request.filterName + QStringLiteral(" (") + joined + QLatin1Char(')')};
+        if (request.offersAllFiles) {
+            filters.append(QStringLiteral("All files (*)"));
+        }
+        // Set through the dialog, so a portal or native dialog receives the same filters.
+        dialog.setNameFilters(filters);
     }
     showMessage(dialog, request.message);
 }

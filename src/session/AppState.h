@@ -241,6 +241,8 @@ public:
     // Paths or file URLs, as a drop delivers them.
     Q_INVOKABLE void addPaths(const QStringList &pathsOrURLs);
     Q_INVOKABLE void addFiles();
+    // "Add Folder…": the folder panel, then the same intake.
+    Q_INVOKABLE void addFolder();
     Q_INVOKABLE void pickOutputFolder();
     Q_INVOKABLE void pickSubtitle(const QString &id);
     SettingsStore *settingsStore() { return &m_settings; }
@@ -264,8 +266,8 @@ public:
     // With `grants` (an assistant's intake) only files whose resolved location lies inside one of
     // those folders are taken; the person at the window passes none and is never limited.
     QCoro::Task<void> ingest(QStringList paths, std::optional<QStringList> grants = std::nullopt);
-    // Shows the media open panel and ingests what the user chose.
-    QCoro::Task<void> addFromPanel();
+    // Shows the media open panel (or the folder panel) and ingests what the user chose.
+    QCoro::Task<void> addFromPanel(bool folder = false);
     void retainAccess(const QStringList &paths);
     void releaseAccess();
 
@@ -334,6 +336,9 @@ public:
     ReviewPromptStore &reviews() { return m_reviews; }
     // Where finished outputs are shown; tests replace it so nothing is ever opened.
     void setFileViewer(std::shared_ptr<FileViewer> viewer);
+    // The row menu's "Reveal Output" and "Reveal Original": shows these files selected in the
+    // desktop's file viewer. Paths or file URLs; duplicates are shown once.
+    Q_INVOKABLE void revealFiles(const QStringList &pathsOrURLs);
 
     // Checks the open task's rules and the output folder, then starts a run; true when one
     // started. With `waitUntilFinished` it returns only once the run has ended.

@@ -98,14 +98,17 @@ QCoro::Task<void> AppState::ingest(QStringList paths, std::optional<QStringList>
     afterItemsAdded(added);
 }
 
-QCoro::Task<void> AppState::addFromPanel()
+QCoro::Task<void> AppState::addFromPanel(bool folder)
 {
     if (m_isPickingFiles || m_isConverting) {
         co_return;
     }
     setPickingFiles(true);
     const QPointer<AppState> self(this);
-    QStringList chosen = co_await m_picker.pickMedia();
+    // The panel's task is chosen first and awaited on its own: GCC 12 mishandles the temporaries
+    // of a co_await inside a conditional expression or a branch.
+    QCoro::Task<QStringList> panel = folder ? m_picker.pickMediaFolder() : m_picker.pickMedia();
+    QStringList chosen = co_await std::move(panel);
     if (!self) {
         co_return;
     }

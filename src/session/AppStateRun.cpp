@@ -14,6 +14,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QSet>
+#include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 
@@ -704,6 +705,27 @@ void AppState::completeReviewRequest()
 {
     setPendingReviewRequest(false);
     m_reviews.markAsked();
+}
+
+void AppState::revealFiles(const QStringList &pathsOrURLs)
+{
+    QStringList paths;
+    QSet<QString> seen;
+    for (const QString &entry : pathsOrURLs) {
+        // A text that reads as a file URL is decoded ("%23" back to "#"); anything else must be an
+        // absolute path, taken as it is, so a folder named "Holiday #1" stays whole.
+        const QUrl url(entry);
+        const QString path = url.isLocalFile()        ? QDir::cleanPath(url.toLocalFile())
+                             : entry.startsWith(u'/') ? QDir::cleanPath(entry)
+                                                      : QString();
+        if (!path.isEmpty() && !seen.contains(path)) {
+            seen.insert(path);
+            paths.append(path);
+        }
+    }
+    if (!paths.isEmpty() && m_fileViewer) {
+        m_fileViewer->showItems(paths);
+    }
 }
 
 void AppState::revealOutputs()

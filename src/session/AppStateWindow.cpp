@@ -70,6 +70,11 @@ void AppState::addFiles()
     QCoro::Task<void> panel = addFromPanel();
 }
 
+void AppState::addFolder()
+{
+    QCoro::Task<void> panel = addFromPanel(true);
+}
+
 void AppState::pickOutputFolder()
 {
     QCoro::Task<void> panel = chooseOutputFolder();

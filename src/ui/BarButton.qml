@@ -37,15 +37,23 @@ AbstractButton {
     implicitWidth: square ? 28 : content.implicitWidth + 20
     opacity: enabled ? 1 : 0.45
     hoverEnabled: true
-    focusPolicy: Qt.NoFocus
+    // Reached with Tab like every control; Space or Return presses it.
+    focusPolicy: Qt.StrongFocus
+    Keys.onReturnPressed: if (enabled) clicked()
+    Keys.onEnterPressed: if (enabled) clicked()
 
     ToolTip.visible: helpText !== "" && hovered
     ToolTip.delay: 600
     ToolTip.text: helpText
+    Accessible.role: Accessible.Button
     Accessible.name: helpText !== "" ? helpText : text
 
     HoverHandler {
         cursorShape: button.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+    }
+
+    FocusRing {
+        cornerRadius: button.look === "task" ? 8 : 6
     }
 
     background: Rectangle {

@@ -1,11 +1,18 @@
 import QtQuick
 import QtQuick.Controls.Basic
 
-// A menu entry that shows its command's shortcut ("Ctrl+S") at its trailing edge.
+// A menu entry that shows its command's shortcut ("Ctrl+S") at its trailing edge. A command whose
+// keys another control owns names them in `shortcutText` instead of binding them.
 MenuItem {
     id: item
 
-    readonly property string shortcutLabel: action && action.shortcut ? String(action.shortcut) : ""
+    readonly property string shortcutLabel: {
+        if (!action)
+            return "";
+        if (action.shortcutText !== undefined)
+            return action.shortcutText;
+        return action.shortcut ? String(action.shortcut) : "";
+    }
 
     contentItem: Item {
         implicitWidth: title.implicitWidth + (item.shortcutLabel ? keys.implicitWidth + 32 : 0)

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import Kestrava
 
@@ -136,10 +137,14 @@ Item {
         }
     }
 
+    // The one notice card. It lies in the window's overlay above every popup, so it shows over
+    // the settings sheet too without a second card drawn inside the sheet.
     ToastBanner {
-        anchors.top: parent.top
-        anchors.left: parent.left
-        anchors.right: parent.right
+        parent: T.Overlay.overlay
+        z: 1000
+        anchors.top: parent ? parent.top : undefined
+        anchors.left: parent ? parent.left : undefined
+        anchors.right: parent ? parent.right : undefined
     }
 
     SettingsSheet {}

@@ -11,8 +11,6 @@ Item {
 
     property bool sizeFieldFocused: false
     property bool baseNameFocused: false
-    // Whether the bar answers Ctrl+S itself; off where a window menu command carries it.
-    property bool handlesShortcut: true
 
     readonly property string task: Session.resolvedTask
     readonly property bool converting: Session.isConverting
@@ -42,8 +40,10 @@ Item {
         }
     }
 
+    // The window's only owner of Ctrl+S. The menu's Convert command shows the keys but does not
+    // bind them: two bindings of one sequence make Qt treat every press as ambiguous.
     Shortcut {
-        enabled: bar.handlesShortcut
+        objectName: "primaryShortcut"
         sequence: "Ctrl+S"
         context: Qt.WindowShortcut
         onActivated: bar.pressPrimary()
@@ -262,6 +262,9 @@ Item {
                     }
                     Session.renameBaseName = kept;
                 }
+                activeFocusOnTab: true
+                Accessible.role: Accessible.EditableText
+                Accessible.name: "Base name"
                 onActiveFocusChanged: bar.baseNameFocused = activeFocus
                 Keys.onReturnPressed: focus = false
                 Keys.onEscapePressed: focus = false

@@ -6,6 +6,18 @@ import Kestrava
 Item {
     id: zone
 
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: "Add files: drop photos, videos, PDFs, or a folder, or click to browse"
+    Accessible.onPressAction: if (zone.canAdd) Session.addFiles()
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            if (zone.canAdd)
+                Session.addFiles();
+            event.accepted = true;
+        }
+    }
+
     readonly property bool canAdd: !Session.isPickingFiles && !Session.isConverting
     readonly property bool isHovered: hover.hovered && canAdd
     readonly property bool lit: isHovered || Session.dropTargeted
@@ -55,6 +67,11 @@ Item {
                 color: Theme.muted
             }
         }
+    }
+
+    FocusRing {
+        anchors.margins: 2
+        cornerRadius: 10
     }
 
     HoverHandler {

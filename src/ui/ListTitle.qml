@@ -11,7 +11,7 @@ Row {
     spacing: 6
     clip: true
 
-    Accessible.role: Accessible.StaticText
+    Accessible.role: Accessible.Heading
     Accessible.name: destination ? title + " → " + destination : title
 
     Text {

@@ -18,6 +18,7 @@ ApplicationWindow {
 
     // The commands, with their shortcuts and the states in which they cannot run.
     readonly property alias addFilesAction: addFilesAction
+    readonly property alias addFolderAction: addFolderAction
     readonly property alias convertAction: convertAction
     readonly property alias stopAction: stopAction
     readonly property alias clearListAction: clearListAction
@@ -32,10 +33,19 @@ ApplicationWindow {
         enabled: !Session.isPickingFiles && !Session.isConverting
         onTriggered: Session.addFiles()
     }
+    // Desktop dialogs pick files or a folder, never both at once: folders have their own panel.
+    Action {
+        id: addFolderAction
+        text: "Add Folder…"
+        shortcut: "Ctrl+Shift+O"
+        enabled: !Session.isPickingFiles && !Session.isConverting
+        onTriggered: Session.addFolder()
+    }
     Action {
         id: convertAction
         text: "Convert"
-        shortcut: "Ctrl+S"
+        // Shown in the menu only: the controls bar owns Ctrl+S, so that it also stops a run.
+        property string shortcutText: "Ctrl+S"
         enabled: !Session.isConverting && Session.canPressConvert
         onTriggered: Session.startConversion()
     }
@@ -83,6 +93,7 @@ ApplicationWindow {
         Menu {
             title: "&File"
             CommandMenuItem { action: addFilesAction }
+            CommandMenuItem { action: addFolderAction }
             MenuSeparator {}
             CommandMenuItem { action: convertAction }
             CommandMenuItem { action: stopAction }

@@ -1,8 +1,10 @@
 import QtQuick
+import Qt5Compat.GraphicalEffects
 import Kestrava
 
 // The card a run of rows sits on: a rounded panel in the fill colour, tinted and outlined in the
-// accent colour while files are dragged over it. The content is clipped to the panel.
+// accent colour while files are dragged over it. The content is clipped to the panel's rounded
+// shape, so a hovered first or last row tints no square corner past the border.
 Item {
     id: card
 
@@ -23,6 +25,18 @@ Item {
         anchors.fill: parent
         anchors.margins: 1
         clip: true
+        layer.enabled: true
+        layer.effect: OpacityMask {
+            maskSource: bodyShape
+        }
+    }
+
+    // The body's shape: the panel's, inset by its border.
+    Rectangle {
+        id: bodyShape
+        anchors.fill: body
+        radius: panel.radius - 1
+        visible: false
     }
 
     Rectangle {

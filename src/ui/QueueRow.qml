@@ -36,6 +36,8 @@ Item {
     property bool showsDivider: true
     property bool subtitleMode: false
     property bool subtitleEnabled: true
+    // The row the list's arrow keys are on, while the list has the keyboard focus.
+    property bool isKeyboardCurrent: false
     readonly property int position: positionOffset + index + 1
     readonly property bool rowSubtitleMode: subtitleMode && kind === "video"
     readonly property bool isSubtitleTargeted: Session.subtitleHoverItemID === itemID
@@ -46,6 +48,10 @@ Item {
     signal contextMenuRequested(real x, real y)
 
     implicitHeight: content.implicitHeight + 16
+
+    Accessible.role: Accessible.ListItem
+    Accessible.name: name + ", " + folder + (status !== "queued" ? ", " + status : "")
+    Accessible.description: message
     width: ListView.view ? ListView.view.width : (parent ? parent.width : implicitWidth)
 
     HoverHandler {
@@ -55,6 +61,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         color: row.isSubtitleTargeted ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.14)
+                                      : row.isKeyboardCurrent ? Theme.faded(Theme.accent, 0.12)
                                       : (row.isHovered ? Theme.hover : "transparent")
         Behavior on color {
             ColorAnimation { duration: row.isSubtitleTargeted ? 160 : 120; easing.type: Easing.OutCubic }
@@ -214,7 +221,10 @@ Item {
                 font.pixelSize: 11
                 elide: Text.ElideMiddle
                 maximumLineCount: 1
-                ToolTip.visible: truncated && folderHover.hovered
+                // The whole path is the help text always, cut or not: the line names only
+                // where the file lies, and a person may want to read or check all of it.
+                ToolTip.visible: folderHover.hovered
+                ToolTip.delay: 600
                 ToolTip.text: row.folder
                 HoverHandler { id: folderHover }
             }

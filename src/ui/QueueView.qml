@@ -17,14 +17,10 @@ Item {
     // The gap between two cards.
     readonly property int cardSpacing: 12
 
-    // Asks the desktop's file viewer to show these files selected. Without a handler the folder
-    // of the first file is opened.
-    signal revealRequested(var paths)
-
+    // Asks the desktop's file viewer to show these files selected; the session's viewer falls
+    // back to opening their folder where the desktop cannot select files.
     function reveal(paths) {
-        revealRequested(paths);
-        if (paths.length > 0)
-            Qt.openUrlExternally(Qt.url("file://" + paths[0].substring(0, paths[0].lastIndexOf("/") + 1)));
+        Session.revealFiles(paths);
     }
 
     function showRowMenu(row, x, y) {
@@ -32,6 +28,8 @@ Item {
         rowMenu.original = row.url;
         rowMenu.outputs = row.outputs;
         rowMenu.busy = row.busy;
+        rowMenu.subtitleRow = row.rowSubtitleMode;
+        rowMenu.hasSubtitle = row.subtitleName !== "";
         rowMenu.popup(row, x, y);
     }
 
@@ -52,6 +50,28 @@ Item {
             anchors.fill: parent
             model: view.grouped ? null : allRows
             reuseItems: true
+            // One Tab stop for the whole list: the arrows move between rows, Delete removes the
+            // current row, and the Menu key or Shift+F10 opens its menu.
+            activeFocusOnTab: true
+            keyNavigationEnabled: true
+            highlightMoveDuration: 0
+            currentIndex: -1
+            Accessible.role: Accessible.List
+            Accessible.name: "Files"
+            onActiveFocusChanged: if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
+            Keys.onPressed: event => {
+                const row = currentItem;
+                if (!row)
+                    return;
+                if (event.key === Qt.Key_Delete || event.key === Qt.Key_Backspace) {
+                    if (!row.busy)
+                        Session.removeItem(row.itemID);
+                    event.accepted = true;
+                } else if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
+                    view.showRowMenu(row, 40, row.height / 2);
+                    event.accepted = true;
+                }
+            }
             boundsBehavior: Flickable.StopAtBounds
             // Shown whenever there is more to scroll to; a list that fits has nothing to show.
             ScrollBar.vertical: ScrollBar {
@@ -60,6 +80,7 @@ Item {
             }
             delegate: QueueRow {
                 id: plainRow
+                isKeyboardCurrent: list.activeFocus && ListView.isCurrentItem
                 showsDivider: index < list.count - 1
                 subtitleMode: view.subtitleMode
                 subtitleEnabled: view.subtitleEnabled
@@ -156,19 +177,46 @@ Item {
         property string original
         property var outputs: []
         property bool busy: false
+        // On a video row while adding subtitles: the row's "+" and "×" for keyboard users.
+        property bool subtitleRow: false
+        property bool hasSubtitle: false
 
         MenuItem {
+            objectName: "addSubtitleItem"
+            text: rowMenu.hasSubtitle ? "Replace Subtitle…" : "Add Subtitle…"
+            visible: rowMenu.subtitleRow
+            height: visible ? implicitHeight : 0
+            enabled: view.subtitleEnabled
+            onTriggered: Session.pickSubtitle(rowMenu.itemID)
+        }
+        MenuItem {
+            objectName: "removeSubtitleItem"
+            text: "Remove Subtitle"
+            visible: rowMenu.subtitleRow && rowMenu.hasSubtitle
+            height: visible ? implicitHeight : 0
+            enabled: view.subtitleEnabled
+            onTriggered: Session.clearSubtitle(rowMenu.itemID)
+        }
+        MenuSeparator {
+            visible: rowMenu.subtitleRow
+            height: visible ? implicitHeight : 0
+        }
+
+        MenuItem {
+            objectName: "revealOutputItem"
             text: "Reveal Output"
             visible: rowMenu.outputs.length > 0
             height: visible ? implicitHeight : 0
             onTriggered: view.reveal(rowMenu.outputs)
         }
         MenuItem {
+            objectName: "revealOriginalItem"
             text: "Reveal Original"
             onTriggered: view.reveal([rowMenu.original])
         }
         MenuSeparator {}
         MenuItem {
+            objectName: "removeItem"
             text: "Remove"
             enabled: !rowMenu.busy
             onTriggered: Session.removeItem(rowMenu.itemID)

@@ -10,6 +10,12 @@ AbstractButton {
     padding: 2
     opacity: enabled ? (pressed ? 0.6 : 1) : 0.45
 
+    focusPolicy: Qt.StrongFocus
+    Keys.onReturnPressed: if (enabled) clicked()
+    Keys.onEnterPressed: if (enabled) clicked()
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+
     contentItem: Text {
         text: button.text
         font: button.font
@@ -19,5 +25,8 @@ AbstractButton {
 
     PointingHand {
         handEnabled: button.enabled
+    }
+    FocusRing {
+        cornerRadius: 4
     }
 }

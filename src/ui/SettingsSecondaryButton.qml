@@ -14,6 +14,12 @@ AbstractButton {
     implicitWidth: contentItem.implicitWidth + leftPadding + rightPadding
     opacity: !enabled ? 0.45 : pressed ? 0.72 : 1
 
+    focusPolicy: Qt.StrongFocus
+    Keys.onReturnPressed: if (enabled) clicked()
+    Keys.onEnterPressed: if (enabled) clicked()
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+
     Behavior on opacity { NumberAnimation { duration: 120; easing.type: Easing.OutQuad } }
 
     contentItem: Text {
@@ -35,5 +41,8 @@ AbstractButton {
     HoverHandler {
         id: hover
         cursorShape: Qt.PointingHandCursor
+    }
+    FocusRing {
+        cornerRadius: 7
     }
 }

@@ -14,8 +14,10 @@ Popup {
     objectName: "settingsSheet"
     parent: T.Overlay.overlay
     anchors.centerIn: parent
-    width: 520
-    height: 468
+    // Fixed size, but never larger than the window less a small margin, so that it lies whole
+    // inside a window at its minimum size; the pages scroll.
+    width: Math.min(520, parent ? parent.width - 12 : 520)
+    height: Math.min(468, parent ? parent.height - 12 : 468)
     padding: 20
     modal: true
     focus: true
@@ -197,13 +199,5 @@ Popup {
             }
         }
 
-        ToastBanner {
-            anchors.top: parent.top
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.topMargin: -sheet.topPadding
-            anchors.leftMargin: -sheet.leftPadding
-            anchors.rightMargin: -sheet.rightPadding
-        }
     }
 }

@@ -46,7 +46,15 @@ Switch {
         verticalAlignment: Text.AlignVCenter
     }
 
+    Accessible.role: Accessible.CheckBox
+    Accessible.name: text
+    Accessible.checkable: true
+    Accessible.checked: checked
+
     PointingHand {
         handEnabled: control.enabled
+    }
+    FocusRing {
+        cornerRadius: 9
     }
 }

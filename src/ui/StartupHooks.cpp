@@ -1,6 +1,7 @@
 #include "StartupHooks.h"
 
 #include "AppState.h"
+#include "ControlDump.h"
 #include "MediaKind.h"
 
 #include <QCoreApplication>
@@ -83,6 +84,7 @@ void StartupHooks::apply(AppState &session, QQmlApplicationEngine &engine)
         reportFirstFrame(engine);
     }
     openTaskWhenRead(session);
+    ControlDump::startIfRequested();
     if (const QString page = qEnvironmentVariable("KESTRAVA_SHOW_SETTINGS"); !page.isEmpty()) {
         session.setSettingsPage(page == QLatin1String("connection") ? SettingsPage::connection
                                                                      : SettingsPage::general);

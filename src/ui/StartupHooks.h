@@ -14,6 +14,8 @@ class QQmlApplicationEngine;
 //                                      instead of 1 opens them on the AI connection page)
 //   KESTRAVA_FIRST_FRAME=1             prints "first-frame <ms>" (CLOCK_MONOTONIC milliseconds)
 //                                      when the main window has shown its first frame, then quits
+//   KESTRAVA_DUMP_CONTROLS=<file>      keeps <file> listing the visible named controls and where
+//                                      they are on screen (ControlDump), for the walk-through
 namespace StartupHooks {
 
 // Call once after the main window is loaded and the start paths were handed to the session.

@@ -30,6 +30,9 @@ TextInput {
     font.pixelSize: 13
     font.weight: Font.Medium
     selectByMouse: true
+    activeFocusOnTab: true
+    Accessible.role: Accessible.EditableText
+    Accessible.name: "Target size"
 
     onTextEdited: {
         const clean = TaskControls.sanitizedTargetSize(text);

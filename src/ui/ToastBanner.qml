@@ -79,6 +79,8 @@ Item {
         Rectangle {
             id: card
             objectName: "toastCard"
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: banner.shownText
 
             width: Math.min(holder.maxWidth, row.implicitWidth + 2 * 14)
             height: row.implicitHeight + 2 * 12

@@ -6,8 +6,11 @@
 #include "OutsideClickResign.h"
 #include "ToastClickMonitor.h"
 
+#include <QMetaMethod>
 #include <QPointer>
 #include <QQmlEngine>
+#include <QTimer>
+#include <memory>
 
 namespace {
 
@@ -18,6 +21,38 @@ QPointer<AppDelegate> currentDelegate;
 // only when it first opens, possibly after another engine was prepared, so each engine keeps
 // its own.
 constexpr char kAssistantProperty[] = "kestravaAssistant";
+
+// The assistant endpoint's failure (for instance every port taken) is told in the main window
+// too, not only on the settings page: each new error text becomes an error toast. The service is
+// typed only as a QObject here, so its change signal is relayed through a zero-delay timer, whose
+// slot can take it, and read once the signal's turn is over.
+void showAssistantErrors(QQmlEngine &engine, QObject &assistant, QPointer<AppState> target)
+{
+    const QMetaObject *type = assistant.metaObject();
+    const int property = type->indexOfProperty("lastError");
+    if (property < 0 || !type->property(property).hasNotifySignal()) {
+        return;
+    }
+    auto *relay = new QTimer(&engine);
+    relay->setSingleShot(true);
+    relay->setInterval(0);
+    const QMetaMethod start = relay->metaObject()->method(relay->metaObject()->indexOfSlot("start()"));
+    QObject::connect(&assistant, type->property(property).notifySignal(), relay, start);
+    auto shown = std::make_shared<QString>();
+    QPointer<QObject> service(&assistant);
+    QObject::connect(relay, &QTimer::timeout, relay, [service, target, shown] {
+        const QString error = service ? service->property("lastError").toString() : QString();
+        if (error == *shown) {
+            return;
+        }
+        *shown = error;
+        if (!error.isEmpty() && target) {
+            target->showToast(error, true);
+        }
+    });
+    // An error from before the window was set up is shown too.
+    relay->start();
+}
 
 } // namespace
 
@@ -63,4 +98,7 @@ void WindowSetup::prepare(QQmlEngine &engine, AppState &session, AppDelegate &de
         },
         &engine);
     new OutsideClickResign(&engine);
+    if (assistant != nullptr) {
+        showAssistantErrors(engine, *assistant, target);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "FixtureTree.h"
 #include "FolderPicker.h"
+#include "MediaKind.h"
 #include "QFileDialogPresenter.h"
 
 #include <QApplication>
@@ -76,6 +77,10 @@ void FolderPickerTest::panelsAreSetUp_data()
                            << "Add"
                            << "Drop in photos, videos, PDFs, or folders."
                            << QList<bool>{true, true, true, false};
+    QTest::addRow("media folder") << FolderPicker::mediaFolderRequest() << "Add Folder"
+                                  << "Add"
+                                  << "Choose a folder of photos, videos, or PDFs."
+                                  << QList<bool>{false, true, false, false};
 }
 
 void FolderPickerTest::panelsAreSetUp()
@@ -92,10 +97,19 @@ void FolderPickerTest::panelsAreSetUp()
     QCOMPARE((QList<bool>{request.canChooseFiles, request.canChooseDirectories,
                           request.allowsMultipleSelection, request.canCreateDirectories}),
              flags);
-    const QStringList expectedExtensions = title == QLatin1String("Add Subtitle")
-                                               ? QStringList{"srt", "ass", "ssa", "vtt", "sub", "sbv"}
-                                               : QStringList{};
-    QCOMPARE(request.allowedExtensions, expectedExtensions);
+    if (title == QLatin1String("Add Subtitle")) {
+        QCOMPARE(request.allowedExtensions, (QStringList{"srt", "ass", "ssa", "vtt", "sub", "sbv"}));
+    } else if (title == QLatin1String("Add Media")) {
+        // Every kind the list accepts, and nothing else.
+        for (const char *name : {"a.jpg", "a.heic", "a.mov", "a.mkv", "a.pdf"}) {
+            QVERIFY2(request.allowedExtensions.contains(lowercasedExtension(QString::fromLatin1(name))),
+                     name);
+        }
+        QVERIFY(!request.allowedExtensions.contains(QStringLiteral("srt")));
+        QVERIFY(request.offersAllFiles);
+    } else {
+        QCOMPARE(request.allowedExtensions, QStringList{});
+    }
 }
 
 void FolderPickerTest::answersBecomeResults()
@@ -157,6 +171,17 @@ void FolderPickerTest::fileDialogIsConfiguredFromTheRequest()
     QFileDialog media;
     QFileDialogPresenter::configure(media, FolderPicker::mediaRequest());
     QCOMPARE(media.fileMode(), QFileDialog::ExistingFiles);
+    const QStringList filters = media.nameFilters();
+    QCOMPARE(filters.size(), 2);
+    QVERIFY(filters.first().startsWith(QStringLiteral("Photos, videos and PDFs (*.jpg *.jpeg ")));
+    QVERIFY(filters.first().contains(QStringLiteral(" *.mp4 ")));
+    QVERIFY(filters.first().endsWith(QStringLiteral(" *.pdf)")));
+    QCOMPARE(filters.last(), QStringLiteral("All files (*)"));
+
+    QFileDialog folder;
+    QFileDialogPresenter::configure(folder, FolderPicker::mediaFolderRequest());
+    QCOMPARE(folder.fileMode(), QFileDialog::Directory);
+    QCOMPARE(folder.windowTitle(), QStringLiteral("Add Folder"));
 }
 
 void FolderPickerTest::fileDialogAnswersTheWaitingTask()

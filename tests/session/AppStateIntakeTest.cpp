@@ -325,6 +325,13 @@ void AppStateIntakeTest::addFromPanel()
     QCOMPARE(picking.size(), 2);
     QVERIFY(!state.isPickingFiles());
     QCOMPARE(displayPaths(state), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.png")}));
+
+    // "Add Folder…" shows the folder panel.
+    state.clearQueue();
+    QCoro::waitFor(state.addFromPanel(true));
+    QCOMPARE(presenter->presented, 2);
+    QCOMPARE(presenter->lastRequest.title, QStringLiteral("Add Folder"));
+    QVERIFY(!presenter->lastRequest.canChooseFiles);
 }
 
 void AppStateIntakeTest::addFromPanelCancelled()

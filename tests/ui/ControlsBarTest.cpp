@@ -384,3 +384,173 @@ void ControlsBarTest::selectFieldClosesWithoutChangingWhenDisabled()
     QCOMPARE(field->property("selection").toString(), QStringLiteral("a"));
     QVERIFY_NO_QML_WARNINGS();
 }
+
+namespace {
+
+// A field with `count` options ("Option 1", …) at a place in a window of its own; picking an
+// option selects it, as the bar does through the session.
+std::unique_ptr<QObject> makeField(int count, qreal x, qreal y)
+{
+    QByteArray qml = R"(Item {
+        property alias field: field
+        SelectField {
+            id: field
+            objectName: "field"
+            x: %1
+            y: %2
+            placeholder: "Format"
+            options: {
+                const list = [];
+                for (let i = 1; i <= %3; ++i)
+                    list.push({ value: "o" + i, title: (i === 3 ? "Png " : "Option ") + i });
+                return list;
+            }
+            onPicked: value => selection = value
+        }
+    })";
+    qml.replace("%1", QByteArray::number(x))
+        .replace("%2", QByteArray::number(y))
+        .replace("%3", QByteArray::number(count));
+    return QmlHarness::instance().create(qml);
+}
+
+// The open panel of a field: the list of its rows, and the panel around it, in window points.
+QQuickItem *menuList(QQuickWindow *window)
+{
+    for (QObject *object : findAllNamed(window->contentItem(), QStringLiteral("selectMenuList"))) {
+        auto *list = qobject_cast<QQuickItem *>(object);
+        if (list && list->isVisible()) {
+            return list;
+        }
+    }
+    return nullptr;
+}
+
+QRectF sceneRect(QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+} // namespace
+
+void ControlsBarTest::selectMenuLiesInsideTheWindow_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QPointF>("at");
+    QTest::addColumn<bool>("upward");
+    QTest::addColumn<bool>("scrolls");
+
+    QTest::addRow("room below") << 3 << QPointF(20, 20) << false << false;
+    QTest::addRow("near the bottom") << 3 << QPointF(20, 260) << true << false;
+    QTest::addRow("at the right edge") << 3 << QPointF(380, 260) << true << false;
+    QTest::addRow("longer than the window") << 40 << QPointF(20, 100) << false << true;
+    QTest::addRow("long, low in the window") << 40 << QPointF(20, 200) << true << true;
+}
+
+void ControlsBarTest::selectMenuLiesInsideTheWindow()
+{
+    QFETCH(int, count);
+    QFETCH(QPointF, at);
+    QFETCH(bool, upward);
+    QFETCH(bool, scrolls);
+
+    auto holder = makeField(count, at.x(), at.y());
+    QVERIFY(holder);
+    QQuickWindow *window = QmlHarness::instance().show(qobject_cast<QQuickItem *>(holder.get()), 500, 300);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto *field = qobject_cast<QQuickItem *>(findNamed(holder.get(), QStringLiteral("field")));
+    QVERIFY(field);
+    const QPoint centre = field->mapToScene({field->width() / 2, field->height() / 2}).toPoint();
+
+    // A click opens the panel, whole inside the window and on the side with room.
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre);
+    QTRY_VERIFY(field->property("isOpen").toBool());
+    QQuickItem *list = menuList(window);
+    QVERIFY(list);
+    const QRectF panel = sceneRect(list->parentItem());
+    const QRectF inside(0, 0, window->width(), window->height());
+    QVERIFY2(inside.contains(panel), qPrintable(QStringLiteral("panel at %1,%2 %3x%4")
+                                                    .arg(panel.x())
+                                                    .arg(panel.y())
+                                                    .arg(panel.width())
+                                                    .arg(panel.height())));
+    QCOMPARE(field->property("opensUpward").toBool(), upward);
+    QVERIFY(!panel.intersects(sceneRect(field)));
+    QCOMPARE(list->property("contentHeight").toReal() > list->height() + 1, scrolls);
+
+    // A row picked with the mouse is chosen and closes the panel.
+    QQuickItem *firstRow = nullptr;
+    for (QQuickItem *child : list->property("contentItem").value<QQuickItem *>()->childItems()) {
+        if (child->property("index").toInt() == 0 && child->isVisible()) {
+            firstRow = child;
+        }
+    }
+    if (!scrolls) {
+        QVERIFY(firstRow);
+        QTest::mouseClick(window, Qt::LeftButton, {},
+                          firstRow->mapToScene({10, firstRow->height() / 2}).toPoint());
+        QTRY_VERIFY(!field->property("isOpen").toBool());
+        QCOMPARE(field->property("selection").toString(), QStringLiteral("o1"));
+    } else {
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!field->property("isOpen").toBool());
+    }
+
+    // A second click on the field closes the panel it opened, instead of opening it again.
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre);
+    QTRY_VERIFY(field->property("isOpen").toBool());
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre);
+    QTRY_VERIFY(!field->property("isOpen").toBool());
+    QTest::qWait(50);
+    QVERIFY(!field->property("isOpen").toBool());
+    QVERIFY_NO_QML_WARNINGS();
+}
+
+void ControlsBarTest::selectFieldWorksFromTheKeyboard()
+{
+    auto holder = makeField(5, 20, 20);
+    QVERIFY(holder);
+    QQuickWindow *window = QmlHarness::instance().show(qobject_cast<QQuickItem *>(holder.get()), 400, 300);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    auto *field = qobject_cast<QQuickItem *>(findNamed(holder.get(), QStringLiteral("field")));
+    QVERIFY(field->activeFocusOnTab());
+    field->forceActiveFocus(Qt::TabFocusReason);
+    QVERIFY(field->hasActiveFocus());
+
+    // Space opens; the arrows move; Return chooses and closes, leaving the focus on the field.
+    QTest::keyClick(window, Qt::Key_Space);
+    QTRY_VERIFY(field->property("isOpen").toBool());
+    QTest::keyClick(window, Qt::Key_Down);
+    QTest::keyClick(window, Qt::Key_Down);
+    QTest::keyClick(window, Qt::Key_Up);
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_VERIFY(!field->property("isOpen").toBool());
+    QCOMPARE(field->property("selection").toString(), QStringLiteral("o2"));
+    QTRY_VERIFY(field->hasActiveFocus());
+
+    // Escape closes without a change; Alt+Down opens too.
+    QTest::keyClick(window, Qt::Key_Down, Qt::AltModifier);
+    QTRY_VERIFY(field->property("isOpen").toBool());
+    QTest::keyClick(window, Qt::Key_End);
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY(!field->property("isOpen").toBool());
+    QCOMPARE(field->property("selection").toString(), QStringLiteral("o2"));
+
+    // Typing a title's first letters moves to it, open or closed.
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_VERIFY(field->property("isOpen").toBool());
+    QTest::keyClick(window, 'p');
+    QTest::keyClick(window, 'n');
+    QTest::keyClick(window, Qt::Key_Enter);
+    QTRY_VERIFY(!field->property("isOpen").toBool());
+    QCOMPARE(field->property("selection").toString(), QStringLiteral("o3"));
+    QTest::qWait(1100);
+    QTest::keyClick(window, 'o');
+    QCOMPARE(field->property("selection").toString(), QStringLiteral("o4"));
+    // Down and Up on the closed field step the choice.
+    QTest::keyClick(window, Qt::Key_Up);
+    QCOMPARE(field->property("selection").toString(), QStringLiteral("o3"));
+    QVERIFY_NO_QML_WARNINGS();
+}

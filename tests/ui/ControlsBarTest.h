@@ -23,4 +23,7 @@ private Q_SLOTS:
     void progressLabelTexts();
     void targetSizeFieldKeepsOnlyANumber();
     void selectFieldClosesWithoutChangingWhenDisabled();
+    void selectMenuLiesInsideTheWindow_data();
+    void selectMenuLiesInsideTheWindow();
+    void selectFieldWorksFromTheKeyboard();
 };

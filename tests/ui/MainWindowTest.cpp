@@ -163,6 +163,7 @@ void MainWindowTest::menuCommandsFollowTheSession()
     }
 
     QCOMPARE(enabled(m_harness->action("addFilesAction")), addFiles);
+    QCOMPARE(enabled(m_harness->action("addFolderAction")), addFiles);
     QCOMPARE(enabled(m_harness->action("convertAction")), convert);
     QCOMPARE(enabled(m_harness->action("stopAction")), stop);
     QCOMPARE(enabled(m_harness->action("clearListAction")), clearList);
@@ -189,6 +190,8 @@ void MainWindowTest::menuShowsShortcutsAsCtrl_data()
 
     QTest::addRow("add files") << QByteArray("addFilesAction") << "Add Files…"
                                << "Ctrl+O";
+    QTest::addRow("add folder") << QByteArray("addFolderAction") << "Add Folder…"
+                                << "Ctrl+Shift+O";
     QTest::addRow("convert") << QByteArray("convertAction") << "Convert"
                              << "Ctrl+S";
     QTest::addRow("stop") << QByteArray("stopAction") << "Stop"
@@ -211,7 +214,38 @@ void MainWindowTest::menuShowsShortcutsAsCtrl()
 
     QObject *command = m_harness->action(action.constData());
     QCOMPARE(textOf(command), title);
-    QCOMPARE(command->property("shortcut").toString(), shortcut);
+    // A command whose keys the controls bar owns names them without binding them.
+    const QVariant shown = command->property("shortcutText");
+    QCOMPARE(shown.isValid() ? shown.toString() : command->property("shortcut").toString(), shortcut);
+}
+
+void MainWindowTest::ctrlSPressesThePrimaryButtonEveryTime()
+{
+    AppState &session = m_harness->session();
+    addAndWait(session, writeFiles({QStringLiteral("a.jpg")}));
+    session.openTask(WorkTask::convert);
+    session.setProperty("selectedFormat", QStringLiteral("png"));
+    QVERIFY(session.canPressConvert());
+    QQuickWindow *window = m_harness->window();
+    window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QVERIFY(m_harness->waitForFrame());
+
+    // Two bindings of one sequence would make Qt swallow the press as ambiguous; the first press
+    // must start the run.
+    QSignalSpy runs(&session, &AppState::isConvertingChanged);
+    QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+    QTRY_VERIFY(runs.count() >= 1);
+    QTRY_VERIFY(!session.isConverting());
+    QVERIFY(session.items().first().status.state() != ItemStatus::Case::queued);
+
+    // With a run in progress the same keys stop it.
+    session.setNotice(std::nullopt);
+    session.setConverting(true);
+    QVERIFY(m_harness->waitForFrame());
+    QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(session.notice().value_or(QString()), QStringLiteral("Conversion stopped."));
+    session.setConverting(false);
 }
 
 void MainWindowTest::progressLabel_data()
@@ -248,6 +282,90 @@ void MainWindowTest::progressLabel()
     }
     QVERIFY(content != nullptr);
     QCOMPARE(call(content, "progressLabel", {scanning, progress, task, combiningPhotos}).toString(), label);
+}
+
+void MainWindowTest::menusLieInsideTheWindowAtEverySize_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("task");
+    QTest::addColumn<QString>("menu");
+
+    for (const QSize size : {QSize(720, 480), QSize(920, 640), QSize(1600, 1000)}) {
+        const QString at = QStringLiteral("%1x%2 ").arg(size.width()).arg(size.height());
+        QTest::addRow("%s", qPrintable(at + "format")) << size << "convert"
+                                                       << "formatMenu";
+        QTest::addRow("%s", qPrintable(at + "unit")) << size << "reduceSize"
+                                                     << "unitMenu";
+        QTest::addRow("%s", qPrintable(at + "crop")) << size << "crop"
+                                                     << "cropMenu";
+    }
+}
+
+void MainWindowTest::menusLieInsideTheWindowAtEverySize()
+{
+    QFETCH(QSize, size);
+    QFETCH(QString, task);
+    QFETCH(QString, menu);
+
+    AppState &session = m_harness->session();
+    addAndWait(session, writeFiles({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}));
+    session.openTask(task);
+    QQuickWindow *window = m_harness->window();
+    window->resize(size);
+    QVERIFY(m_harness->waitForFrame());
+    auto *field = qobject_cast<QQuickItem *>(m_harness->find(menu));
+    QVERIFY(field && field->isVisible());
+    QVERIFY(m_harness->waitForFrame());
+
+    QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(field));
+    QTRY_VERIFY(field->property("isOpen").toBool());
+    QVERIFY(m_harness->waitForFrame());
+    QQuickItem *list = nullptr;
+    // The panel is drawn in the window's popup layer but belongs to its field.
+    for (QQuickItem *candidate : field->findChildren<QQuickItem *>(QStringLiteral("selectMenuList"))) {
+        if (candidate->isVisible()) {
+            list = candidate;
+        }
+    }
+    QVERIFY(list);
+    const QQuickItem *panel = list->parentItem();
+    const QRectF shown = panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height()));
+    QVERIFY2(QRectF(0, 0, window->width(), window->height()).contains(shown),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(shown.x())
+                            .arg(shown.y())
+                            .arg(shown.width())
+                            .arg(shown.height())));
+    // The bar lies at the bottom: the panel opens upward, over the list.
+    QVERIFY(field->property("opensUpward").toBool());
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY(!field->property("isOpen").toBool());
+    window->resize(920, 640);
+}
+
+void MainWindowTest::toastIsDrawnOnceOverTheSettings()
+{
+    AppState &session = m_harness->session();
+    session.showToast(QStringLiteral("Could not start the assistant connection."), true);
+    session.setShowSettings(true);
+    QObject *sheet = m_harness->find(QStringLiteral("settingsSheet"));
+    QTRY_VERIFY(sheet->property("opened").toBool());
+    QVERIFY(m_harness->waitForFrame());
+
+    const QList<QQuickItem *> cards =
+        m_harness->window()->findChildren<QQuickItem *>(QStringLiteral("toastCard"));
+    QCOMPARE(cards.size(), 1);
+    QQuickItem *card = cards.first();
+    QTRY_VERIFY(card->isVisible());
+    // The card's banner and the sheet share the window's popup layer, the banner stacked above.
+    auto *sheetItem = qvariant_cast<QQuickItem *>(sheet->property("background"))->parentItem();
+    QQuickItem *banner = card;
+    while (banner != nullptr && banner->parentItem() != sheetItem->parentItem()) {
+        banner = banner->parentItem();
+    }
+    QVERIFY(banner != nullptr);
+    QVERIFY(banner->z() > sheetItem->z());
+    session.setShowSettings(false);
 }
 
 void MainWindowTest::toastStaysTwoSecondsThenLeavesAtAClick()

@@ -28,8 +28,12 @@ private Q_SLOTS:
     void menuCommandsFollowTheSession();
     void menuShowsShortcutsAsCtrl_data();
     void menuShowsShortcutsAsCtrl();
+    void ctrlSPressesThePrimaryButtonEveryTime();
     void progressLabel_data();
     void progressLabel();
+    void menusLieInsideTheWindowAtEverySize_data();
+    void menusLieInsideTheWindowAtEverySize();
+    void toastIsDrawnOnceOverTheSettings();
     void toastStaysTwoSecondsThenLeavesAtAClick();
     void clickOnAButtonActsAndDismisses();
     void drop_data();

@@ -1,16 +1,19 @@
 #include "QueueViewTest.h"
 
+#include "FileViewer.h"
 #include "FixtureTree.h"
 #include "QmlHarness.h"
 #include "QueueListModel.h"
 #include "SubtitleDropClaim.h"
 
 #include <QAbstractItemModelTester>
+#include <QCoro/QCoroTask>
 #include <QMimeData>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 
@@ -61,6 +64,15 @@ bool childShown(QObject *row, const QString &name)
     QObject *child = findNamed(row, name);
     return child && child->property("visible").toBool();
 }
+
+// Stands in for the desktop's file viewer and remembers what it was asked to show.
+class RecordingViewer : public FileViewer
+{
+public:
+    void showItems(const QStringList &paths) override { shown.append(paths); }
+
+    QList<QStringList> shown;
+};
 
 } // namespace
 
@@ -420,5 +432,40 @@ void QueueViewTest::scrollBarShowsOnlyWhenTheListOverflows()
     QVERIFY(bar);
     // ScrollBar.AlwaysOn is 2, ScrollBar.AlwaysOff 1.
     QTRY_COMPARE(bar->property("policy").toInt(), shown ? 2 : 1);
+    QVERIFY_NO_QML_WARNINGS();
+}
+
+void QueueViewTest::rowMenuRevealsTheOriginalThroughTheViewer()
+{
+    // A folder name that a hand-built file URL would cut at "#" or misread at "%".
+    QmlHarness &harness = QmlHarness::instance();
+    auto viewer = std::make_shared<RecordingViewer>();
+    harness.session().setFileViewer(viewer);
+    const QString path = FixtureTree::writeFile(FixtureTree::freshFolder(QStringLiteral("reveal")),
+                                                QStringLiteral("Holiday #1 50% off/a b.jpg"));
+    QCoro::waitFor(harness.session().ingest({path}));
+    auto view = harness.create("QueueView {}");
+    QVERIFY(view);
+    QQuickWindow *window = harness.show(qobject_cast<QQuickItem *>(view.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTRY_COMPARE(shownRows(view.get()).size(), 1);
+    QQuickItem *row = shownRows(view.get()).first();
+
+    // A right click opens the row's menu; a row without outputs offers no "Reveal Output".
+    QTest::mouseClick(window, Qt::RightButton, {}, row->mapToScene({40, row->height() / 2}).toPoint());
+    QObject *revealOutput = findNamed(view.get(), QStringLiteral("revealOutputItem"));
+    QObject *revealOriginal = findNamed(view.get(), QStringLiteral("revealOriginalItem"));
+    QVERIFY(revealOutput && revealOriginal);
+    QTRY_VERIFY(revealOriginal->property("visible").toBool());
+    QVERIFY(!revealOutput->property("visible").toBool());
+    // As the menu's own press does.
+    QMetaObject::invokeMethod(revealOriginal, "triggered");
+    QCOMPARE(viewer->shown, QList<QStringList>{QStringList{path}});
+
+    // File URLs are decoded and a file named twice is shown once.
+    viewer->shown.clear();
+    const QString url = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+    harness.session().revealFiles({url, path, QStringLiteral("relative/name.jpg")});
+    QCOMPARE(viewer->shown, QList<QStringList>{QStringList{path}});
     QVERIFY_NO_QML_WARNINGS();
 }

@@ -22,4 +22,5 @@ private Q_SLOTS:
     void namesThatFitAreShownWhole();
     void scrollBarShowsOnlyWhenTheListOverflows_data();
     void scrollBarShowsOnlyWhenTheListOverflows();
+    void rowMenuRevealsTheOriginalThroughTheViewer();
 };

@@ -203,6 +203,25 @@ void SettingsConnectionPageTest::statusBlockFollowsTheService()
     QCOMPARE(isShown(named(page, "copyURLButton")), !urlSetup.isEmpty());
 }
 
+void SettingsConnectionPageTest::endpointErrorBecomesAnErrorToast()
+{
+    AppState &session = m_harness->session();
+    const QString error = QStringLiteral("Could not listen on 127.0.0.1 (ports 47821 to 47840 are in use).");
+    m_assistant->show(error, error);
+    QTRY_VERIFY(session.toast().has_value());
+    QCOMPARE(session.toast()->text, error);
+    QVERIFY(session.toast()->isError);
+    // The same error announced again (another property of the service changed) is not a new
+    // notice; a cleared error leaves the toast to its own dismissal.
+    const QUuid shown = session.toast()->id;
+    m_assistant->show(error, error, QStringLiteral("x"));
+    QTest::qWait(20);
+    QCOMPARE(session.toast()->id, shown);
+    m_assistant->show(QStringLiteral("Off"));
+    QTest::qWait(20);
+    QCOMPARE(session.toast()->id, shown);
+}
+
 void SettingsConnectionPageTest::copyingMovesCopiedAndRevertsAfterItsOwnMoment()
 {
     QObject *page = openConnectionPage(*m_harness);

@@ -29,6 +29,7 @@ private Q_SLOTS:
 
     void statusBlockFollowsTheService_data();
     void statusBlockFollowsTheService();
+    void endpointErrorBecomesAnErrorToast();
     void copyingMovesCopiedAndRevertsAfterItsOwnMoment();
     void grantedFoldersListFollowsTheStore();
     void sectionsOpenAloneAndStartClosedEachTime();
