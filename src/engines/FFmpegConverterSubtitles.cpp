@@ -155,12 +155,11 @@ ConversionOutcome FFmpegConverter::extractMusic(const MediaItem &item, const QSt
     if (item.kind != MediaKind::video) {
         throw ConversionError::encodeFailed(QStringLiteral("Music can only be extracted from a video."));
     }
-    makeFolderFor(outputURL);
-    FileGuard temporary(OutputIO::temporaryFile(QStringLiteral("mp3")));
     const QString source = absolutePath(item.url);
     if (!isReadableFile(source)) {
         throw ConversionError::unreadableFile(lastPathComponent(item.url));
     }
+    FileGuard temporary(OutputIO::createBeside(outputURL));
     const FFmpegProbe::Result probe = probeMedia(source, stop);
     if (!probe.audioCodec) {
         throw ConversionError::encodeFailed(QStringLiteral("This video has no audio."));
@@ -170,9 +169,8 @@ ConversionOutcome FFmpegConverter::extractMusic(const MediaItem &item, const QSt
         runAttempts(musicAttempts(source, *probe.audioCodec), temporary.path(), work.path(), probe.duration,
                     onProgress, QStringLiteral("Video conversion failed."), stop);
     }
-    OutputIO::promoteBlocking(temporary.path(), outputURL, stop);
-    temporary.release();
-    return measuredOutcome(outputURL, onProgress);
+    const QString placed = OutputIO::promoteBlocking(temporary.release(), outputURL, stop);
+    return measuredOutcome(placed, onProgress);
 }
 
 QList<QStringList> FFmpegConverter::musicAttempts(const QString &source, const QString &audioCodec)

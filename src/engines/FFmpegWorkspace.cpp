@@ -34,9 +34,8 @@ FileGuard::~FileGuard()
 
 void FileGuard::reset(QString path)
 {
-    if (!m_path.isEmpty()) {
-        QFile::remove(m_path);
-    }
+    // discard also forgets the path in the output journal when it was a hidden output.
+    OutputIO::discard(m_path);
     m_path = std::move(path);
 }
 
