@@ -115,6 +115,12 @@ void DuplicateRulesTest::fingerprintEquality_data()
     QTest::addRow("one date absent") << FileFingerprint{5, {}} << FileFingerprint{5, year(2020)} << false;
     QTest::addRow("other size") << FileFingerprint{5, year(2020)} << FileFingerprint{6, year(2020)} << false;
     QTest::addRow("other date") << FileFingerprint{5, year(2020)} << FileFingerprint{5, year(2021)} << false;
+    QTest::addRow("other inode") << FileFingerprint{5, year(2020), 1, 7, 100}
+                                 << FileFingerprint{5, year(2020), 1, 8, 100} << false;
+    QTest::addRow("other device") << FileFingerprint{5, year(2020), 1, 7, 100}
+                                  << FileFingerprint{5, year(2020), 2, 7, 100} << false;
+    QTest::addRow("status changed") << FileFingerprint{5, year(2020), 1, 7, 100}
+                                    << FileFingerprint{5, year(2020), 1, 7, 101} << false;
 }
 
 void DuplicateRulesTest::fingerprintEquality()
