@@ -4,7 +4,9 @@
 # its single-instance socket, preferences and connection record touch nothing of the user's or of
 # another test's), waits for its connection record, and stops it on every exit path.
 #
-#   start_app EXECUTABLE   sets session_root, record, app_pid, app_port and app_token
+#   start_app EXECUTABLE [NAME=VALUE…]
+#                          sets session_root, record, app_pid, app_port and app_token; the
+#                          NAME=VALUE pairs are added to the application's environment only
 #   stop_app               ends the application and removes session_root (also run at exit)
 
 session_root=""
@@ -56,7 +58,7 @@ start_app() {
   unset DBUS_SESSION_BUS_ADDRESS APP_SANDBOX_CONTAINER_ID KESTRAVA_OPEN_PATHS
   record="$XDG_DATA_HOME/Kestrava Media Converter/mcp-connection.json"
 
-  "$executable" >"$session_root/app.log" 2>&1 &
+  env "${@:2}" "$executable" >"$session_root/app.log" 2>&1 &
   app_pid=$!
 
   # A sanitizer build loads its window slowly on a shared machine; 90 seconds is ample.
