@@ -420,8 +420,9 @@ void FFmpegConverter::encodePhoto(const QString &source, OutputFormat format, in
                                   const std::optional<PhotoCropBox> &box, const QString &path,
                                   std::stop_token stop) const
 {
+    const LiteralOutput output(path);
     runFFmpeg(QStringList{QStringLiteral("-i"), source} + photoEncodeArgs(format, quality, scale, box) +
-                  QStringList{path},
+                  QStringList{output.path()},
               stop);
 }
 

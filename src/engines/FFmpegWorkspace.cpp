@@ -44,6 +44,21 @@ QString FileGuard::release()
     return std::exchange(m_path, QString());
 }
 
+LiteralOutput::LiteralOutput(const QString &output)
+    : m_path(output)
+{
+    const QFileInfo info(output);
+    if (!info.absolutePath().contains(u'%')) {
+        return;
+    }
+    const QString link = OutputIO::temporaryFile(QStringLiteral("folder"));
+    if (!QFile::link(info.absolutePath(), link)) {
+        throw SystemError(QStringLiteral("Could not prepare %1 for writing.").arg(info.fileName()));
+    }
+    m_link.reset(link);
+    m_path = link + u'/' + info.fileName();
+}
+
 LiteralInput::LiteralInput(const QString &source)
     : m_path(source)
 {
