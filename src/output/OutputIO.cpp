@@ -163,7 +163,21 @@ Placed placeWithoutReplacing(const QString &from, const QString &to)
         ::unlink(source.constData());
         return Placed::done;
     }
-    return errno == EEXIST ? Placed::taken : Placed::failed;
+    if (errno == EEXIST) {
+        return Placed::taken;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) {
+        return Placed::failed;
+    }
+    // A file system with neither (some FUSE and network ones) gets a plain rename after a check
+    // that the name is free: the only way to place a file there at all, with a window of a few
+    // microseconds in which a new file under that name would be replaced.
+    struct stat status
+    {};
+    if (::lstat(target.constData(), &status) == 0) {
+        return Placed::taken;
+    }
+    return ::rename(source.constData(), target.constData()) == 0 ? Placed::done : Placed::failed;
 }
 
 // Runs blocking work on the thread pool and hands back its result, or rethrows its exception,
