@@ -1,11 +1,14 @@
 #include "AppDelegate.h"
+#include "AppPaths.h"
 #include "AppState.h"
 #include "LaunchArguments.h"
 #include "MCPService.h"
 #include "MCPStdioBridge.h"
 #include "MCPToolExecutor.h"
+#include "OutputJournal.h"
 #include "ProcessRunner.h"
 #include "QFileDialogPresenter.h"
+#include "QuitSignals.h"
 #include "SingleInstance.h"
 #include "SourceAccessStore.h"
 #include "StartupHooks.h"
@@ -151,6 +154,8 @@ int main(int argc, char *argv[])
     instance.listen();
 
     FFmpegReaper::terminateOwnedProcesses();
+    OutputJournal::start(AppPaths::applicationSupportFolder());
+    QuitSignals::install();
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { FFmpegReaper::terminateOwnedProcesses(); });
     // The session, and a run in progress, outlive the window; the tray or a second start brings
     // the window back.

@@ -366,7 +366,7 @@ QList<Entry> survey(const QList<DuplicateCandidate> &candidates, DuplicateScan &
         if (!freesSpaceWhenRemoved(listed)) {
             scan.linkedIDs.insert(candidate.id);
         }
-        scan.fingerprints.insert(candidate.id, FileFingerprint{attributes->bytes, attributes->modified});
+        scan.fingerprints.insert(candidate.id, fingerprintOf(*attributes));
         const bool isNew = seen.insert({attributes->device, attributes->inode}).second;
         if (isNew && attributes->bytes >= 1) {
             entries.append(Entry{candidate.id, *resolved, i, attributes->bytes, attributes->created});

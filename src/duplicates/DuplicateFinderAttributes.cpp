@@ -50,7 +50,17 @@ std::optional<FileAttributes> FileAttributes::read(const QString &path, Links li
     if (status.stx_mask & STATX_INO) {
         attributes.inode = status.stx_ino;
     }
+    if (status.stx_mask & STATX_CTIME) {
+        attributes.statusChanged = static_cast<qint64>(status.stx_ctime.tv_sec) * 1'000'000'000 +
+                                   static_cast<qint64>(status.stx_ctime.tv_nsec);
+    }
     return attributes;
+}
+
+FileFingerprint fingerprintOf(const FileAttributes &attributes)
+{
+    return FileFingerprint{attributes.bytes, attributes.modified, attributes.device, attributes.inode,
+                           attributes.statusChanged};
 }
 
 std::optional<QString> resolvedPath(const QString &path)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DuplicateScan.h"
+
 #include <QDateTime>
 #include <QString>
 #include <optional>
@@ -21,6 +23,8 @@ struct FileAttributes
     std::optional<quint64> linkCount;
     quint64 device = 0;
     quint64 inode = 0;
+    // The status-change time in nanoseconds since the epoch.
+    std::optional<qint64> statusChanged;
 
     enum class Links
     {
@@ -31,6 +35,9 @@ struct FileAttributes
     // The attributes of the file at `path`, or none when they cannot be read.
     static std::optional<FileAttributes> read(const QString &path, Links links);
 };
+
+// The fingerprint of a file whose attributes were read with links followed.
+FileFingerprint fingerprintOf(const FileAttributes &attributes);
 
 // The rule of `freesSpaceWhenRemoved` applied to attributes already read with the last link
 // kept: none counts as freeing space.

@@ -53,7 +53,7 @@ std::optional<FileFingerprint> fingerprint(const QString &url)
     if (!attributes) {
         return std::nullopt;
     }
-    return FileFingerprint{attributes->bytes, attributes->modified};
+    return fingerprintOf(*attributes);
 }
 
 bool freesSpaceWhenRemoved(const QString &url)

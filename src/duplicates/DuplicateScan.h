@@ -28,6 +28,13 @@ struct FileFingerprint
     // Last modification; absent when the file system did not report it. Two absent dates are
     // equal, an absent and a present one are not.
     std::optional<QDateTime> modified;
+    // The file's identity and its status-change time in nanoseconds. A file rewritten in place
+    // with its modification time set back keeps its size and date, but its status-change time
+    // moves on and cannot be set back by anyone; a file replaced by another under the same name
+    // has another inode.
+    quint64 device = 0;
+    quint64 inode = 0;
+    std::optional<qint64> statusChanged;
 
     friend bool operator==(const FileFingerprint &, const FileFingerprint &) = default;
 };

@@ -32,6 +32,19 @@ QCoro::Task<ConversionOutcome> runFFmpeg(FFmpegConverter converter, MediaItem it
     });
 }
 
+// Whether a failure was the destination's: another engine would write into the same full or
+// read-only folder, so no fallback is tried, and a stream copy never turns into a re-encode.
+bool isOutputNotWritable(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ConversionError &error) {
+        return error.errorCase() == ConversionError::Case::outputNotWritable;
+    } catch (...) {
+        return false;
+    }
+}
+
 } // namespace
 
 ConversionEngine::ConversionEngine()
@@ -138,7 +151,7 @@ QCoro::Task<ConversionOutcome> ConversionEngine::convertPhoto(MediaItem item, Ou
     }
 
     // A PDF is only ever written by the image pipeline.
-    if (format == OutputFormat::pdf) {
+    if (format == OutputFormat::pdf || isOutputNotWritable(photoFailure)) {
         std::rethrow_exception(photoFailure);
     }
     // A stop that arrived while the photo failed for another reason still ends the item: no
@@ -185,7 +198,7 @@ QCoro::Task<ConversionOutcome> ConversionEngine::convertVideo(MediaItem item, Ou
     if (FFmpegWorkspace::isCancellation(ffmpegFailure) || stop.stop_requested()) {
         throw ConversionError::cancelled();
     }
-    if (!exporterWrites(format)) {
+    if (!exporterWrites(format) || isOutputNotWritable(ffmpegFailure)) {
         std::rethrow_exception(ffmpegFailure);
     }
     auto fallback = VideoTranscoder::convert(std::move(item), format, std::move(outputURL), targetBytes,

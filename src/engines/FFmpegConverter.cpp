@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
+#include <cstdio>
 
 using namespace FFmpegWorkspace;
 
@@ -34,6 +35,24 @@ void report(const FFmpegConverter::ProgressHandler &onProgress, double fraction)
     if (onProgress) {
         onProgress(fraction);
     }
+}
+
+// Whether a failed ffmpeg attempt failed because its output could not be written.
+bool isOutputWriteFailure(const std::exception_ptr &failure, const QString &tempURL)
+{
+    QString message;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ConversionError &error) {
+        if (error.errorCase() == ConversionError::Case::outputNotWritable) {
+            return true;
+        }
+        message = error.errorDescription();
+    } catch (const std::exception &error) {
+        message = QString::fromUtf8(error.what());
+    } catch (...) {
+    }
+    return OutputIO::isOutputWriteFailure(QFileInfo(tempURL).absolutePath(), message);
 }
 
 // A finished encode held during the photo size search, removed when it is replaced or dropped.
@@ -93,13 +112,14 @@ ConversionOutcome FFmpegConverter::convert(const MediaItem &item, OutputFormat f
                                            const ProgressHandler &onProgress, std::stop_token stop) const
 {
     checkStop(stop);
-    makeFolderFor(outputURL);
-    FileGuard temporary(OutputIO::temporaryFile(format.fileExtension()));
-    const QString tempURL = temporary.path();
     const QString source = absolutePath(item.url);
     if (!isReadableFile(source)) {
         throw ConversionError::unreadableFile(lastPathComponent(item.url));
     }
+    // ffmpeg writes straight into a hidden file beside the final name, so the finished output is
+    // renamed into place instead of copied, whatever the size of the temporary folder.
+    FileGuard temporary(OutputIO::createBeside(outputURL));
+    const QString tempURL = temporary.path();
 
     std::optional<FFmpegProbe::Result> probe;
     if (item.kind != MediaKind::photo) {
@@ -131,12 +151,11 @@ ConversionOutcome FFmpegConverter::convert(const MediaItem &item, OutputFormat f
         }
     }
 
-    OutputIO::promoteBlocking(tempURL, outputURL, stop);
-    temporary.release();
+    const QString placed = OutputIO::promoteBlocking(temporary.release(), outputURL, stop);
     if (probe) {
-        writeSubtitleSidecars(source, outputURL, format, *probe, stop);
+        writeSubtitleSidecars(source, placed, format, *probe, stop);
     }
-    return measuredOutcome(outputURL, onProgress);
+    return measuredOutcome(placed, onProgress);
 }
 
 ConversionOutcome FFmpegConverter::measuredOutcome(const QString &outputURL,
@@ -234,6 +253,12 @@ void FFmpegConverter::runAttempts(const QList<QStringList> &attempts, const QStr
         }
         if (isCancellation(lastFailure)) {
             throw ConversionError::cancelled();
+        }
+        // A full, read-only or over-quota destination fails every later attempt the same way, and
+        // a stream copy must never quietly turn into a re-encode because the disk filled up.
+        if (isOutputWriteFailure(lastFailure, tempURL)) {
+            QFile::remove(tempURL);
+            throw ConversionError::outputNotWritable();
         }
         QFile::remove(tempURL);
     }
@@ -395,8 +420,9 @@ void FFmpegConverter::encodePhoto(const QString &source, OutputFormat format, in
                                   const std::optional<PhotoCropBox> &box, const QString &path,
                                   std::stop_token stop) const
 {
+    const LiteralOutput output(path);
     runFFmpeg(QStringList{QStringLiteral("-i"), source} + photoEncodeArgs(format, quality, scale, box) +
-                  QStringList{path},
+                  QStringList{output.path()},
               stop);
 }
 
@@ -409,8 +435,9 @@ void FFmpegConverter::convertPhotoToSize(const QString &source, OutputFormat for
     double scale = 1.0;
     const auto target = static_cast<double>(targetBytes);
 
+    // The trial encodes are as large as the output, so they are written beside it too.
     auto probeEncode = [&](int quality) {
-        HeldProbe probe{std::make_unique<FileGuard>(OutputIO::temporaryFile(format.fileExtension())), 0};
+        HeldProbe probe{std::make_unique<FileGuard>(OutputIO::createBeside(tempURL)), 0};
         encodePhoto(source, format, quality, scale, box, probe.file->path(), stop);
         probe.size = fileSize(probe.file->path());
         return probe;
@@ -472,6 +499,11 @@ void FFmpegConverter::convertPhotoToSize(const QString &source, OutputFormat for
     if (!chosen) {
         throw ConversionError::encodeFailed(QStringLiteral("Could not reach the requested photo size."));
     }
-    OutputIO::promoteBlocking(chosen.file->path(), tempURL, stop);
-    chosen.file->release();
+    // Both names are this conversion's own hidden files, so the chosen encode simply takes the
+    // place of the empty one.
+    if (::rename(QFile::encodeName(chosen.file->path()).constData(),
+                 QFile::encodeName(tempURL).constData()) != 0) {
+        throw ConversionError::outputNotWritable();
+    }
+    OutputIO::discard(chosen.file->release());
 }

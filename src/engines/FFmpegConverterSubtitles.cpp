@@ -10,29 +10,56 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <optional>
+#include <utility>
 
 using namespace FFmpegWorkspace;
 
 namespace {
 
-// One side file planned for a source subtitle stream.
+// One side file planned for a source subtitle stream. ffmpeg writes it under a hidden name
+// beside its final one, like every other output, and it is renamed into place when complete.
 struct Sidecar
 {
     int index = 0;
     QString path;
     QStringList codecArguments;
+    QString hidden;
 };
 
 QStringList sidecarOutput(const Sidecar &sidecar)
 {
     return QStringList{QStringLiteral("-map"), QStringLiteral("0:s:%1").arg(sidecar.index)} +
-           sidecar.codecArguments + QStringList{sidecar.path};
+           sidecar.codecArguments + QStringList{sidecar.hidden};
 }
 
-void removeAll(const QList<Sidecar> &sidecars)
+// Removes the hidden files of side files not placed yet, on every way out.
+struct HiddenSidecars
 {
-    for (const Sidecar &sidecar : sidecars) {
-        QFile::remove(sidecar.path);
+    QList<Sidecar> &sidecars;
+    ~HiddenSidecars()
+    {
+        for (const Sidecar &sidecar : sidecars) {
+            OutputIO::discard(sidecar.hidden);
+        }
+    }
+};
+
+// Renames a finished side file into place; returns its final path, or none when it could not be
+// placed (a side file is a bonus: the video itself is already in place).
+std::optional<QString> place(Sidecar &sidecar)
+{
+    try {
+        return OutputIO::promote(std::exchange(sidecar.hidden, QString()), sidecar.path);
+    } catch (const ConversionError &) {
+        return std::nullopt;
+    }
+}
+
+void removeAll(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        QFile::remove(path);
     }
 }
 
@@ -113,7 +140,17 @@ void FFmpegConverter::writeSubtitleSidecars(const QString &source, const QString
         const QString path = OutputNaming::uniqueURL(
             folder, SubtitlePreserve::sidecarFile(base, stream, index, total), reserved);
         reserved.insert(path);
-        sidecars.append(Sidecar{index, path, SubtitlePreserve::sidecarType(stream.codec).codecArguments});
+        sidecars.append(Sidecar{index, path, SubtitlePreserve::sidecarType(stream.codec).codecArguments, {}});
+    }
+    const HiddenSidecars hiddenGuard{sidecars};
+    try {
+        for (Sidecar &sidecar : sidecars) {
+            sidecar.hidden = OutputIO::createBeside(sidecar.path);
+        }
+    } catch (const ConversionError &) {
+        // The video is in place; side files that cannot be written are left out, as when ffmpeg
+        // cannot write them.
+        return;
     }
 
     const QStringList input = {QStringLiteral("-i"), source};
@@ -123,23 +160,26 @@ void FFmpegConverter::writeSubtitleSidecars(const QString &source, const QString
     }
     try {
         runFFmpeg(together, stop);
+        for (Sidecar &sidecar : sidecars) {
+            place(sidecar);
+        }
         return;
     } catch (...) {
-        removeAll(sidecars);
         if (isCancellation(std::current_exception())) {
             throw ConversionError::cancelled();
         }
     }
 
     // One stream that ffmpeg cannot write must not cost the others their side file.
-    QList<Sidecar> written;
-    for (const Sidecar &sidecar : std::as_const(sidecars)) {
+    QStringList written;
+    for (Sidecar &sidecar : sidecars) {
         try {
             checkStop(stop);
             runFFmpeg(input + sidecarOutput(sidecar), stop);
-            written.append(sidecar);
+            if (const std::optional<QString> placed = place(sidecar)) {
+                written.append(*placed);
+            }
         } catch (...) {
-            QFile::remove(sidecar.path);
             if (isCancellation(std::current_exception())) {
                 removeAll(written);
                 throw ConversionError::cancelled();
@@ -155,12 +195,11 @@ ConversionOutcome FFmpegConverter::extractMusic(const MediaItem &item, const QSt
     if (item.kind != MediaKind::video) {
         throw ConversionError::encodeFailed(QStringLiteral("Music can only be extracted from a video."));
     }
-    makeFolderFor(outputURL);
-    FileGuard temporary(OutputIO::temporaryFile(QStringLiteral("mp3")));
     const QString source = absolutePath(item.url);
     if (!isReadableFile(source)) {
         throw ConversionError::unreadableFile(lastPathComponent(item.url));
     }
+    FileGuard temporary(OutputIO::createBeside(outputURL));
     const FFmpegProbe::Result probe = probeMedia(source, stop);
     if (!probe.audioCodec) {
         throw ConversionError::encodeFailed(QStringLiteral("This video has no audio."));
@@ -170,9 +209,8 @@ ConversionOutcome FFmpegConverter::extractMusic(const MediaItem &item, const QSt
         runAttempts(musicAttempts(source, *probe.audioCodec), temporary.path(), work.path(), probe.duration,
                     onProgress, QStringLiteral("Video conversion failed."), stop);
     }
-    OutputIO::promoteBlocking(temporary.path(), outputURL, stop);
-    temporary.release();
-    return measuredOutcome(outputURL, onProgress);
+    const QString placed = OutputIO::promoteBlocking(temporary.release(), outputURL, stop);
+    return measuredOutcome(placed, onProgress);
 }
 
 QList<QStringList> FFmpegConverter::musicAttempts(const QString &source, const QString &audioCodec)

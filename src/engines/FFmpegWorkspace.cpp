@@ -34,15 +34,29 @@ FileGuard::~FileGuard()
 
 void FileGuard::reset(QString path)
 {
-    if (!m_path.isEmpty()) {
-        QFile::remove(m_path);
-    }
+    // discard also forgets the path in the output journal when it was a hidden output.
+    OutputIO::discard(m_path);
     m_path = std::move(path);
 }
 
 QString FileGuard::release()
 {
     return std::exchange(m_path, QString());
+}
+
+LiteralOutput::LiteralOutput(const QString &output)
+    : m_path(output)
+{
+    const QFileInfo info(output);
+    if (!info.absolutePath().contains(u'%')) {
+        return;
+    }
+    const QString link = OutputIO::temporaryFile(QStringLiteral("folder"));
+    if (!QFile::link(info.absolutePath(), link)) {
+        throw SystemError(QStringLiteral("Could not prepare %1 for writing.").arg(info.fileName()));
+    }
+    m_link.reset(link);
+    m_path = link + u'/' + info.fileName();
 }
 
 LiteralInput::LiteralInput(const QString &source)

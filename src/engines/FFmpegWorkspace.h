@@ -59,6 +59,22 @@ private:
     FileGuard m_link;
 };
 
+// An output path ffmpeg writes literally. ffmpeg's image writer expands "%d" in the whole path,
+// and outputs are written into their destination folder, whose name may hold "%"; such a folder is
+// then reached through a symbolic link "brevlin-<UUID>" in the temporary folder, so the file still
+// lands beside its final name.
+class LiteralOutput
+{
+public:
+    // Throws SystemError when the link cannot be made.
+    explicit LiteralOutput(const QString &output);
+    const QString &path() const { return m_path; }
+
+private:
+    QString m_path;
+    FileGuard m_link;
+};
+
 // Throws Cancelled when a stop was requested.
 void checkStop(const std::stop_token &stop);
 // Creates the folder that will hold `path`; throws SystemError when it cannot.

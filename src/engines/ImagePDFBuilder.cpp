@@ -286,12 +286,12 @@ ImagePDFBuildResult buildSync(const QList<ImagePDFSource> &sources,
         throw ConversionError::outputNotWritable();
     }
     const QString url = OutputNaming::uniqueURL(folder, QStringLiteral("Images.pdf"), {});
-    OutputIO::write(QList<QByteArray>{bytes.opening, bytes.rest}, url);
-    const QFileInfo written(url);
+    const QString placed = OutputIO::write(QList<QByteArray>{bytes.opening, bytes.rest}, url);
+    const QFileInfo written(placed);
     if (!written.exists() || written.size() <= 0) {
         throw ConversionError::encodeFailed(QStringLiteral("The PDF was not created."));
     }
-    result.outputURL = url;
+    result.outputURL = placed;
     result.outputBytes = written.size();
     report(onProgress, 1.0);
     return result;

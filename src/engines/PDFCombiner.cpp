@@ -127,7 +127,7 @@ PDFMergeResult combineSync(const QList<PDFMergeSource> &sources,
         throw ConversionError::outputNotWritable();
     }
     const QString url = OutputNaming::uniqueURL(folder, QStringLiteral("Combined.pdf"), {});
-    const QString temporary = OutputIO::temporaryFile(QStringLiteral("pdf"));
+    const QString temporary = OutputIO::createBeside(url);
     try {
         // The writer keeps the name's pointer until it writes, so the bytes must outlive it.
         const QByteArray temporaryName = QFile::encodeName(temporary);
@@ -136,21 +136,19 @@ PDFMergeResult combineSync(const QList<PDFMergeSource> &sources,
         // deflated again: the pages look the same and combining costs little more than copying.
         writer.setDecodeLevel(qpdf_dl_none);
         writer.write();
-    } catch (const std::exception &) {
-        QFile::remove(temporary);
+    } catch (const std::exception &error) {
+        OutputIO::discard(temporary);
+        if (OutputIO::isOutputWriteFailure(folder, QString::fromUtf8(error.what()))) {
+            throw ConversionError::outputNotWritable();
+        }
         throw notCreated();
     }
-    try {
-        OutputIO::promote(temporary, url);
-    } catch (...) {
-        QFile::remove(temporary);
-        throw;
-    }
-    const QFileInfo written(url);
+    const QString placed = OutputIO::promote(temporary, url);
+    const QFileInfo written(placed);
     if (!written.exists() || written.size() <= 0) {
         throw notCreated();
     }
-    result.outputURL = url;
+    result.outputURL = placed;
     result.outputBytes = written.size();
     report(onProgress, 1.0);
     return result;

@@ -65,7 +65,8 @@ QCoro::Task<ConversionOutcome> convertPage(MediaItem page, OutputFormat format, 
         } catch (const Cancelled &) {
             throw ConversionError::cancelled();
         } catch (const ConversionError &error) {
-            if (isCancellation(error)) {
+            // A stop ends the page, and a destination that cannot be written fails ffmpeg alike.
+            if (isCancellation(error) || error.errorCase() == ConversionError::Case::outputNotWritable) {
                 throw;
             }
             photoFailure = std::current_exception();

@@ -48,15 +48,16 @@ QString folderOf(const QString &path)
     return QFileInfo(path).absolutePath();
 }
 
-// Writes the bytes into place and returns their count; an absent or empty result counts as not
-// created, with the sentence the caller gives.
-qint64 writeOutput(const QByteArray &bytes, const QString &outputURL, const QString &notCreated)
+// Writes the bytes into place and returns the outcome, whose path differs from `outputURL` when
+// that name was taken meanwhile; an absent or empty result counts as not created, with the
+// sentence the caller gives.
+ConversionOutcome writeOutput(const QByteArray &bytes, const QString &outputURL, const QString &notCreated)
 {
-    OutputIO::write(bytes, outputURL);
-    if (!QFileInfo::exists(outputURL) || bytes.isEmpty()) {
+    const QString placed = OutputIO::write(bytes, outputURL);
+    if (!QFileInfo::exists(placed) || bytes.isEmpty()) {
         throw ConversionError::encodeFailed(notCreated);
     }
-    return bytes.size();
+    return ConversionOutcome{placed, bytes.size(), {}};
 }
 
 QString notCreatedSentence()
@@ -113,7 +114,7 @@ DecodedImage croppedPicture(const QString &path, PhotoCrop crop, const Progress 
 // whole, and decoding runs alongside encoding. Only photos stored upright qualify, since turning
 // needs the whole picture. None when this route does not apply or fails; the caller then takes the
 // ordinary route, which tells a damaged photo from a failing encoder.
-std::optional<ConversionOutcome> convertStreaming(const MediaItem &item, ImageType type, OutputFormat format,
+std::optional<ConversionOutcome> convertStreaming(const MediaItem &item, ImageType type,
                                                   const QString &outputURL, PhotoCrop crop,
                                                   const Progress &onProgress)
 {
@@ -136,26 +137,24 @@ std::optional<ConversionOutcome> convertStreaming(const MediaItem &item, ImageTy
         }
     }
     report(onProgress, 0.35);
-    const QString temporary = OutputIO::temporaryFile(format.fileExtension());
+    const QString temporary = OutputIO::createBeside(outputURL);
     if (!ImageCodec::encodeToFile(*picture, type, kDefaultQuality, temporary) ||
         QFileInfo(temporary).size() <= 0) {
-        QFile::remove(temporary);
+        const bool destinationFailed = OutputIO::isOutputWriteFailure(folderOf(outputURL), {});
+        OutputIO::discard(temporary);
+        if (destinationFailed) {
+            throw ConversionError::outputNotWritable();
+        }
         return std::nullopt;
     }
     report(onProgress, 0.85);
-    try {
-        makeFolder(folderOf(outputURL));
-        OutputIO::promote(temporary, outputURL);
-    } catch (...) {
-        QFile::remove(temporary);
-        throw;
-    }
-    const qint64 written = QFileInfo(outputURL).size();
+    const QString placed = OutputIO::promote(temporary, outputURL);
+    const qint64 written = QFileInfo(placed).size();
     if (written <= 0) {
         throw ConversionError::encodeFailed(notCreatedSentence());
     }
     report(onProgress, 1.0);
-    return ConversionOutcome{outputURL, written, {}};
+    return ConversionOutcome{placed, written, {}};
 }
 
 ConversionOutcome convertToPDF(const MediaItem &item, const QString &outputURL,
@@ -166,9 +165,9 @@ ConversionOutcome convertToPDF(const MediaItem &item, const QString &outputURL,
     const DecodedImage picture = croppedPicture(item.url, crop, onProgress);
     makeFolder(folderOf(outputURL));
     const QByteArray pdf = ImagePDFBuilder::document({picture}, targetBytes, onProgress, stop);
-    const qint64 written = writeOutput(pdf, outputURL, QStringLiteral("The PDF was not created."));
+    ConversionOutcome outcome = writeOutput(pdf, outputURL, QStringLiteral("The PDF was not created."));
     report(onProgress, 1.0);
-    return ConversionOutcome{outputURL, written, {}};
+    return outcome;
 }
 
 } // namespace
@@ -316,15 +315,15 @@ ConversionOutcome convertSync(const MediaItem &item, OutputFormat format, const 
             JPEGLosslessCrop::cropped(readWholeFile(item.url), crop, stop);
         if (cropped) {
             makeFolder(folderOf(outputURL));
-            const qint64 written = writeOutput(*cropped, outputURL, notCreatedSentence());
+            ConversionOutcome outcome = writeOutput(*cropped, outputURL, notCreatedSentence());
             report(onProgress, 1.0);
-            return ConversionOutcome{outputURL, written, {}};
+            return outcome;
         }
     }
 
     if (!targetBytes || *targetBytes < 1) {
         if (std::optional<ConversionOutcome> outcome =
-                convertStreaming(item, *type, format, outputURL, crop, onProgress)) {
+                convertStreaming(item, *type, outputURL, crop, onProgress)) {
             return std::move(*outcome);
         }
     }
@@ -338,9 +337,9 @@ ConversionOutcome convertSync(const MediaItem &item, OutputFormat format, const 
     } else {
         bytes = encodeToSize(picture, *type, format, *targetBytes, onProgress, stop);
     }
-    const qint64 written = writeOutput(bytes, outputURL, notCreatedSentence());
+    ConversionOutcome outcome = writeOutput(bytes, outputURL, notCreatedSentence());
     report(onProgress, 1.0);
-    return ConversionOutcome{outputURL, written, {}};
+    return outcome;
 }
 
 QCoro::Task<ConversionOutcome> convert(MediaItem item, OutputFormat format, QString outputURL,

@@ -401,14 +401,11 @@ QString extendedRegexEscaped(const QString &text)
 
 QStringList ownedPatterns()
 {
-    QString temporary = QDir::tempPath();
-    if (!temporary.endsWith(u'/')) {
-        temporary.append(u'/');
-    }
+    // ffmpeg writes every output under a hidden name beside its final one, in whatever folder
+    // that is, so the output's own name marks the process as this application's.
     return {
         extendedRegexEscaped(AppPaths::bundledHelperCandidates(QStringLiteral("ffmpeg")).constFirst()),
-        extendedRegexEscaped(temporary) +
-            QStringLiteral("brevlin-[0-9A-Fa-f-]{36}\\.(mp4|mov|mkv|webm|avi|m4v|mpg|wmv|mp3)"),
+        QStringLiteral("/\\.brevlin-[0-9A-Fa-f-]{36}\\.(mp4|mov|mkv|webm|avi|m4v|mpg|wmv|mp3)"),
     };
 }
 

@@ -5,11 +5,13 @@
 #include "VideoTranscoderPipeline.h"
 
 #include <QCoro/QCoroFuture>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtConcurrent>
 #include <cmath>
 #include <filesystem>
+#include <utility>
 #include <variant>
 
 namespace VideoTranscoder {
@@ -128,7 +130,8 @@ void createFolder(const QString &folder)
 struct TemporaryRemoval
 {
     QString path;
-    ~TemporaryRemoval() { QFile::remove(path); }
+    // discard also forgets the hidden name in the output journal.
+    ~TemporaryRemoval() { OutputIO::discard(path); }
 };
 
 } // namespace
@@ -156,10 +159,13 @@ ConversionOutcome convertBlocking(const MediaItem &item, OutputFormat format, co
     }
 
     const ExportPreset preset = exportPreset(targetBytes, asset.duration, item.originalBytes);
-    const TemporaryRemoval temporary{OutputIO::temporaryFile(format.fileExtension())};
-    const QString scratch = OutputIO::temporaryFile(QStringLiteral("mdat"));
+    // The export and the muxer's media-data scratch file both grow with the output, so both are
+    // hidden files beside the final name rather than in the temporary folder.
+    TemporaryRemoval temporary{OutputIO::createBeside(outputURL)};
+    const QString scratchName = QFileInfo(outputURL).completeBaseName() + QStringLiteral(".mdat");
+    const TemporaryRemoval scratch{OutputIO::createBeside(QFileInfo(outputURL).dir().filePath(scratchName))};
     try {
-        VideoTranscoderPipeline::exportFile(item.url, temporary.path, scratch, format, preset, asset,
+        VideoTranscoderPipeline::exportFile(item.url, temporary.path, scratch.path, format, preset, asset,
                                             onProgress, stop);
     } catch (const VideoTranscoderPipeline::SessionError &) {
         throw ConversionError::encodeFailed(QStringLiteral("Could not start a video export session."));
@@ -169,6 +175,9 @@ ConversionOutcome convertBlocking(const MediaItem &item, OutputFormat format, co
         throw ConversionError::cancelled();
     } catch (const VideoTranscoderPipeline::ExportError &error) {
         const QString description = QString::fromUtf8(error.what());
+        if (OutputIO::isOutputWriteFailure(QFileInfo(outputURL).absolutePath(), description)) {
+            throw ConversionError::outputNotWritable();
+        }
         throw ConversionError::encodeFailed(description.isEmpty() ? QStringLiteral("Video export failed.")
                                                                   : description);
     }
@@ -176,17 +185,14 @@ ConversionOutcome convertBlocking(const MediaItem &item, OutputFormat format, co
         throw ConversionError::cancelled();
     }
 
-    try {
-        OutputIO::promoteBlocking(temporary.path, outputURL, stop);
-    } catch (const Cancelled &) {
-        throw ConversionError::cancelled();
-    }
-    const QFileInfo written(outputURL);
+    const QString placed =
+        OutputIO::promoteBlocking(std::exchange(temporary.path, QString()), outputURL, stop);
+    const QFileInfo written(placed);
     const qint64 bytes = written.exists() ? written.size() : 0;
     if (onProgress) {
         onProgress(1.0);
     }
-    return ConversionOutcome{outputURL, bytes, {}};
+    return ConversionOutcome{placed, bytes, {}};
 }
 
 namespace {

@@ -1,24 +1,85 @@
 #include "OutputIO.h"
 
 #include "ConversionError.h"
+#include "OutputJournal.h"
 #include "OutputNaming.h"
 
 #include <QCoro/QCoroFuture>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QSet>
 #include <QUuid>
 #include <QtConcurrent>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <exception>
+#include <fcntl.h>
+#include <memory>
+#include <optional>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace OutputIO {
 
 namespace {
 
+// Names of at most this many free-name attempts are tried before a promotion gives up.
+constexpr int kMaxNameAttempts = 1000;
+
+// Space left in a folder below which a failed write is taken for a full disk.
+constexpr qint64 kFullBelowBytes = 1024 * 1024;
+
 QString upperCaseUuid()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+QString systemText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// An open file descriptor, closed on every way out.
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd = -1)
+        : m_fd(fd)
+    {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return m_fd; }
+    bool isOpen() const { return m_fd >= 0; }
+    // Closes now and reports a failure of the close itself, which is where some file systems
+    // (network ones, quotas) report a write that could not be kept.
+    bool close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+private:
+    int m_fd;
+};
+
+int openFile(const QString &path, int flags, mode_t mode = 0666)
+{
+    const QByteArray native = QFile::encodeName(path);
+    int fd;
+    do {
+        fd = ::open(native.constData(), flags | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
 }
 
 // Creates the folder that will hold `destination`, with any missing parents.
@@ -26,47 +87,151 @@ void makeParentFolder(const QString &destination)
 {
     const QString folder = QFileInfo(destination).absolutePath();
     if (!QDir().mkpath(folder)) {
-        throw SystemError(QStringLiteral("Could not create the folder %1.").arg(folder));
+        throw ConversionError::outputNotWritable();
     }
 }
 
-// Removes a file or link that stands at `destination`. A folder there is refused rather than
-// deleted with everything in it.
-void removeExisting(const QString &destination)
+// Writes every byte or throws WriteError.
+void writeAll(int fd, const char *data, qint64 size)
 {
-    const QFileInfo info(destination);
-    if (!info.exists() && !info.isSymLink()) {
-        return;
-    }
-    if (info.isDir() && !info.isSymLink()) {
-        throw SystemError(QStringLiteral("%1 is a folder.").arg(destination));
-    }
-    QFile existing(destination);
-    if (!existing.remove()) {
-        throw SystemError(existing.errorString());
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(size));
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw WriteError(systemText(errno));
+        }
+        data += written;
+        size -= written;
     }
 }
 
-// Runs blocking work on the thread pool and rethrows its exception, whatever its type, on the
-// awaiting thread. QFuture alone would only carry QException types intact.
+// Flushes a file's data to the disk, so that the rename that follows never publishes a name
+// whose data a power cut could still lose.
+void syncFile(const QString &path)
+{
+    Descriptor file(openFile(path, O_RDONLY));
+    if (!file.isOpen() || ::fsync(file.get()) != 0) {
+        throw ConversionError::outputNotWritable();
+    }
+}
+
+// Flushes a folder's entries, so the new name itself survives a power cut. File systems that
+// cannot sync a folder say so with EINVAL; the rename has happened either way.
+void syncFolder(const QString &folder)
+{
+    Descriptor directory(openFile(folder, O_RDONLY | O_DIRECTORY));
+    if (directory.isOpen()) {
+        ::fsync(directory.get());
+    }
+}
+
+std::optional<dev_t> deviceOf(const QString &path)
+{
+    struct stat status
+    {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        return std::nullopt;
+    }
+    return status.st_dev;
+}
+
+enum class Placed
+{
+    done,
+    taken,
+    failed,
+};
+
+// Gives `from` the new name `to` without ever replacing a file there. renameat2 does this in one
+// step; on file systems without it a hard link and the removal of the old name do the same.
+Placed placeWithoutReplacing(const QString &from, const QString &to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) {
+        return Placed::done;
+    }
+    if (errno == EEXIST) {
+        return Placed::taken;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+        return Placed::failed;
+    }
+    if (::link(source.constData(), target.constData()) == 0) {
+        ::unlink(source.constData());
+        return Placed::done;
+    }
+    if (errno == EEXIST) {
+        return Placed::taken;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) {
+        return Placed::failed;
+    }
+    // A file system with neither (some FUSE and network ones) gets a plain rename after a check
+    // that the name is free: the only way to place a file there at all, with a window of a few
+    // microseconds in which a new file under that name would be replaced.
+    struct stat status
+    {};
+    if (::lstat(target.constData(), &status) == 0) {
+        return Placed::taken;
+    }
+    return ::rename(source.constData(), target.constData()) == 0 ? Placed::done : Placed::failed;
+}
+
+// Runs blocking work on the thread pool and hands back its result, or rethrows its exception,
+// whatever its type, on the awaiting thread. QFuture alone would only carry QException types
+// intact.
 //
 // Only named objects are awaited here and in the callers: GCC 12 destroys some temporaries of a
 // co_await expression twice.
-template<typename Work>
-QCoro::Task<void> onThreadPool(Work work)
+template<typename Result, typename Work>
+QCoro::Task<Result> onThreadPool(Work work)
 {
-    QFuture<std::exception_ptr> future = QtConcurrent::run([work = std::move(work)]() -> std::exception_ptr {
-        try {
-            work();
-            return nullptr;
-        } catch (...) {
-            return std::current_exception();
-        }
-    });
+    auto result = std::make_shared<std::optional<Result>>();
+    QFuture<std::exception_ptr> future =
+        QtConcurrent::run([work = std::move(work), result]() -> std::exception_ptr {
+            try {
+                result->emplace(work());
+                return nullptr;
+            } catch (...) {
+                return std::current_exception();
+            }
+        });
     const std::exception_ptr failure = co_await future;
     if (failure) {
         std::rethrow_exception(failure);
     }
+    co_return std::move(**result);
+}
+
+// Copies with ordinary reads and writes, for file systems that cannot copy inside the kernel.
+void copyByReading(int in, int out, std::stop_token stop)
+{
+    QByteArray chunk(kChunkSize, Qt::Uninitialized);
+    for (;;) {
+        if (stop.stop_requested()) {
+            throw Cancelled();
+        }
+        const ssize_t count = ::read(in, chunk.data(), static_cast<size_t>(kChunkSize));
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw SystemError(systemText(errno));
+        }
+        if (count == 0) {
+            return;
+        }
+        writeAll(out, chunk.constData(), count);
+    }
+}
+
+bool isTargetErrno(int error)
+{
+    return error == ENOSPC || error == EDQUOT || error == EFBIG || error == EROFS || error == EACCES ||
+           error == EPERM;
 }
 
 } // namespace
@@ -82,116 +247,210 @@ QString temporaryFile(const QString &extension)
     return QDir(folder).filePath(QStringLiteral("brevlin-") + upperCaseUuid() + u'.' + extension);
 }
 
-void write(const QByteArray &data, const QString &url)
+QString createBeside(const QString &destination)
 {
-    write(QList<QByteArray>{data}, url);
-}
-
-void write(const QList<QByteArray> &parts, const QString &url)
-{
-    QString extension = OutputNaming::pathExtension(QFileInfo(url).fileName());
+    makeParentFolder(destination);
+    QString extension = OutputNaming::pathExtension(QFileInfo(destination).fileName());
     if (extension.isEmpty()) {
         extension = QStringLiteral("tmp");
     }
-    const QString temporary = temporaryFile(extension);
-    QSaveFile file(temporary);
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw SystemError(file.errorString());
+    const QString folder = QFileInfo(destination).absolutePath();
+    const QString path =
+        QDir(folder).filePath(QStringLiteral(".brevlin-") + upperCaseUuid() + u'.' + extension);
+    OutputJournal::record(path);
+    Descriptor file(openFile(path, O_WRONLY | O_CREAT | O_EXCL));
+    if (!file.isOpen()) {
+        OutputJournal::forget(path);
+        throw ConversionError::outputNotWritable();
     }
-    for (const QByteArray &part : parts) {
-        if (file.write(part) != part.size()) {
-            throw SystemError(file.errorString());
-        }
-    }
-    if (!file.commit()) {
-        throw SystemError(file.errorString());
-    }
-    try {
-        promote(temporary, url);
-    } catch (...) {
-        QFile::remove(temporary);
-        throw;
-    }
+    return path;
 }
 
-void promote(const QString &temporary, const QString &destination)
+void discard(const QString &temporary)
 {
-    promoteBlocking(temporary, destination, std::stop_token());
+    if (temporary.isEmpty()) {
+        return;
+    }
+    ::unlink(QFile::encodeName(temporary).constData());
+    OutputJournal::forget(temporary);
 }
 
-void promoteBlocking(const QString &temporary, const QString &destination, std::stop_token stop)
+QString write(const QByteArray &data, const QString &url)
+{
+    return write(QList<QByteArray>{data}, url);
+}
+
+QString write(const QList<QByteArray> &parts, const QString &url)
+{
+    const QString temporary = createBeside(url);
+    try {
+        Descriptor file(openFile(temporary, O_WRONLY | O_TRUNC));
+        if (!file.isOpen()) {
+            throw WriteError(systemText(errno));
+        }
+        for (const QByteArray &part : parts) {
+            writeAll(file.get(), part.constData(), part.size());
+        }
+        if (!file.close()) {
+            throw WriteError(systemText(errno));
+        }
+    } catch (const SystemError &) {
+        discard(temporary);
+        throw ConversionError::outputNotWritable();
+    }
+    return promote(temporary, url);
+}
+
+QString promote(const QString &temporary, const QString &destination)
+{
+    return promoteBlocking(temporary, destination, std::stop_token());
+}
+
+QString promoteBlocking(const QString &temporary, const QString &destination, std::stop_token stop)
 {
     if (stop.stop_requested()) {
+        discard(temporary);
         throw Cancelled();
     }
+    QString source = temporary;
     try {
         makeParentFolder(destination);
-        removeExisting(destination);
-    } catch (const SystemError &) {
-        throw ConversionError::outputNotWritable();
-    }
-
-    try {
-        copyInChunksBlocking(temporary, destination, stop);
-    } catch (...) {
-        // Whatever stopped the copy, the final name must not keep a partial file.
-        QFile::remove(destination);
-        try {
-            throw;
-        } catch (const Cancelled &) {
-            throw ConversionError::cancelled();
-        } catch (const SystemError &) {
+        const QString folder = QFileInfo(destination).absolutePath();
+        const std::optional<dev_t> sourceDevice = deviceOf(temporary);
+        if (!sourceDevice) {
             throw ConversionError::outputNotWritable();
         }
-    }
+        // A rename cannot cross file systems: a file written elsewhere is copied beside the
+        // destination first, under a hidden name too.
+        if (sourceDevice != deviceOf(folder)) {
+            const QString beside = createBeside(destination);
+            try {
+                copyInChunksBlocking(temporary, beside, stop);
+            } catch (...) {
+                discard(beside);
+                throw;
+            }
+            discard(temporary);
+            source = beside;
+        }
+        syncFile(source);
 
-    if (!QFile::remove(temporary)) {
+        const QString preferredName = QFileInfo(destination).fileName();
+        QSet<QString> tried;
+        QString target = destination;
+        for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
+            const Placed placed = placeWithoutReplacing(source, target);
+            if (placed == Placed::done) {
+                syncFolder(folder);
+                OutputJournal::forget(source);
+                return target;
+            }
+            if (placed == Placed::failed) {
+                break;
+            }
+            // Another program took the name after it was chosen: its file stays, and this
+            // output takes the next free name.
+            tried.insert(target);
+            target = OutputNaming::uniqueURL(folder, preferredName, tried);
+        }
+        throw ConversionError::outputNotWritable();
+    } catch (const Cancelled &) {
+        discard(source);
+        throw ConversionError::cancelled();
+    } catch (const ConversionError &) {
+        discard(source);
+        throw;
+    } catch (const SystemError &) {
+        discard(source);
         throw ConversionError::outputNotWritable();
     }
-    // Hidden files on Linux are those whose names begin with "."; output names never do, so
-    // there is no hidden flag to clear.
 }
 
-QCoro::Task<void> promote(QString temporary, QString destination, std::stop_token stop)
+QCoro::Task<QString> promote(QString temporary, QString destination, std::stop_token stop)
 {
-    auto work = [temporary, destination, stop] { promoteBlocking(temporary, destination, stop); };
-    QCoro::Task<void> task = onThreadPool(std::move(work));
-    co_await task;
+    auto work = [temporary, destination, stop] { return promoteBlocking(temporary, destination, stop); };
+    QCoro::Task<QString> task = onThreadPool<QString>(std::move(work));
+    co_return co_await task;
 }
 
 void copyInChunksBlocking(const QString &from, const QString &to, std::stop_token stop)
 {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        throw SystemError(source.errorString());
+    Descriptor source(openFile(from, O_RDONLY));
+    if (!source.isOpen()) {
+        throw SystemError(systemText(errno));
     }
-    QFile target(to);
-    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        throw SystemError(target.errorString());
+    Descriptor target(openFile(to, O_WRONLY | O_CREAT | O_TRUNC));
+    if (!target.isOpen()) {
+        throw WriteError(systemText(errno));
     }
-    QByteArray chunk(kChunkSize, Qt::Uninitialized);
+    qint64 copied = 0;
     for (;;) {
         if (stop.stop_requested()) {
             throw Cancelled();
         }
-        const qint64 count = source.read(chunk.data(), kChunkSize);
-        if (count < 0) {
-            throw SystemError(source.errorString());
+        const ssize_t count = ::copy_file_range(source.get(), nullptr, target.get(), nullptr,
+                                                static_cast<size_t>(kChunkSize), 0);
+        if (count > 0) {
+            copied += count;
+            continue;
         }
         if (count == 0) {
-            return;
+            break;
         }
-        if (target.write(chunk.constData(), count) != count) {
-            throw SystemError(target.errorString());
+        const int error = errno;
+        if (error == EINTR) {
+            continue;
         }
+        // Some file systems (and older kernels across file systems) cannot copy inside the
+        // kernel; nothing has been copied yet then, so plain reads and writes take over.
+        if (copied == 0 &&
+            (error == EXDEV || error == ENOSYS || error == EOPNOTSUPP || error == EINVAL || error == EBADF)) {
+            copyByReading(source.get(), target.get(), stop);
+            break;
+        }
+        if (isTargetErrno(error)) {
+            throw WriteError(systemText(error));
+        }
+        throw SystemError(systemText(error));
+    }
+    if (!target.close()) {
+        throw WriteError(systemText(errno));
     }
 }
 
 QCoro::Task<void> copyInChunks(QString from, QString to, std::stop_token stop)
 {
-    auto work = [from, to, stop] { copyInChunksBlocking(from, to, stop); };
-    QCoro::Task<void> task = onThreadPool(std::move(work));
+    auto work = [from, to, stop] {
+        copyInChunksBlocking(from, to, stop);
+        return true;
+    };
+    QCoro::Task<bool> task = onThreadPool<bool>(std::move(work));
     co_await task;
+}
+
+QString placeCopyBlocking(const QString &source, const QString &destination, std::stop_token stop)
+{
+    if (stop.stop_requested()) {
+        throw Cancelled();
+    }
+    const QString temporary = createBeside(destination);
+    try {
+        copyInChunksBlocking(source, temporary, stop);
+    } catch (const WriteError &) {
+        discard(temporary);
+        throw ConversionError::outputNotWritable();
+    } catch (...) {
+        discard(temporary);
+        throw;
+    }
+    return promoteBlocking(temporary, destination, stop);
+}
+
+QCoro::Task<QString> placeCopy(QString source, QString destination, std::stop_token stop)
+{
+    auto work = [source, destination, stop] { return placeCopyBlocking(source, destination, stop); };
+    QCoro::Task<QString> task = onThreadPool<QString>(std::move(work));
+    co_return co_await task;
 }
 
 bool canWrite(const QString &folder)
@@ -203,6 +462,24 @@ bool canWrite(const QString &folder)
     }
     file.close();
     return file.remove();
+}
+
+bool isOutputWriteFailure(const QString &folder, const QString &message)
+{
+    for (const int error : {ENOSPC, EDQUOT, EROFS, EFBIG}) {
+        if (message.contains(systemText(error), Qt::CaseInsensitive)) {
+            return true;
+        }
+    }
+    struct statvfs space
+    {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &space) != 0) {
+        return false;
+    }
+    if (space.f_flag & ST_RDONLY) {
+        return true;
+    }
+    return static_cast<qint64>(space.f_bavail) * static_cast<qint64>(space.f_frsize) < kFullBelowBytes;
 }
 
 } // namespace OutputIO

@@ -80,34 +80,21 @@ QCoro::Task<ConversionOutcome> AppState::copyForRename(MediaItem item, QString f
     if (!QDir().mkpath(folder)) {
         throw ConversionError::outputNotWritable();
     }
-    const QString destination = OutputNaming::uniqueURL(folder, fileName);
-    QString extension = OutputNaming::pathExtension(QFileInfo(destination).fileName());
-    if (extension.isEmpty()) {
-        extension = QStringLiteral("bin");
-    }
-    const QString temporary = OutputIO::temporaryFile(extension);
+    const QString preferred = OutputNaming::uniqueURL(folder, fileName);
 
-    std::optional<ConversionError> failure;
+    // The copy is written under a hidden name beside its final one and renamed into place, so
+    // the final name never shows a partial copy. A failure to read the original and a failure to
+    // write the copy are told apart: only the first is the original's fault.
+    QString destination;
     try {
-        QCoro::Task<void> copying = OutputIO::copyInChunks(item.url, temporary, stop);
-        co_await copying;
+        QCoro::Task<QString> copying = OutputIO::placeCopy(item.url, preferred, stop);
+        destination = co_await copying;
     } catch (const Cancelled &) {
-        failure = ConversionError::cancelled();
-    } catch (const SystemError &) {
-        failure = ConversionError::unreadableFile(QFileInfo(item.url).fileName());
-    }
-    if (failure) {
-        // A partial copy must not stay behind in the temporary folder.
-        QFile::remove(temporary);
-        throw *failure;
-    }
-
-    try {
-        QCoro::Task<void> promoting = OutputIO::promote(temporary, destination, stop);
-        co_await promoting;
-    } catch (...) {
-        QFile::remove(temporary);
+        throw ConversionError::cancelled();
+    } catch (const ConversionError &) {
         throw;
+    } catch (const SystemError &) {
+        throw ConversionError::unreadableFile(QFileInfo(item.url).fileName());
     }
 
     const QFileInfo written(destination);

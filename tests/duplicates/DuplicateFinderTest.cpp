@@ -12,7 +12,9 @@
 #include <QMutexLocker>
 #include <QTest>
 #include <QThread>
+#include <chrono>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -569,8 +571,12 @@ void DuplicateFinderTest::fingerprintAndFreedSpace()
     const QString missing = QDir(m_folder).filePath(QStringLiteral("missing.jpg"));
     const QString dangling = link(missing, QDir(m_folder).filePath(QStringLiteral("dangling.jpg")));
 
-    QCOMPARE(DuplicateFinder::fingerprint(plain), (FileFingerprint{10, date}));
-    QCOMPARE(DuplicateFinder::fingerprint(symbolic), (FileFingerprint{10, date}));
+    const std::optional<FileFingerprint> before = DuplicateFinder::fingerprint(plain);
+    QVERIFY(before);
+    QCOMPARE(before->bytes, 10);
+    QCOMPARE(before->modified, date);
+    QVERIFY(before->inode != 0 && before->statusChanged);
+    QCOMPARE(DuplicateFinder::fingerprint(symbolic), before);
     QCOMPARE(DuplicateFinder::fingerprint(missing), std::nullopt);
     QCOMPARE(DuplicateFinder::fingerprint(dangling), std::nullopt);
 
@@ -585,6 +591,22 @@ void DuplicateFinderTest::fingerprintAndFreedSpace()
     QVERIFY(DuplicateFinder::freesSpaceWhenRemoved(plain));
 
     // A modification is seen even when the size stays.
+    const std::optional<FileFingerprint> unchanged = DuplicateFinder::fingerprint(plain);
     setModified(plain, date.addSecs(1));
-    QVERIFY(DuplicateFinder::fingerprint(plain) != (FileFingerprint{10, date}));
+    QVERIFY(DuplicateFinder::fingerprint(plain) != unchanged);
+
+    // So is a rewrite in place of the same size with the modification time set back, which only
+    // the status-change time shows; and a file put in the old one's place under its name.
+    const std::optional<FileFingerprint> settled = DuplicateFinder::fingerprint(plain);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    FixtureTree::writeFile(m_folder, QStringLiteral("plain.jpg"), "9876543210");
+    setModified(plain, date.addSecs(1));
+    const std::optional<FileFingerprint> rewritten = DuplicateFinder::fingerprint(plain);
+    QCOMPARE(rewritten->modified, settled->modified);
+    QCOMPARE(rewritten->bytes, settled->bytes);
+    QVERIFY(rewritten != settled);
+    QFile::remove(plain);
+    FixtureTree::writeFile(m_folder, QStringLiteral("plain.jpg"), "9876543210");
+    setModified(plain, date.addSecs(1));
+    QVERIFY(DuplicateFinder::fingerprint(plain) != rewritten);
 }

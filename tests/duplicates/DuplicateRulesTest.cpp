@@ -9,6 +9,12 @@ using DuplicateFinder::Entry;
 
 namespace {
 
+FileFingerprint print(qint64 bytes, std::optional<QDateTime> modified, quint64 device = 0, quint64 inode = 0,
+                      std::optional<qint64> statusChanged = std::nullopt)
+{
+    return FileFingerprint{bytes, std::move(modified), device, inode, statusChanged};
+}
+
 std::optional<QDateTime> year(int value)
 {
     return QDateTime(QDate(value, 6, 1), QTime(12, 0), Qt::UTC);
@@ -80,7 +86,7 @@ void DuplicateRulesTest::copyCountAndBytes_data()
     const QUuid d = QUuid::createUuid();
     const QUuid e = QUuid::createUuid();
     const QHash<QUuid, FileFingerprint> prints{
-        {a, {100, {}}}, {b, {100, {}}}, {c, {100, {}}}, {d, {7, {}}}, {e, {7, {}}}};
+        {a, print(100, {})}, {b, print(100, {})}, {c, print(100, {})}, {d, print(7, {})}, {e, print(7, {})}};
 
     QTest::addRow("empty") << DuplicateScan{} << qsizetype(0) << qint64(0);
     QTest::addRow("two groups") << DuplicateScan{{{a, {b, c}}, {d, {e}}}, prints, {}, {}} << qsizetype(3)
@@ -109,12 +115,17 @@ void DuplicateRulesTest::fingerprintEquality_data()
     QTest::addColumn<FileFingerprint>("second");
     QTest::addColumn<bool>("equal");
 
-    QTest::addRow("same size, same date")
-        << FileFingerprint{5, year(2020)} << FileFingerprint{5, year(2020)} << true;
-    QTest::addRow("both dates absent") << FileFingerprint{5, {}} << FileFingerprint{5, {}} << true;
-    QTest::addRow("one date absent") << FileFingerprint{5, {}} << FileFingerprint{5, year(2020)} << false;
-    QTest::addRow("other size") << FileFingerprint{5, year(2020)} << FileFingerprint{6, year(2020)} << false;
-    QTest::addRow("other date") << FileFingerprint{5, year(2020)} << FileFingerprint{5, year(2021)} << false;
+    QTest::addRow("same size, same date") << print(5, year(2020)) << print(5, year(2020)) << true;
+    QTest::addRow("both dates absent") << print(5, {}) << print(5, {}) << true;
+    QTest::addRow("one date absent") << print(5, {}) << print(5, year(2020)) << false;
+    QTest::addRow("other size") << print(5, year(2020)) << print(6, year(2020)) << false;
+    QTest::addRow("other date") << print(5, year(2020)) << print(5, year(2021)) << false;
+    QTest::addRow("other inode") << print(5, year(2020), 1, 7, 100) << print(5, year(2020), 1, 8, 100)
+                                 << false;
+    QTest::addRow("other device") << print(5, year(2020), 1, 7, 100) << print(5, year(2020), 2, 7, 100)
+                                  << false;
+    QTest::addRow("status changed") << print(5, year(2020), 1, 7, 100) << print(5, year(2020), 1, 7, 101)
+                                    << false;
 }
 
 void DuplicateRulesTest::fingerprintEquality()

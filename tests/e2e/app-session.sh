@@ -6,7 +6,9 @@
 #
 #   prepare_app_session    sets session_root and the environment (start_app calls it too)
 #   grant_folders DIR…     grants folders to the assistant; call before start_app
-#   start_app EXECUTABLE   sets session_root, record, app_pid, app_port and app_token
+#   start_app EXECUTABLE [NAME=VALUE…]
+#                          sets session_root, record, app_pid, app_port and app_token; the
+#                          NAME=VALUE pairs are added to the application's environment only
 #   stop_app               ends the application and removes session_root (also run at exit)
 
 session_root=""
@@ -70,7 +72,7 @@ start_app() {
   local executable=$1
   prepare_app_session
 
-  "$executable" >"$session_root/app.log" 2>&1 &
+  env "${@:2}" "$executable" >"$session_root/app.log" 2>&1 &
   app_pid=$!
 
   # A sanitizer build loads its window slowly on a shared machine; 90 seconds is ample.

@@ -3,6 +3,7 @@
 #include "ConversionError.h"
 #include "FFmpegConverter.h"
 #include "FFmpegTestMedia.h"
+#include "FileSizeLimit.h"
 #include "FixtureTree.h"
 #include "PhotoConverter.h"
 #include "PhotoPDFTestSupport.h"
@@ -543,6 +544,42 @@ void ConversionEngineTest::stopInsidePhotoEndsCancelled()
     QCOMPARE(result.failure, kCancelled);
     QCOMPARE(m_searches->load(), 0);
     QCOMPARE(filesUnder(m_out), QStringList());
+}
+
+void ConversionEngineTest::outputTooLargeForTheDestination_data()
+{
+    addRequestColumns();
+
+    // A photo that cannot be written is not handed to ffmpeg. (ffmpeg itself is started with the
+    // default signal actions, so a file-size limit would kill it rather than fail its write.)
+    QTest::addRow("photo") << QStringLiteral("large.jpg") << MediaKind(MediaKind::photo)
+                           << OutputFormat(OutputFormat::png) << false << false;
+}
+
+void ConversionEngineTest::outputTooLargeForTheDestination()
+{
+    const Request request = fetchRequest();
+    TestMedia::writeImage(media(QStringLiteral("large.jpg")), 400, 300);
+    const QByteArray original = [&] {
+        QFile file(media(request.file));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+
+    // Every write past 1 KiB fails, in this process and in the ffmpeg it starts: the same
+    // failure for every engine, as a full disk would give.
+    Result result;
+    {
+        const FileSizeLimit limit(1024);
+        QVERIFY(limit.applied());
+        ConversionEngine engine(countingLocate(m_realTools));
+        result = run(engine, m_media, request, m_out);
+    }
+
+    QCOMPARE(result.failure, QStringLiteral("ConversionError: The output folder is not writable."));
+    QCOMPARE(filesUnder(m_out), QStringList());
+    QFile source(media(request.file));
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    QVERIFY(source.readAll() == original);
 }
 
 void ConversionEngineTest::searchesOnceWhenFound()

@@ -37,6 +37,8 @@ private Q_SLOTS:
     void stopDuringFFmpegEndsCancelled_data();
     void stopDuringFFmpegEndsCancelled();
     void stopInsidePhotoEndsCancelled();
+    void outputTooLargeForTheDestination_data();
+    void outputTooLargeForTheDestination();
 
     void searchesOnceWhenFound();
     void searchesEveryTimeWhenMissing();

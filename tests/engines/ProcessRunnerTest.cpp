@@ -273,20 +273,22 @@ void ProcessRunnerTest::ownedPatternsNameTheHelperAndTemporaryOutputs()
     const QString helper = AppPaths::bundledHelperCandidates(QStringLiteral("ffmpeg")).constFirst();
     QCOMPARE(patterns[0], FFmpegReaper::extendedRegexEscaped(helper));
 
+    // Outputs are written under hidden names beside their final ones, in any folder.
     const QRegularExpression temporary(patterns[1]);
-    const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    const QString folder = QDir::tempPath() + u'/';
-    QVERIFY(temporary.match(folder + QStringLiteral("brevlin-") + uuid + QStringLiteral(".mp4")).hasMatch());
-    QVERIFY(temporary.match(folder + QStringLiteral("brevlin-") + uuid + QStringLiteral(".mp3")).hasMatch());
-    QVERIFY(!temporary.match(folder + QStringLiteral("brevlin-") + uuid + QStringLiteral(".jpg")).hasMatch());
-    QVERIFY(
-        !temporary.match(QStringLiteral("/elsewhere/brevlin-") + uuid + QStringLiteral(".mp4")).hasMatch());
+    const QString hidden =
+        QStringLiteral("/.brevlin-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    QVERIFY(temporary.match(QStringLiteral("/home/me/Videos") + hidden + QStringLiteral(".mp4")).hasMatch());
+    QVERIFY(temporary.match(QStringLiteral("/media/usb/out") + hidden + QStringLiteral(".mp3")).hasMatch());
+    QVERIFY(!temporary.match(QStringLiteral("/home/me/Videos") + hidden + QStringLiteral(".jpg")).hasMatch());
+    // A visible name that merely starts the same way is a user's file, not this application's.
+    QVERIFY(!temporary.match(QStringLiteral("/home/me/brevlin-") + hidden.mid(10) + QStringLiteral(".mp4"))
+                 .hasMatch());
 }
 
 void ProcessRunnerTest::reaperEndsProgramsWorkingOnTemporaryOutputs()
 {
     const QString program = writeProgram(m_folder + QStringLiteral("/stray.sh"), kWaiter);
-    const QString output = QDir::tempPath() + QStringLiteral("/brevlin-") +
+    const QString output = m_folder + QStringLiteral("/.brevlin-") +
                            QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
                            QStringLiteral(".mkv");
     ChildProcess stray(QStringLiteral("/bin/sh"), {program, output});

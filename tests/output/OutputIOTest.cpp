@@ -4,6 +4,7 @@
 #include "Failure.h"
 #include "FixtureTree.h"
 #include "OutputIO.h"
+#include "OutputJournal.h"
 #include "SandboxIO.h"
 
 #include <QDir>
@@ -11,10 +12,14 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
+#include <QUuid>
 #include <chrono>
 #include <csignal>
+#include <sched.h>
 #include <stop_token>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -78,7 +83,58 @@ private:
     void (*m_previous)(int) = nullptr;
 };
 
+// The hidden temporary outputs left in a folder.
+QStringList hiddenLeftovers(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral(".brevlin-*")}, QDir::Files | QDir::Hidden | QDir::System);
+}
+
+// Awaits a task that yields a path, keeping the path, so failureOfTask can run it.
+QCoro::Task<void> keepingPath(QCoro::Task<QString> task, QString *path)
+{
+    *path = co_await std::move(task);
+}
+
+// Runs `work` in a forked child that has its own mount namespace, with a tmpfs of `sizeKiB` mounted
+// at `mountPoint`, and returns the child's exit status (0 when `work` returned true), or -1 with
+// `reason` set when this machine cannot do that (not root, or no right to mount). The child is
+// single-threaded, so the new namespace holds for all of it, and it ends with _exit so nothing of
+// the test runner runs twice.
+template<typename Work>
+int inPrivateTmpfs(const QString &mountPoint, int sizeKiB, QString *reason, Work work)
+{
+    if (geteuid() != 0) {
+        *reason = QStringLiteral("mounting a small file system needs root");
+        return -1;
+    }
+    QDir().mkpath(mountPoint);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            _exit(77);
+        }
+        const QByteArray options = "size=" + QByteArray::number(sizeKiB) + 'k';
+        if (mount("none", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, options.constData()) != 0) {
+            _exit(77);
+        }
+        _exit(work() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (code == 77) {
+        *reason = QStringLiteral("this machine does not allow a private mount (unshare -m)");
+        return -1;
+    }
+    return code;
+}
+
 } // namespace
+
+void OutputIOTest::init()
+{
+    OutputJournal::stop();
+}
 
 void OutputIOTest::cleanup()
 {
@@ -100,33 +156,43 @@ void OutputIOTest::temporaryFileIsNamedAndNotCreated()
     QVERIFY(!QFileInfo::exists(first));
 }
 
-void OutputIOTest::writeCreatesFoldersAndReplaces_data()
+void OutputIOTest::writeCreatesFoldersAndNeverReplaces_data()
 {
     QTest::addColumn<QString>("relativePath");
     QTest::addColumn<bool>("alreadyThere");
+    QTest::addColumn<QString>("expectedName");
 
-    QTest::addRow("new file") << QStringLiteral("out.png") << false;
-    QTest::addRow("missing folders") << QStringLiteral("a/b/c/out.png") << false;
-    QTest::addRow("existing file replaced") << QStringLiteral("out.png") << true;
-    QTest::addRow("no extension") << QStringLiteral("README") << false;
-    QTest::addRow("quotes, percent, dash") << QStringLiteral("-it's \"100%\".jpg") << true;
-    QTest::addRow("non-Latin") << QStringLiteral("Фото/写真.webp") << false;
+    QTest::addRow("new file") << QStringLiteral("out.png") << false << QStringLiteral("out.png");
+    QTest::addRow("missing folders") << QStringLiteral("a/b/c/out.png") << false << QStringLiteral("out.png");
+    QTest::addRow("name taken") << QStringLiteral("out.png") << true << QStringLiteral("out-1.png");
+    QTest::addRow("no extension") << QStringLiteral("README") << false << QStringLiteral("README");
+    QTest::addRow("quotes, percent, dash")
+        << QStringLiteral("-it's \"100%\".jpg") << true << QStringLiteral("-it's \"100%\"-1.jpg");
+    QTest::addRow("non-Latin") << QStringLiteral("Фото/写真.webp") << false << QStringLiteral("写真.webp");
 }
 
-void OutputIOTest::writeCreatesFoldersAndReplaces()
+void OutputIOTest::writeCreatesFoldersAndNeverReplaces()
 {
     QFETCH(QString, relativePath);
     QFETCH(bool, alreadyThere);
+    QFETCH(QString, expectedName);
 
     const QString folder = FixtureTree::freshFolder();
     const QString destination = folder + u'/' + relativePath;
+    const QByteArray earlier(4096, 'o');
     if (alreadyThere) {
-        FixtureTree::writeFile(folder, relativePath, QByteArray(4096, 'o'));
+        FixtureTree::writeFile(folder, relativePath, earlier);
     }
 
-    OutputIO::write("new contents", destination);
+    const QString placed = OutputIO::write("new contents", destination);
 
-    QCOMPARE(readAll(destination), QByteArray("new contents"));
+    QCOMPARE(QFileInfo(placed).fileName(), expectedName);
+    QCOMPARE(QFileInfo(placed).absolutePath(), QFileInfo(destination).absolutePath());
+    QCOMPARE(readAll(placed), QByteArray("new contents"));
+    if (alreadyThere) {
+        QCOMPARE(readAll(destination), earlier);
+    }
+    QCOMPARE(hiddenLeftovers(QFileInfo(destination).absolutePath()), QStringList());
     QCOMPARE(temporaryLeftovers(), QStringList());
 }
 
@@ -164,30 +230,50 @@ void OutputIOTest::temporaryFileWhenTMPDIRNamesNoFolder()
     QCOMPARE(QFileInfo(temporary).absolutePath(), QStringLiteral("/tmp"));
 }
 
-void OutputIOTest::promoteReplacesAndRemovesTemporary()
+void OutputIOTest::promoteTakesTheNextNameWhenTakenMeanwhile_data()
 {
-    const QString folder = FixtureTree::freshFolder();
-    const QString destination =
-        FixtureTree::writeFile(folder, QStringLiteral("out.jpg"), QByteArray(100'000, 'o'));
-    const QString temporary = OutputIO::temporaryFile(QStringLiteral("jpg"));
-    FixtureTree::writeFile(QDir::tempPath(), QFileInfo(temporary).fileName(), "short");
+    QTest::addColumn<QStringList>("taken");
+    QTest::addColumn<QString>("expectedName");
 
-    OutputIO::promote(temporary, destination);
-
-    QCOMPARE(readAll(destination), QByteArray("short"));
-    QVERIFY(!QFileInfo::exists(temporary));
+    // Names that another program created after the output's name was chosen: a file, a folder
+    // and a link to nowhere. None of them is touched.
+    QTest::addRow("a file") << QStringList{QStringLiteral("out.jpg")} << QStringLiteral("out-1.jpg");
+    QTest::addRow("the next one too")
+        << QStringList{QStringLiteral("out.jpg"), QStringLiteral("out-1.jpg")} << QStringLiteral("out-2.jpg");
+    QTest::addRow("a folder") << QStringList{QStringLiteral("out.jpg/keep.txt")}
+                              << QStringLiteral("out-1.jpg");
+    QTest::addRow("a dangling link") << QStringList{QStringLiteral("@out.jpg")}
+                                     << QStringLiteral("out-1.jpg");
 }
 
-void OutputIOTest::promoteRefusesToDeleteAFolder()
+void OutputIOTest::promoteTakesTheNextNameWhenTakenMeanwhile()
 {
-    const QString folder = FixtureTree::freshFolder();
-    FixtureTree::make(folder, {QStringLiteral("taken.png/keep.txt")});
-    const QString temporary =
-        FixtureTree::writeFile(QDir::tempPath(), QStringLiteral("brevlin-folder-case.png"));
+    QFETCH(QStringList, taken);
+    QFETCH(QString, expectedName);
 
-    QCOMPARE(failureOf([&] { OutputIO::promote(temporary, folder + QStringLiteral("/taken.png")); }),
-             kNotWritable);
-    QVERIFY(QFileInfo::exists(folder + QStringLiteral("/taken.png/keep.txt")));
+    const QString folder = FixtureTree::freshFolder();
+    const QString destination = folder + QStringLiteral("/out.jpg");
+    const QString temporary = OutputIO::createBeside(destination);
+    FixtureTree::writeFile(folder, QFileInfo(temporary).fileName(), "finished output");
+    for (const QString &name : taken) {
+        if (name.startsWith(u'@')) {
+            QVERIFY(QFile::link(folder + QStringLiteral("/nowhere"), folder + u'/' + name.mid(1)));
+        } else {
+            FixtureTree::writeFile(folder, name, "someone else's");
+        }
+    }
+
+    const QString placed = OutputIO::promote(temporary, destination);
+
+    QCOMPARE(placed, folder + u'/' + expectedName);
+    QCOMPARE(readAll(placed), QByteArray("finished output"));
+    for (const QString &name : taken) {
+        if (!name.startsWith(u'@')) {
+            QCOMPARE(readAll(folder + u'/' + name), QByteArray("someone else's"));
+        }
+    }
+    QVERIFY(QFileInfo(destination).isSymLink() || QFileInfo::exists(destination));
+    QCOMPARE(hiddenLeftovers(folder), QStringList());
 }
 
 void OutputIOTest::promoteOfMissingTemporary()
@@ -196,76 +282,96 @@ void OutputIOTest::promoteOfMissingTemporary()
     const QString destination = folder + QStringLiteral("/out.png");
 
     QCOMPARE(
-        failureOf([&] { OutputIO::promote(OutputIO::temporaryFile(QStringLiteral("png")), destination); }),
+        failureOf([&] { OutputIO::promote(folder + QStringLiteral("/.brevlin-gone.png"), destination); }),
         kNotWritable);
     QVERIFY(!QFileInfo::exists(destination));
 }
 
-void OutputIOTest::asyncPromoteCopiesSeveralChunks()
+void OutputIOTest::promoteFromAnotherFileSystemCopiesBesideFirst()
 {
-    const QByteArray contents = patterned(20 * 1024 * 1024 + 123);
-    const QString temporary = OutputIO::temporaryFile(QStringLiteral("mp4"));
-    FixtureTree::writeFile(QDir::tempPath(), QFileInfo(temporary).fileName(), contents);
+    // /dev/shm is a separate file system from the test folder on every usual setup; where it is
+    // not, the promotion is a plain rename and the checks below hold all the same.
+    const QString elsewhere = QStringLiteral("/dev/shm/brevlin-") +
+                              QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
+                              QStringLiteral(".mp4");
+    const QByteArray contents = patterned(2 * OutputIO::kChunkSize + 77);
+    if (!QFileInfo(QStringLiteral("/dev/shm")).isWritable()) {
+        QSKIP("no /dev/shm to write a temporary file on another file system");
+    }
+    FixtureTree::writeFile(QStringLiteral("/dev/shm"), QFileInfo(elsewhere).fileName(), contents);
     const QString folder = FixtureTree::freshFolder();
-    const QString destination = FixtureTree::writeFile(folder, QStringLiteral("Sub folder/out.mp4"), "old");
 
-    QCOMPARE(failureOfTask(OutputIO::promote(temporary, destination, std::stop_token())),
-             QStringLiteral("none"));
+    QString placed;
+    QCOMPARE(
+        failureOfTask(keepingPath(
+            OutputIO::promote(elsewhere, folder + QStringLiteral("/Sub folder/out.mp4"), std::stop_token()),
+            &placed)),
+        QStringLiteral("none"));
 
-    QVERIFY(readAll(destination) == contents);
-    QVERIFY(!QFileInfo::exists(temporary));
+    QCOMPARE(placed, folder + QStringLiteral("/Sub folder/out.mp4"));
+    QVERIFY(readAll(placed) == contents);
+    QVERIFY(!QFileInfo::exists(elsewhere));
+    QCOMPARE(hiddenLeftovers(folder + QStringLiteral("/Sub folder")), QStringList());
 }
 
 void OutputIOTest::asyncPromoteStoppedBeforeItStarts()
 {
-    const QString temporary = OutputIO::temporaryFile(QStringLiteral("mp4"));
-    FixtureTree::writeFile(QDir::tempPath(), QFileInfo(temporary).fileName(), patterned(3 * 1024 * 1024));
     const QString destination = FixtureTree::freshFolder() + QStringLiteral("/out.mp4");
+    const QString temporary = OutputIO::createBeside(destination);
     std::stop_source stop;
     stop.request_stop();
 
-    // Stopped before any work, the promotion unwinds with the cancellation signal itself.
-    QCOMPARE(failureOfTask(OutputIO::promote(temporary, destination, stop.get_token())),
+    // Stopped before any work, the promotion unwinds with the cancellation signal itself, and the
+    // hidden output goes with it.
+    QString placed;
+    QCOMPARE(failureOfTask(keepingPath(OutputIO::promote(temporary, destination, stop.get_token()), &placed)),
              QStringLiteral("Cancelled"));
     QVERIFY(!QFileInfo::exists(destination));
-    QVERIFY(QFileInfo::exists(temporary));
+    QVERIFY(!QFileInfo::exists(temporary));
 }
 
-void OutputIOTest::asyncPromoteStoppedWhileCopying()
+void OutputIOTest::copyStoppedMidwayLeavesNothing()
 {
-    // The temporary is a pipe this test feeds chunk by chunk, so the stop lands in the middle of
-    // the copy every time, however fast the disk.
+    // The source is a pipe this test feeds chunk by chunk, so the stop lands in the middle of the
+    // copy every time, however fast the disk; a pipe also makes the copy fall back from the
+    // kernel's copy to plain reads and writes.
     const IgnoreBrokenPipe ignoreBrokenPipe;
-    const QString temporary = OutputIO::temporaryFile(QStringLiteral("mov"));
-    QCOMPARE(mkfifo(QFile::encodeName(temporary).constData(), 0600), 0);
-    const QString destination = FixtureTree::freshFolder() + QStringLiteral("/out.mov");
+    const QString source = FixtureTree::freshFolder() + QStringLiteral("/source.mov");
+    QCOMPARE(mkfifo(QFile::encodeName(source).constData(), 0600), 0);
+    const QString folder = FixtureTree::freshFolder();
+    const QString destination = folder + QStringLiteral("/out.mov");
     const QByteArray chunk = patterned(OutputIO::kChunkSize);
     std::stop_source stop;
     bool sawFirstChunk = false;
 
     std::thread feeder([&] {
-        QFile pipe(temporary);
+        QFile pipe(source);
         if (!pipe.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
             stop.request_stop();
             return;
         }
         pipe.write(chunk);
+        auto hiddenSize = [&] {
+            const QStringList hidden = hiddenLeftovers(folder);
+            return hidden.isEmpty() ? qint64(0) : QFileInfo(folder + u'/' + hidden.constFirst()).size();
+        };
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (QFileInfo(destination).size() < OutputIO::kChunkSize &&
-               std::chrono::steady_clock::now() < deadline) {
+        while (hiddenSize() < OutputIO::kChunkSize && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        sawFirstChunk = QFileInfo(destination).size() == OutputIO::kChunkSize;
+        sawFirstChunk = hiddenSize() == OutputIO::kChunkSize;
         stop.request_stop();
         pipe.write(chunk);
     });
-    const QString failure = failureOfTask(OutputIO::promote(temporary, destination, stop.get_token()));
+    QString placed;
+    const QString failure =
+        failureOfTask(keepingPath(OutputIO::placeCopy(source, destination, stop.get_token()), &placed));
     feeder.join();
-    QFile::remove(temporary);
 
     QVERIFY(sawFirstChunk);
-    QCOMPARE(failure, kCancelled);
+    QCOMPARE(failure, QStringLiteral("Cancelled"));
     QVERIFY(!QFileInfo::exists(destination));
+    QCOMPARE(hiddenLeftovers(folder), QStringList());
 }
 
 void OutputIOTest::copyInChunksCopiesEveryByte_data()
@@ -351,4 +457,123 @@ void OutputIOTest::sandboxFollowsTheEnvironment()
     qputenv("APP_SANDBOX_CONTAINER_ID", "kestrava");
     QVERIFY(SandboxIO::isSandboxed());
     qunsetenv("APP_SANDBOX_CONTAINER_ID");
+}
+
+void OutputIOTest::journalSweepRemovesOnlyOwnLeftovers()
+{
+    const QString data = FixtureTree::freshFolder(QStringLiteral("data"));
+    const QString folder = FixtureTree::freshFolder();
+    OutputJournal::start(data);
+
+    // Two outputs were being written when the process died: one hidden file on record, and one
+    // on record whose file was never created.
+    const QString leftover = OutputIO::createBeside(folder + QStringLiteral("/holiday.mp4"));
+    FixtureTree::writeFile(folder, QFileInfo(leftover).fileName(), "half an output");
+    OutputJournal::record(folder + QStringLiteral("/.brevlin-00000000-0000-0000-0000-000000000000.mov"));
+    // Files of the same shape that this application never recorded, or that are not plain files,
+    // are the user's and stay.
+    const QString unrecorded = FixtureTree::writeFile(
+        folder, QStringLiteral(".brevlin-11111111-2222-3333-4444-555555555555.mp4"), "not ours");
+    const QString precious = FixtureTree::writeFile(folder, QStringLiteral("precious.mp4"), "keep");
+    const QString link = folder + QStringLiteral("/.brevlin-AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE.mp4");
+    QVERIFY(QFile::link(precious, link));
+    OutputJournal::record(link);
+    OutputJournal::record(precious);
+
+    // The next start reads the journal that the dead process left.
+    OutputJournal::stop();
+    const QStringList removed = OutputJournal::start(data);
+
+    QCOMPARE(removed, QStringList{leftover});
+    QVERIFY(!QFileInfo::exists(leftover));
+    QCOMPARE(readAll(unrecorded), QByteArray("not ours"));
+    QCOMPARE(readAll(precious), QByteArray("keep"));
+    QVERIFY(QFileInfo(link).isSymLink());
+    // The journal is empty again, so a later start removes nothing more.
+    OutputJournal::stop();
+    QCOMPARE(OutputJournal::start(data), QStringList());
+    OutputJournal::stop();
+}
+
+void OutputIOTest::killedWhileWritingNeverLeavesAPartialFinalName()
+{
+    const QString data = FixtureTree::freshFolder(QStringLiteral("data"));
+    const QString sourceFolder = FixtureTree::freshFolder(QStringLiteral("source"));
+    const QByteArray contents = patterned(6 * OutputIO::kChunkSize + 5);
+    const QString source = FixtureTree::writeFile(sourceFolder, QStringLiteral("big.mkv"), contents);
+
+    // Kills a copy at many moments from its very start to after its end; at every one the final
+    // name holds nothing or the whole file, and the next start removes what was left.
+    for (const int delayMicroseconds : {0, 200, 1000, 3000, 8000, 20000, 50000, 120000, 400000}) {
+        const QString folder = FixtureTree::freshFolder();
+        const QString destination = folder + QStringLiteral("/big.mkv");
+        const pid_t child = fork();
+        if (child == 0) {
+            OutputJournal::start(data);
+            try {
+                OutputIO::placeCopyBlocking(source, destination, {});
+            } catch (...) {
+                _exit(1);
+            }
+            _exit(0);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds));
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+
+        if (QFileInfo::exists(destination)) {
+            QVERIFY2(readAll(destination) == contents, qPrintable(QString::number(delayMicroseconds)));
+        }
+        OutputJournal::start(data);
+        OutputJournal::stop();
+        QCOMPARE(hiddenLeftovers(folder), QStringList());
+    }
+}
+
+void OutputIOTest::fullDestinationFailsAsNotWritable()
+{
+    const QString sourceFolder = FixtureTree::freshFolder(QStringLiteral("source"));
+    const QString source =
+        FixtureTree::writeFile(sourceFolder, QStringLiteral("holiday.mp4"), patterned(3 * 1024 * 1024));
+    const QString folder = FixtureTree::freshFolder(QStringLiteral("small-disk"));
+    const QString earlier = folder + QStringLiteral("/earlier.txt");
+
+    QString reason;
+    const int code = inPrivateTmpfs(folder, 1024, &reason, [&] {
+        FixtureTree::writeFile(folder, QStringLiteral("earlier.txt"), "already here");
+        const QString copyFailure = failureOf(
+            [&] { OutputIO::placeCopyBlocking(source, folder + QStringLiteral("/holiday.mp4"), {}); });
+        const QString writeFailure = failureOf(
+            [&] { OutputIO::write(patterned(2 * 1024 * 1024), folder + QStringLiteral("/Images.pdf")); });
+        const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        return copyFailure == kNotWritable && writeFailure == kNotWritable &&
+               left == QStringList{QStringLiteral("earlier.txt")} && readAll(earlier) == "already here";
+    });
+    if (code < 0) {
+        QSKIP(qPrintable(reason));
+    }
+    QCOMPARE(code, 0);
+}
+
+void OutputIOTest::smallTemporaryFolderDoesNotLimitOutputs()
+{
+    const QString sourceFolder = FixtureTree::freshFolder(QStringLiteral("source"));
+    const QByteArray contents = patterned(3 * OutputIO::kChunkSize);
+    const QString source = FixtureTree::writeFile(sourceFolder, QStringLiteral("holiday.mp4"), contents);
+    const QString folder = FixtureTree::freshFolder();
+    const QString temporaryFolder = FixtureTree::freshFolder(QStringLiteral("small-tmp"));
+
+    // A temporary folder of 4 MiB, as a small RAM disk would be, and an output six times larger.
+    QString reason;
+    const int code = inPrivateTmpfs(temporaryFolder, 4096, &reason, [&] {
+        qputenv("TMPDIR", QFile::encodeName(temporaryFolder));
+        const QString placed =
+            OutputIO::placeCopyBlocking(source, folder + QStringLiteral("/holiday-copy.mp4"), {});
+        const QString written = OutputIO::write(contents, folder + QStringLiteral("/written.mp4"));
+        return readAll(placed) == contents && readAll(written) == contents;
+    });
+    if (code < 0) {
+        QSKIP(qPrintable(reason));
+    }
+    QCOMPARE(code, 0);
 }

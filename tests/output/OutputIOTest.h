@@ -7,24 +7,29 @@ class OutputIOTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init();
     void cleanup();
 
     void temporaryFileIsNamedAndNotCreated();
     void temporaryFileWhenTMPDIRNamesNoFolder();
-    void writeCreatesFoldersAndReplaces_data();
-    void writeCreatesFoldersAndReplaces();
+    void writeCreatesFoldersAndNeverReplaces_data();
+    void writeCreatesFoldersAndNeverReplaces();
     void writeIntoUnwritableFolder_data();
     void writeIntoUnwritableFolder();
-    void promoteReplacesAndRemovesTemporary();
-    void promoteRefusesToDeleteAFolder();
+    void promoteTakesTheNextNameWhenTakenMeanwhile_data();
+    void promoteTakesTheNextNameWhenTakenMeanwhile();
     void promoteOfMissingTemporary();
-    void asyncPromoteCopiesSeveralChunks();
+    void promoteFromAnotherFileSystemCopiesBesideFirst();
     void asyncPromoteStoppedBeforeItStarts();
-    void asyncPromoteStoppedWhileCopying();
+    void copyStoppedMidwayLeavesNothing();
     void copyInChunksCopiesEveryByte_data();
     void copyInChunksCopiesEveryByte();
     void copyInChunksStoppedBeforeTheFirstChunk();
     void canWrite_data();
     void canWrite();
     void sandboxFollowsTheEnvironment();
+    void journalSweepRemovesOnlyOwnLeftovers();
+    void killedWhileWritingNeverLeavesAPartialFinalName();
+    void fullDestinationFailsAsNotWritable();
+    void smallTemporaryFolderDoesNotLimitOutputs();
 };

@@ -517,6 +517,14 @@ void AppStateDuplicatesTest::removalKeepsWhatChanged_data()
     QTest::addRow("a copy rewritten with other content")
         << "grow b.jpg" << QStringList() << QStringList{keptA, changedB} << QStringList{"c.jpg"}
         << moved + " 1 copy changed since the check and was kept." << false;
+    // Same size and modification time as at the check, other bytes: only the status-change time
+    // tells.
+    QTest::addRow("a copy rewritten with its time restored")
+        << "restore b.jpg" << QStringList() << QStringList{keptA, changedB} << QStringList{"c.jpg"}
+        << moved + " 1 copy changed since the check and was kept." << false;
+    QTest::addRow("the kept file rewritten with its time restored")
+        << "restore a.jpg" << QStringList() << QStringList{keptA, changedB, changedC} << QStringList()
+        << "2 copies changed since the check and were kept." << true;
     QTest::addRow("a copy deleted after the check")
         << "delete b.jpg" << QStringList() << QStringList{keptA, changedB} << QStringList{"c.jpg"}
         << moved + " 1 copy changed since the check and was kept." << false;
@@ -568,6 +576,16 @@ void AppStateDuplicatesTest::removalKeepsWhatChanged()
     } else if (mishap.startsWith(QLatin1String("grow"))) {
         FixtureTree::writeFile(folder, mishap.section(u' ', 1), "new content");
         expected.insert(mishap.section(u' ', 1), "new content");
+    } else if (mishap.startsWith(QLatin1String("restore"))) {
+        const QDateTime modified = QFileInfo(victim).lastModified().toUTC();
+        const QByteArray rewritten(1000, 'z');
+        FixtureTree::writeFile(folder, mishap.section(u' ', 1), rewritten);
+        QFile file(victim);
+        QVERIFY(file.open(QIODevice::ReadWrite) &&
+                file.setFileTime(modified, QFileDevice::FileModificationTime));
+        file.close();
+        QCOMPARE(QFileInfo(victim).lastModified().toUTC(), modified);
+        expected.insert(mishap.section(u' ', 1), rewritten);
     } else if (mishap.startsWith(QLatin1String("delete"))) {
         QVERIFY(QFile::remove(victim));
         expected.remove(mishap.section(u' ', 1));

@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "ConversionError.h"
 #include "FakePanelPresenter.h"
+#include "FileSizeLimit.h"
 #include "FixtureTree.h"
 #include "SessionFixture.h"
 
@@ -173,6 +174,7 @@ void AppStateOutputTest::copyForRenameUnreadableSource()
     }
     QVERIFY(!QFile::exists(folder + QStringLiteral("/Trip_1.jpg")));
     QVERIFY(temporaryLeftovers().isEmpty());
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
 
     // A file that cannot be opened for reading is just as unreadable.
     const QString locked = FixtureTree::writeFile(folder, QStringLiteral("locked.jpg"), "secret");
@@ -187,6 +189,31 @@ void AppStateOutputTest::copyForRenameUnreadableSource()
         QCOMPARE(error.errorDescription(), QStringLiteral("Could not read locked.jpg."));
     }
     QVERIFY(temporaryLeftovers().isEmpty());
+}
+
+void AppStateOutputTest::copyForRenameThatCannotBeWritten()
+{
+    const QString folder = FixtureTree::freshFolder();
+    const QByteArray bytes(64 * 1024, 'v');
+    const QString original = FixtureTree::writeFile(folder, QStringLiteral("holiday.mp4"), bytes);
+
+    // The copy fails part-way with EFBIG, as on a full disk. The original is fine, so the row must
+    // not say it could not be read.
+    std::optional<ConversionError> failure;
+    {
+        const FileSizeLimit limit(4096);
+        QVERIFY(limit.applied());
+        try {
+            copy(itemFor(original, QStringLiteral("holiday.mp4")), QStringLiteral("Trip_1.mp4"),
+                 std::nullopt);
+        } catch (const ConversionError &error) {
+            failure = error;
+        }
+    }
+    QVERIFY(failure);
+    QCOMPARE(failure->errorDescription(), QStringLiteral("The output folder is not writable."));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("holiday.mp4")});
+    QCOMPARE(contentsOf(original), bytes);
 }
 
 void AppStateOutputTest::copyForRenameWithoutExtension()

@@ -15,5 +15,6 @@ private Q_SLOTS:
     void copyForRenameNextToOriginal();
     void copyForRenameIntoOutputFolder();
     void copyForRenameUnreadableSource();
+    void copyForRenameThatCannotBeWritten();
     void copyForRenameWithoutExtension();
 };
