@@ -500,23 +500,27 @@ void PhotoConverterTest::jpegWithoutEndMarkerConvertsLikeIntact()
     const QString noEnd = FixtureTree::writeFile(m_folder, "no-end.jpg", bytes.chopped(2));
     const QString trailing = FixtureTree::writeFile(m_folder, "trailing.jpg", bytes + QByteArray(300, 'x'));
 
-    // The pixels as written: the files themselves may differ in how the encoder was fed.
     const auto converted = [&](const QString &path, const QString &name) {
         const QString output = QDir(m_out).filePath(name + u'.' + format.fileExtension());
         PhotoConverter::convertSync(photo(path), format, output, std::nullopt, crop, {});
-        if (format == OutputFormat::pdf) {
-            QFile written(output);
-            return written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
-        }
-        const vips::VImage image = vips::VImage::new_from_file(QFile::encodeName(output).constData());
-        return QByteArray::number(image.width()) + 'x' + QByteArray::number(image.height()) + ':' +
-               QByteArray(static_cast<const char *>(image.data()),
-                          qsizetype(VIPS_IMAGE_SIZEOF_IMAGE(image.get_image())));
+        return output;
     };
-    const QByteArray expected = converted(intact, "intact");
-    QVERIFY(!expected.isEmpty());
-    QVERIFY(converted(noEnd, "no-end") == expected);
-    QVERIFY(converted(trailing, "trailing") == expected);
+    // The same pixels as from the intact file; the files themselves may differ in how the encoder
+    // was fed.
+    const auto samePicture = [&](const QString &a, const QString &b) {
+        if (format == OutputFormat::pdf) {
+            QFile first(a);
+            QFile second(b);
+            return first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly) &&
+                   first.readAll() == second.readAll();
+        }
+        const vips::VImage x = vips::VImage::new_from_file(QFile::encodeName(a).constData());
+        const vips::VImage y = vips::VImage::new_from_file(QFile::encodeName(b).constData());
+        return x.width() == y.width() && x.height() == y.height() && (x - y).abs().max() == 0.0;
+    };
+    const QString expected = converted(intact, "intact");
+    QVERIFY(samePicture(converted(noEnd, "no-end"), expected));
+    QVERIFY(samePicture(converted(trailing, "trailing"), expected));
 
     // Cut inside the picture data, the photo is refused rather than written half grey.
     const QString cut = FixtureTree::writeFile(m_folder, "cut.jpg", bytes.left(bytes.size() * 2 / 3));
