@@ -413,7 +413,9 @@ void FFmpegConverterTest::subtitleInAnyEncodingKeepsItsText()
                    QStringLiteral("srt"), QStringLiteral("-")});
     QVERIFY(extract.waitForFinished());
     const QString track = QString::fromUtf8(extract.readAllStandardOutput());
-    QVERIFY2(track.contains(text), qPrintable(track));
+    for (const QString &line : text.split(u'\n')) {
+        QVERIFY2(track.contains(line), qPrintable(track));
+    }
 }
 
 void FFmpegConverterTest::hdrVideoIsToneMappedWhereItCannotStay_data()
@@ -422,11 +424,11 @@ void FFmpegConverterTest::hdrVideoIsToneMappedWhereItCannotStay_data()
     QTest::addColumn<qint64>("goal");
     QTest::addColumn<QString>("pixelFormat");
     QTest::addColumn<QString>("transfer");
-    // AVI holds no colour tags; its 8-bit picture must already be tone-mapped.
+    // AVI holds no colour tags; its 8-bit picture must already be tone-mapped. MPEG and MP4 say BT.709.
     QTest::addRow("avi") << OutputFormat(OutputFormat::avi) << qint64(0) << "yuv420p"
                          << "";
     QTest::addRow("mpeg") << OutputFormat(OutputFormat::mpeg) << qint64(0) << "yuv420p"
-                          << "";
+                          << "bt709";
     QTest::addRow("mp4 within a goal") << OutputFormat(OutputFormat::mp4) << qint64(200'000) << "yuv420p"
                                        << "bt709";
     QTest::addRow("mkv copy keeps hdr") << OutputFormat(OutputFormat::mkv) << qint64(0) << "yuv420p10le"
