@@ -17,7 +17,8 @@ packages=(
   qml6-module-qtquick-window qml6-module-qt5compat-graphicaleffects qml6-module-qttest
   qcoro-qt6-dev
   # image, PDF and video libraries
-  libvips-dev libvips-tools libheif-dev libwebp-dev libdeflate-dev libpoppler-qt6-dev libqpdf-dev qpdf poppler-utils
+  libvips-dev libvips-tools libheif-dev libwebp-dev libdeflate-dev libuchardet-dev icc-profiles-free
+  libpoppler-qt6-dev libqpdf-dev qpdf poppler-utils
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstreamer-plugins-bad1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-tools

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The photo and PDF engines side by side with their anchor tools, each pair in one go:
-#   1. a 12 MP JPEG to PNG and to WebP (quality 92) against `vips copy` and ImageMagick `mogrify`;
+#   1. a 12 MP JPEG to PNG and to WebP (quality 92) against `vips copy` and ImageMagick `mogrify`,
+#      and the same photo in Display P3 against `vips copy` and `vips icc_transform`;
 #   2. the same photo to HEIC against `vips copy` (both through libvips and x265);
 #   3. the photo reduced to at most 500 kB against `jpegoptim --size=500k`;
 #   4. 40 photos of 12 MP into one PDF against img2pdf and ImageMagick, time and peak memory;
@@ -127,6 +128,19 @@ if wanted 1; then
     "mogrify -quality 92 -format webp $work/magick.jpg"
   echo "sizes: ours png $(stat -c %s "$work/ours.png"), vips png $(stat -c %s "$work/vips.png") (goal: no larger);" \
     "ours webp $(stat -c %s "$work/ours.webp"), vips webp $(stat -c %s "$work/vips.webp")"
+fi
+
+if wanted 1; then
+  # Phones write Display P3. PNG keeps the profile with the pixels untouched; WebP is written as
+  # sRGB, so the colour transform's cost shows against `vips copy` (which keeps the profile) and
+  # against vips doing the same transform.
+  echo "== 1b. 12 MP Display P3 JPEG to PNG (profile kept) and WebP (made sRGB)"
+  vips icc_transform "$photo" "$work/p3.jpg[Q=92]" p3 --input-profile srgb
+  duel "P3 PNG" 1.15 "$RUNS" - "$bench convert $work/p3.jpg $work/ours-p3.png png" \
+    "vips copy $work/p3.jpg $work/vips-p3.png"
+  duel "P3 WebP" 1.15 "$RUNS" - "$bench convert $work/p3.jpg $work/ours-p3.webp webp" \
+    "vips copy $work/p3.jpg $work/vips-p3.webp[Q=92]" \
+    "vips icc_transform $work/p3.jpg $work/vips-srgb.webp[Q=92] srgb --embedded"
 fi
 
 if wanted 2; then

@@ -97,6 +97,14 @@ std::optional<QByteArray> encode(const VImage &image, int q)
             !fillPlane(image, picture.get())) {
             return std::nullopt;
         }
+        // A profile on the pixels says which RGB they are in; the file must say so too.
+        if (image.get_typeof(VIPS_META_ICC_NAME) != 0) {
+            size_t length = 0;
+            const void *profile = image.get_blob(VIPS_META_ICC_NAME, &length);
+            if (!ok(heif_image_set_raw_color_profile(picture.get(), "prof", profile, length))) {
+                return std::nullopt;
+            }
+        }
         if (!ok(heif_context_encode_image(context.get(), picture.get(), encoder.get(), nullptr, nullptr))) {
             return std::nullopt;
         }

@@ -45,25 +45,40 @@ QByteArray localPath(const QString &path)
     return QFile::encodeName(path);
 }
 
-// Converts to 8 bits per component in the requested space, leaving alpha where it was.
+bool hasProfile(const VImage &image)
+{
+    return image.get_typeof(VIPS_META_ICC_NAME) != 0;
+}
+
+// The pixels as 8-bit sRGB. An embedded profile says what the numbers mean, so it is applied and
+// then dropped: a picture without a profile is sRGB to every viewer.
+VImage toSRGB(VImage image)
+{
+    if (hasProfile(image)) {
+        try {
+            image = image.icc_transform("srgb", VImage::option()->set("embedded", true)->set("depth", 8));
+            image.remove(VIPS_META_ICC_NAME);
+            return image;
+        } catch (const VError &) {
+            // A profile the colour engine cannot read is ignored, as viewers do.
+            vips_error_clear();
+            image = image.copy();
+            image.remove(VIPS_META_ICC_NAME);
+        }
+    }
+    if (image.interpretation() != VIPS_INTERPRETATION_sRGB || image.format() != VIPS_FORMAT_UCHAR) {
+        image = image.colourspace(VIPS_INTERPRETATION_sRGB);
+    }
+    return image;
+}
+
+// Converts to 8 bits per component in the requested space, leaving alpha where it was. In the
+// image's own space the numbers keep their meaning, so an embedded profile stays with them.
 VImage toEightBit(VImage image, BitmapColorSpace space)
 {
     const VipsInterpretation interpretation = image.interpretation();
     if (space == BitmapColorSpace::sRGB) {
-        if (interpretation != VIPS_INTERPRETATION_sRGB || image.format() != VIPS_FORMAT_UCHAR) {
-            if (image.get_typeof(VIPS_META_ICC_NAME) != 0 && interpretation != VIPS_INTERPRETATION_B_W &&
-                interpretation != VIPS_INTERPRETATION_GREY16) {
-                // An embedded profile says what the numbers mean; honour it.
-                try {
-                    image = image.icc_transform("srgb", VImage::option()->set("embedded", true));
-                } catch (const VError &) {
-                    vips_error_clear();
-                    image = image.colourspace(VIPS_INTERPRETATION_sRGB);
-                }
-            } else {
-                image = image.colourspace(VIPS_INTERPRETATION_sRGB);
-            }
-        }
+        image = toSRGB(image);
     } else if (interpretation == VIPS_INTERPRETATION_RGB16) {
         image = image.colourspace(VIPS_INTERPRETATION_sRGB);
     } else if (interpretation == VIPS_INTERPRETATION_GREY16) {
@@ -72,6 +87,59 @@ VImage toEightBit(VImage image, BitmapColorSpace space)
     if (image.format() != VIPS_FORMAT_UCHAR) {
         image = image.cast(VIPS_FORMAT_UCHAR);
     }
+    return image;
+}
+
+// Whether a written file of this type carries the picture's own profile. JPEG, PNG and TIFF hold
+// RGB and grey profiles, HEIF files RGB ones; our WebP encoder writes no profile chunk, and GIF and
+// BMP profiles are ignored by most viewers, so those get sRGB pixels instead.
+bool keepsProfile(ImageType type, VipsInterpretation interpretation)
+{
+    const bool rgb =
+        interpretation == VIPS_INTERPRETATION_sRGB || interpretation == VIPS_INTERPRETATION_RGB16;
+    const bool grey =
+        interpretation == VIPS_INTERPRETATION_B_W || interpretation == VIPS_INTERPRETATION_GREY16;
+    switch (type) {
+    case ImageType::jpeg:
+    case ImageType::png:
+    case ImageType::tiff:
+        return rgb || grey;
+    case ImageType::heic:
+    case ImageType::avif:
+        return rgb;
+    case ImageType::webp:
+    case ImageType::gif:
+    case ImageType::bmp:
+        return false;
+    }
+    return false;
+}
+
+// The picture as it is written: 8 bits per component, in RGB or grey. It stays in its own space
+// with its profile where the type carries that profile; otherwise (CMYK, Lab, or a type without
+// profiles) it becomes sRGB. The profile is the only metadata kept: the caller strips the rest.
+VImage forOutput(const VImage &source, ImageType type)
+{
+    const VipsInterpretation interpretation = source.interpretation();
+    const bool ownSpace =
+        interpretation == VIPS_INTERPRETATION_sRGB || interpretation == VIPS_INTERPRETATION_RGB16 ||
+        interpretation == VIPS_INTERPRETATION_B_W || interpretation == VIPS_INTERPRETATION_GREY16;
+    if (!ownSpace || (hasProfile(source) && !keepsProfile(type, interpretation))) {
+        return toEightBit(source, BitmapColorSpace::sRGB);
+    }
+    VImage image = toEightBit(source, BitmapColorSpace::own);
+    if (!hasProfile(image)) {
+        return image;
+    }
+    // Only the profile goes with the pixels; the source's other metadata stays behind.
+    image = image.copy();
+    char **fields = vips_image_get_fields(image.get_image());
+    for (char **field = fields; field && *field; ++field) {
+        if (std::strcmp(*field, VIPS_META_ICC_NAME) != 0) {
+            image.remove(*field);
+        }
+    }
+    g_strfreev(fields);
     return image;
 }
 
@@ -144,11 +212,13 @@ struct Saver
 
 Saver saverFor(const VImage &source, ImageType type, int q)
 {
-    VImage image = source;
+    VImage image = forOutput(source, type);
     if (type == ImageType::jpeg && image.has_alpha()) {
-        image = image.flatten(VImage::option()->set("background", std::vector<double>{255.0}));
+        image = image.flatten(VImage::option()->set("background", std::vector<double>{255.0}))
+                    .cast(VIPS_FORMAT_UCHAR);
     }
-    vips::VOption *options = VImage::option()->set("strip", true);
+    // Stripping would drop the profile too; forOutput has already left nothing else behind.
+    vips::VOption *options = VImage::option()->set("strip", !hasProfile(image));
     switch (type) {
     case ImageType::jpeg:
         return {"jpegsave", image, options->set("Q", q)};
@@ -172,12 +242,19 @@ Saver saverFor(const VImage &source, ImageType type, int q)
     return {"", image, options};
 }
 
+// HEIC is written from 8-bit RGB: its own profile where the photo has one, else sRGB.
+VImage forHEIF(const VImage &source)
+{
+    const VImage image = forOutput(source, ImageType::heic);
+    return image.bands() < 3 ? toEightBit(image, BitmapColorSpace::sRGB) : image;
+}
+
 std::optional<QByteArray> encodeImage(const VImage &source, ImageType type, double quality)
 {
     return attempt([&]() -> std::optional<QByteArray> {
         const int q = vipsQuality(quality);
         if (type == ImageType::heic) {
-            return HEIFEncoder::encode(toEightBit(source, BitmapColorSpace::sRGB), q);
+            return HEIFEncoder::encode(forHEIF(source), q);
         }
         if (type == ImageType::webp) {
             return WebPEncoder::encode(toEightBit(source, BitmapColorSpace::sRGB), q);
@@ -202,8 +279,7 @@ bool encodeImageToFile(const VImage &source, ImageType type, double quality, con
     const std::optional<bool> written = attempt([&]() -> std::optional<bool> {
         const int q = vipsQuality(quality);
         if (type == ImageType::heic) {
-            const std::optional<QByteArray> bytes =
-                HEIFEncoder::encode(toEightBit(source, BitmapColorSpace::sRGB), q);
+            const std::optional<QByteArray> bytes = HEIFEncoder::encode(forHEIF(source), q);
             QFile file(path);
             return bytes && file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
                    file.write(*bytes) == bytes->size() && file.flush();
@@ -368,20 +444,62 @@ std::optional<ImageProperties> ImageSource::properties() const
     });
 }
 
+namespace {
+
+// Decodes a lazily opened picture at once: into memory, or into a temporary file for a picture
+// above the memory limit.
+DecodedImage decodeAtOnce(const VImage &image)
+{
+    const qint64 bytes = qint64(VIPS_IMAGE_SIZEOF_LINE(image.get_image())) * image.height();
+    if (bytes <= ImageCodec::kMemoryDecodeLimit) {
+        return DecodedImage(image.copy_memory());
+    }
+    VImage disc = VImage::new_temp_file("%s.v");
+    image.write(disc);
+    return DecodedImage(disc);
+}
+
+// The bytes of a JPEG file that does not end in an end-of-image marker, with that marker added;
+// empty for any other file. Interrupted copies and some cameras leave such files behind.
+QByteArray withEndMarker(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QByteArray bytes = file.readAll();
+    if (bytes.size() < 4 || !bytes.startsWith("\xFF\xD8") || bytes.endsWith("\xFF\xD9")) {
+        return {};
+    }
+    bytes.append("\xFF\xD9", 2);
+    return bytes;
+}
+
+} // namespace
+
 std::optional<DecodedImage> ImageSource::decode() const
 {
-    return attempt([&]() -> std::optional<DecodedImage> {
+    const std::optional<DecodedImage> whole = attempt([&]() -> std::optional<DecodedImage> {
         // Read top to bottom straight into the destination, so the pixels exist once only.
-        const VImage image = VImage::new_from_file(
+        return decodeAtOnce(VImage::new_from_file(
             localPath(m_path).constData(),
-            VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL)->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
-        const qint64 bytes = qint64(VIPS_IMAGE_SIZEOF_LINE(image.get_image())) * image.height();
-        if (bytes <= ImageCodec::kMemoryDecodeLimit) {
-            return DecodedImage(image.copy_memory());
-        }
-        VImage disc = VImage::new_temp_file("%s.v");
-        image.write(disc);
-        return DecodedImage(disc);
+            VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL)->set("fail_on", VIPS_FAIL_ON_TRUNCATED)));
+    });
+    if (whole) {
+        return whole;
+    }
+    // A JPEG whose picture data is all there and only the end marker is missing decodes exactly
+    // like the intact file once the marker is restored. A file cut inside its picture data makes
+    // the decoder run into that marker early and warn, so failing on any warning still refuses it
+    // instead of filling the rest of the picture with grey.
+    const QByteArray completed = withEndMarker(m_path);
+    if (completed.isEmpty()) {
+        return std::nullopt;
+    }
+    return attempt([&]() -> std::optional<DecodedImage> {
+        return decodeAtOnce(VImage::new_from_buffer(
+            completed.constData(), size_t(completed.size()), "",
+            VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL)->set("fail_on", VIPS_FAIL_ON_WARNING)));
     });
 }
 

@@ -93,7 +93,8 @@ public:
     std::optional<ImageProperties> properties() const;
     // Image 0 as stored (no orientation applied), decoded at once: into memory, or for a picture
     // larger than kMemoryDecodeLimit into a temporary file the library removes itself, so one huge
-    // image cannot exhaust memory. A file that ends early counts as unreadable.
+    // image cannot exhaust memory. A file that ends early counts as unreadable, except a JPEG whose
+    // picture data is complete and only the end marker is missing: that decodes as if intact.
     std::optional<DecodedImage> decode() const;
     // Image 0 as stored, read from the file top to bottom only while it is encoded, so the whole
     // picture is never held in memory. It can be encoded once, and cut but not turned; a damaged

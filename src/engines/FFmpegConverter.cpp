@@ -5,6 +5,7 @@
 #include "FFmpegWorkspace.h"
 #include "OutputIO.h"
 #include "SubtitlePreserve.h"
+#include "SubtitleText.h"
 #include "VideoStreamCopy.h"
 
 #include <QFile>
@@ -89,7 +90,7 @@ QStringList FFmpegConverter::probeArguments(const QString &path)
             QStringLiteral("-show_entries"),
             QStringLiteral("format=duration"),
             QStringLiteral("-show_entries"),
-            QStringLiteral("stream=codec_type,codec_name:stream_tags=language,title"),
+            QStringLiteral("stream=codec_type,codec_name,color_transfer:stream_tags=language,title"),
             QStringLiteral("-of"),
             QStringLiteral("json"),
             path};
@@ -130,14 +131,18 @@ ConversionOutcome FFmpegConverter::convert(const MediaItem &item, OutputFormat f
             if (!isReadableFile(subtitle)) {
                 throw ConversionError::unreadableFile(lastPathComponent(*externalSubtitle));
             }
-            // ffmpeg is told the file is UTF-8; text in another encoding would fail every attempt
-            // with a message about multibyte characters instead of naming the actual problem.
-            if (!isUtf8Text(subtitle)) {
+            // ffmpeg is told the file is UTF-8, so it reads a UTF-8 copy of whatever encoding the
+            // file was saved in. Only text whose encoding cannot be told at all is refused, with a
+            // sentence naming the actual problem.
+            const WorkFolder subtitleFolder;
+            const std::optional<QString> utf8Subtitle =
+                SubtitleText::utf8Copy(subtitle, subtitleFolder.path());
+            if (!utf8Subtitle) {
                 throw ConversionError::encodeFailed(
                     QStringLiteral("The subtitle file %1 is not saved as UTF-8 text.")
                         .arg(lastPathComponent(*externalSubtitle)));
             }
-            probe = convertVideoAddingSubtitle(source, subtitle, format, tempURL, onProgress, stop);
+            probe = convertVideoAddingSubtitle(source, *utf8Subtitle, format, tempURL, onProgress, stop);
         }
     } else {
         const std::optional<PhotoCropBox> box = photoCropBox(crop, source);
@@ -195,6 +200,7 @@ QList<QStringList> FFmpegConverter::videoAttempts(const QString &source, OutputF
             list << QStringLiteral("-map") << QStringLiteral("0:t?");
         }
         list += videoEncodeArgs(format, probe.duration, targetBytes);
+        list += dynamicRangeArgs(format, probe);
         list += SubtitlePreserve::codecArguments(format, codecs);
         return list;
     };
@@ -318,6 +324,25 @@ QStringList FFmpegConverter::videoEncodeArgs(OutputFormat format, double duratio
         }
         return arguments;
     }
+}
+
+QStringList FFmpegConverter::dynamicRangeArgs(OutputFormat format, const FFmpegProbe::Result &probe)
+{
+    // VP9 in WebM is encoded at the source's depth and carries its transfer tags, so HDR stays HDR.
+    // Every other encoder writes 8-bit video that would show HDR values washed out: they are first
+    // brought to linear light, tone-mapped into BT.709's range and tagged as BT.709 SDR.
+    if (!probe.highDynamicRange || format == OutputFormat::webm) {
+        return {};
+    }
+    return {QStringLiteral("-vf"),
+            QStringLiteral("zscale=t=linear:npl=100,format=gbrpf32le,zscale=p=bt709,"
+                           "tonemap=tonemap=hable:desat=0,zscale=t=bt709:m=bt709:r=tv,format=yuv420p"),
+            QStringLiteral("-color_primaries"),
+            QStringLiteral("bt709"),
+            QStringLiteral("-color_trc"),
+            QStringLiteral("bt709"),
+            QStringLiteral("-colorspace"),
+            QStringLiteral("bt709")};
 }
 
 QString FFmpegConverter::videoBitrate(double duration, std::optional<qint64> targetBytes, double audioBitrate)

@@ -62,6 +62,9 @@ public:
     // Video and audio encoder arguments for a container, with bitrates for the size goal.
     static QStringList videoEncodeArgs(OutputFormat format, double duration,
                                        std::optional<qint64> targetBytes);
+    // Filter and tag arguments that tone-map an HDR source to 8-bit BT.709 SDR when the output's
+    // encoder cannot carry HDR; none for SDR sources and for VP9, which keeps HDR.
+    static QStringList dynamicRangeArgs(OutputFormat format, const FFmpegProbe::Result &probe);
     // Video bits per second that leave room for the audio, as decimal text; "8M" without a goal.
     static QString videoBitrate(double duration, std::optional<qint64> targetBytes, double audioBitrate);
     // Twice the video bitrate, or "16M" when the bitrate is not a plain number.

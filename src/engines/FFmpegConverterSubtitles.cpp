@@ -76,6 +76,7 @@ QList<QStringList> FFmpegConverter::subtitleAttempts(const QString &source, cons
         QStringList list = VideoStreamCopy::streamMaps(format, codecs);
         list << QStringLiteral("-map") << QStringLiteral("1:0");
         list += videoEncodeArgs(format, probe.duration, std::nullopt);
+        list += dynamicRangeArgs(format, probe);
         list += SubtitleAttach::subtitleCodecArguments(format, codecs);
         return list;
     };

@@ -90,6 +90,10 @@ std::optional<Result> parse(const QString &text)
             if (!sawVideo) {
                 sawVideo = true;
                 result.videoCodec = codec;
+                const std::optional<QString> transfer =
+                    stringMember(stream, QStringLiteral("color_transfer"));
+                result.highDynamicRange =
+                    transfer && (*transfer == u"smpte2084" || *transfer == u"arib-std-b67");
             }
         } else if (*type == u"audio") {
             if (!sawAudio) {

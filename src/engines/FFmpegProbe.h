@@ -25,6 +25,8 @@ struct Result
     std::optional<QString> audioCodec;
     // Every subtitle stream that names its codec, in stream order.
     QList<SubtitleStream> subtitles;
+    // Whether the first video stream is high dynamic range: its transfer is PQ or HLG.
+    bool highDynamicRange = false;
 
     // The subtitle codec names, in stream order.
     QStringList subtitleCodecs() const;

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <QUuid>
 
 namespace FFmpegWorkspace {
@@ -97,27 +96,6 @@ bool isReadableFile(const QString &path)
 {
     const QFileInfo info(path);
     return info.isFile() && info.isReadable();
-}
-
-bool isUtf8Text(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return false;
-    }
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    while (!file.atEnd()) {
-        const QByteArray chunk = file.read(1 << 20);
-        if (chunk.isEmpty()) {
-            return false;
-        }
-        // Stateful decoding, so a character split between two chunks still counts as valid.
-        const QString text = decoder.decode(chunk);
-        if (decoder.hasError()) {
-            return false;
-        }
-    }
-    return true;
 }
 
 QString lastPathComponent(const QString &path)

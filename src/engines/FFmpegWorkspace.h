@@ -82,8 +82,6 @@ void makeFolderFor(const QString &path);
 // The absolute, cleaned form, so no path handed to ffmpeg can start with "-".
 QString absolutePath(const QString &path);
 bool isReadableFile(const QString &path);
-// Whether the whole file decodes as UTF-8; false when it cannot be read.
-bool isUtf8Text(const QString &path);
 QString lastPathComponent(const QString &path);
 // A stop: the Cancelled signal or ConversionError::cancelled.
 bool isCancellation(const std::exception_ptr &failure);

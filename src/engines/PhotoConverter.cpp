@@ -78,6 +78,16 @@ QByteArray readWholeFile(const QString &path)
     return bytes;
 }
 
+// A JPEG's bytes with the end-of-image marker restored where an interrupted copy or a camera left it
+// out; the cut reads the picture data up to that marker. Other bytes are returned unchanged.
+QByteArray withEndMarker(QByteArray bytes)
+{
+    if (bytes.startsWith("\xFF\xD8") && !bytes.endsWith("\xFF\xD9")) {
+        bytes.append("\xFF\xD9", 2);
+    }
+    return bytes;
+}
+
 // The stored orientation of a photo, 1 when it has none or cannot be read.
 int storedOrientation(const QString &path)
 {
@@ -312,7 +322,7 @@ ConversionOutcome convertSync(const MediaItem &item, OutputFormat format, const 
     if (format == OutputFormat::jpeg && !targetBytes && crop != PhotoCrop::off &&
         storedOrientation(item.url) == 1) {
         const std::optional<QByteArray> cropped =
-            JPEGLosslessCrop::cropped(readWholeFile(item.url), crop, stop);
+            JPEGLosslessCrop::cropped(withEndMarker(readWholeFile(item.url)), crop, stop);
         if (cropped) {
             makeFolder(folderOf(outputURL));
             ConversionOutcome outcome = writeOutput(*cropped, outputURL, notCreatedSentence());

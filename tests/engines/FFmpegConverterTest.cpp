@@ -8,8 +8,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMutex>
 #include <QProcess>
+#include <QStringEncoder>
 #include <QTest>
 #include <future>
 
@@ -66,6 +70,22 @@ QString pixelSize(const QString &path)
     return QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
 }
 
+// The first video stream as ffprobe describes it: pixel format, profile and colour tags.
+QJsonObject videoStream(const QString &path)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("/usr/bin/ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                 QStringLiteral("v:0"), QStringLiteral("-show_streams"), QStringLiteral("-of"),
+                 QStringLiteral("json"), path});
+    probe.waitForFinished();
+    const QJsonArray streams = QJsonDocument::fromJson(probe.readAllStandardOutput())
+                                   .object()
+                                   .value(QStringLiteral("streams"))
+                                   .toArray();
+    return streams.isEmpty() ? QJsonObject() : streams.first().toObject();
+}
+
 } // namespace
 
 QString FFmpegConverterTest::media(const QString &name) const
@@ -109,9 +129,6 @@ void FFmpegConverterTest::initTestCase()
 
     FixtureTree::writeFile(m_media, QStringLiteral("subs.srt"),
                            "1\n00:00:00,000 --> 00:00:00,900\nGr\xc3\xbc\xc3\x9f"
-                           "e\n\n");
-    FixtureTree::writeFile(m_media, QStringLiteral("latin1.srt"),
-                           "1\n00:00:00,000 --> 00:00:00,900\nGr\xfc\xdf"
                            "e\n\n");
     const QStringList withSrt = {QStringLiteral("-i"), media(QStringLiteral("h264.mp4")),
                                  QStringLiteral("-i"), media(QStringLiteral("subs.srt"))};
@@ -347,16 +364,119 @@ void FFmpegConverterTest::addsSubtitle()
     QCOMPARE(streams.value(QStringLiteral("video")).size(), 1);
 }
 
-void FFmpegConverterTest::legacyEncodedSubtitleIsRefused()
+void FFmpegConverterTest::subtitleInAnyEncodingKeepsItsText_data()
 {
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::addColumn<QString>("text");
+    // Long enough for the detector to tell the legacy code pages apart, as real files are.
+    const QString western = QStringLiteral("Grüße aus Köln, déjà vu à la française, señor!\n"
+                                           "Où est le café? Très bien, merci. Ça va très bien.");
+    const QString cyrillic = QStringLiteral("Привет, как дела? Всё хорошо, спасибо.\n"
+                                            "Мы идём в кино сегодня вечером, ты с нами?");
+    QTest::addRow("utf-8") << QByteArray("UTF-8") << western;
+    QTest::addRow("utf-8 with mark") << QByteArray("UTF-8 BOM") << western;
+    QTest::addRow("utf-16 le") << QByteArray("UTF-16LE") << western;
+    QTest::addRow("utf-16 be") << QByteArray("UTF-16BE") << cyrillic;
+    QTest::addRow("utf-32 le") << QByteArray("UTF-32LE") << western;
+    QTest::addRow("utf-32 be") << QByteArray("UTF-32BE") << cyrillic;
+    QTest::addRow("windows-1252") << QByteArray("windows-1252") << western;
+    QTest::addRow("windows-1251") << QByteArray("windows-1251") << cyrillic;
+}
+
+void FFmpegConverterTest::subtitleInAnyEncodingKeepsItsText()
+{
+    QFETCH(QByteArray, encoding);
+    QFETCH(QString, text);
+    const QString srt = QStringLiteral("1\n00:00:00,000 --> 00:00:00,900\n") + text + QStringLiteral("\n\n");
+    QByteArray bytes;
+    if (encoding == "UTF-8 BOM") {
+        bytes = "\xEF\xBB\xBF" + srt.toUtf8();
+    } else {
+        const std::optional<QStringConverter::Encoding> unicode =
+            QStringConverter::encodingForName(encoding.constData());
+        QStringEncoder encoder = unicode ? QStringEncoder(*unicode, QStringConverter::Flag::WriteBom)
+                                         : QStringEncoder(encoding.constData());
+        QVERIFY(encoder.isValid());
+        bytes = encoder.encode(srt);
+        QVERIFY(!encoder.hasError());
+    }
+    const QString subtitle = FixtureTree::writeFile(m_media, QStringLiteral("encoded.srt"), bytes);
+    const QString output = m_out + QStringLiteral("/with subtitle.mkv");
+    m_converter->convert(item(media(QStringLiteral("h264.mp4"))), OutputFormat::mkv, output, std::nullopt,
+                         PhotoCrop::off, subtitle, {});
+
+    // The attached track, read back as SubRip, holds the text with every accent.
+    QProcess extract;
+    extract.start(QStringLiteral("/usr/bin/ffmpeg"),
+                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), output,
+                   QStringLiteral("-map"), QStringLiteral("0:s:0"), QStringLiteral("-f"),
+                   QStringLiteral("srt"), QStringLiteral("-")});
+    QVERIFY(extract.waitForFinished());
+    const QString track = QString::fromUtf8(extract.readAllStandardOutput());
+    for (const QString &line : text.split(u'\n')) {
+        QVERIFY2(track.contains(line), qPrintable(track));
+    }
+}
+
+void FFmpegConverterTest::hdrVideoIsToneMappedWhereItCannotStay_data()
+{
+    QTest::addColumn<OutputFormat>("format");
+    QTest::addColumn<qint64>("goal");
+    QTest::addColumn<QString>("pixelFormat");
+    QTest::addColumn<QString>("transfer");
+    // AVI holds no colour tags; its 8-bit picture must already be tone-mapped. MPEG and MP4 say BT.709.
+    QTest::addRow("avi") << OutputFormat(OutputFormat::avi) << qint64(0) << "yuv420p"
+                         << "";
+    QTest::addRow("mpeg") << OutputFormat(OutputFormat::mpeg) << qint64(0) << "yuv420p"
+                          << "bt709";
+    QTest::addRow("mp4 within a goal") << OutputFormat(OutputFormat::mp4) << qint64(200'000) << "yuv420p"
+                                       << "bt709";
+    QTest::addRow("mkv copy keeps hdr") << OutputFormat(OutputFormat::mkv) << qint64(0) << "yuv420p10le"
+                                        << "arib-std-b67";
+}
+
+void FFmpegConverterTest::hdrVideoIsToneMappedWhereItCannotStay()
+{
+    QFETCH(OutputFormat, format);
+    QFETCH(qint64, goal);
+    QFETCH(QString, pixelFormat);
+    QFETCH(QString, transfer);
+    // A phone's HLG clip: HEVC Main 10 in BT.2020.
+    const QString hlg = media(QStringLiteral("hlg.mp4"));
+    if (!QFileInfo::exists(hlg)) {
+        QVERIFY(FFmpegTestMedia::make(
+            list(
+                "-f lavfi -i testsrc2=size=128x72:rate=10:d=1 -pix_fmt yuv420p10le -c:v libx265 -preset "
+                "ultrafast -x265-params log-level=error:colorprim=bt2020:transfer=arib-std-b67:colormatrix="
+                "bt2020nc -color_primaries bt2020 -color_trc arib-std-b67 -colorspace bt2020nc -tag:v hvc1") +
+            QStringList{hlg}));
+    }
+    const QString output = m_out + QStringLiteral("/hdr.") + format.fileExtension();
+    m_converter->convert(item(hlg), format, output, goal > 0 ? std::optional<qint64>(goal) : std::nullopt,
+                         PhotoCrop::off, std::nullopt, {});
+    const QJsonObject stream = videoStream(output);
+    QCOMPARE(stream.value(QStringLiteral("pix_fmt")).toString(), pixelFormat);
+    QCOMPARE(stream.value(QStringLiteral("color_transfer")).toString(), transfer);
+    QVERIFY(stream.value(QStringLiteral("profile")).toString() != u"High 10");
+}
+
+void FFmpegConverterTest::undecodableSubtitleIsRefused()
+{
+    // Bytes of no text encoding: NULs between random bytes, with no byte-order mark.
+    QByteArray bytes = "1\n00:00:00,000 --> 00:00:00,900\n";
+    for (int i = 0; i < 64; ++i) {
+        bytes += char(0x80 + (i * 37) % 128);
+        bytes += '\0';
+    }
+    FixtureTree::writeFile(m_media, QStringLiteral("binary.srt"), bytes);
     const QString output = m_out + QStringLiteral("/with subtitle.mp4");
     const auto error = conversionErrorOf([&] {
         m_converter->convert(item(media(QStringLiteral("h264.mp4"))), OutputFormat::mp4, output, std::nullopt,
-                             PhotoCrop::off, media(QStringLiteral("latin1.srt")), {});
+                             PhotoCrop::off, media(QStringLiteral("binary.srt")), {});
     });
     QVERIFY(error);
     QCOMPARE(error->errorDescription(),
-             QStringLiteral("The subtitle file latin1.srt is not saved as UTF-8 text."));
+             QStringLiteral("The subtitle file binary.srt is not saved as UTF-8 text."));
     QVERIFY(!QFile::exists(output));
 }
 

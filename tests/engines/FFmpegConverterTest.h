@@ -29,7 +29,11 @@ private Q_SLOTS:
 
     void addsSubtitle_data();
     void addsSubtitle();
-    void legacyEncodedSubtitleIsRefused();
+    void subtitleInAnyEncodingKeepsItsText_data();
+    void subtitleInAnyEncodingKeepsItsText();
+    void undecodableSubtitleIsRefused();
+    void hdrVideoIsToneMappedWhereItCannotStay_data();
+    void hdrVideoIsToneMappedWhereItCannotStay();
 
     void extractsMusic_data();
     void extractsMusic();

@@ -397,3 +397,135 @@ void PhotoConverterTest::runsOnThePoolAndPassesFailuresOn()
         QCOMPARE(error.errorDescription(), QStringLiteral("Cannot write MP4 with the current engine."));
     }
 }
+
+void PhotoConverterTest::profiledColoursSurviveEveryTask_data()
+{
+    using TestMedia::Profile;
+    QTest::addColumn<Profile>("profile");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<OutputFormat>("format");
+    QTest::addColumn<PhotoCrop>("crop");
+    QTest::addColumn<qint64>("goal");
+    const QList<std::pair<Profile, QString>> sources = {
+        {Profile::displayP3, "p3.jpg"},
+        {Profile::adobeRGB, "adobe.jpg"},
+        {Profile::cmyk, "cmyk.jpg"},
+        {Profile::grey, "grey.jpg"},
+        {Profile::displayP3SixteenBit, "p3-16.png"},
+    };
+    const QList<OutputFormat> formats = {OutputFormat::jpeg, OutputFormat::png,  OutputFormat::webp,
+                                         OutputFormat::heic, OutputFormat::tiff, OutputFormat::gif,
+                                         OutputFormat::bmp,  OutputFormat::avif, OutputFormat::pdf};
+    for (const auto &[profile, input] : sources) {
+        for (const OutputFormat format : formats) {
+            if (PhotoConverter::supports(format)) {
+                QTest::addRow("%s to %s", qPrintable(input), qPrintable(format.fileExtension()))
+                    << profile << input << format << PhotoCrop(PhotoCrop::off) << qint64(0);
+            }
+        }
+        // A size goal searches quality and then shrinks; a goal no encoding meets runs every step.
+        QTest::addRow("%s to jpeg within a goal", qPrintable(input))
+            << profile << input << OutputFormat(OutputFormat::jpeg) << PhotoCrop(PhotoCrop::off) << qint64(1);
+        QTest::addRow("%s to png within a goal", qPrintable(input))
+            << profile << input << OutputFormat(OutputFormat::png) << PhotoCrop(PhotoCrop::off) << qint64(1);
+        // JPEG to JPEG is cut without re-encoding; into PNG the picture is decoded and cut.
+        QTest::addRow("%s cropped to jpeg", qPrintable(input))
+            << profile << input << OutputFormat(OutputFormat::jpeg) << PhotoCrop(PhotoCrop::oneToOne)
+            << qint64(0);
+        QTest::addRow("%s cropped to png", qPrintable(input))
+            << profile << input << OutputFormat(OutputFormat::png) << PhotoCrop(PhotoCrop::oneToOne)
+            << qint64(0);
+    }
+}
+
+void PhotoConverterTest::profiledColoursSurviveEveryTask()
+{
+    QFETCH(TestMedia::Profile, profile);
+    QFETCH(QString, input);
+    QFETCH(OutputFormat, format);
+    QFETCH(PhotoCrop, crop);
+    QFETCH(qint64, goal);
+    // Wide enough for the crop to cut, small enough to stay quick.
+    const QString source = QDir(m_folder).filePath(input);
+    if (!QFileInfo::exists(source)) {
+        TestMedia::writeProfiledImage(source, 96, 64, profile);
+    }
+    const QString output = QDir(m_out).filePath(QStringLiteral("seen.") + format.fileExtension());
+    PhotoConverter::convertSync(photo(source), format, output,
+                                goal > 0 ? std::optional<qint64>(goal) : std::nullopt, crop, {});
+    QString seen = output;
+    if (format == OutputFormat::pdf) {
+        seen = popplerPagePNG(output, 0, QDir(m_out).filePath("page.png"));
+        QVERIFY(!seen.isEmpty());
+    }
+    // A goal of one byte shrinks the picture to a few pixels, which blurs the quarters together.
+    if (goal == 0) {
+        const QString difference = TestMedia::colourDifference(source, seen, 8);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
+    // Whatever the source, a decoded and re-encoded output holds 8-bit RGB or grey pixels; the
+    // lossless crop keeps the photo's own data, CMYK included.
+    const vips::VImage written = vips::VImage::new_from_file(QFile::encodeName(seen).constData());
+    QCOMPARE(written.format(), VIPS_FORMAT_UCHAR);
+    const bool lossless = format == OutputFormat::jpeg && crop != PhotoCrop::off && goal == 0;
+    QVERIFY(lossless || written.interpretation() != VIPS_INTERPRETATION_CMYK);
+}
+
+void PhotoConverterTest::jpegWithoutEndMarkerConvertsLikeIntact_data()
+{
+    QTest::addColumn<OutputFormat>("format");
+    QTest::addColumn<PhotoCrop>("crop");
+    QTest::addColumn<int>("orientation");
+    QTest::addRow("png") << OutputFormat(OutputFormat::png) << PhotoCrop(PhotoCrop::off) << 1;
+    QTest::addRow("webp") << OutputFormat(OutputFormat::webp) << PhotoCrop(PhotoCrop::off) << 1;
+    QTest::addRow("jpeg turned upright")
+        << OutputFormat(OutputFormat::jpeg) << PhotoCrop(PhotoCrop::off) << 6;
+    QTest::addRow("jpeg cropped") << OutputFormat(OutputFormat::jpeg) << PhotoCrop(PhotoCrop::oneToOne) << 1;
+    QTest::addRow("png cropped") << OutputFormat(OutputFormat::png) << PhotoCrop(PhotoCrop::oneToOne) << 1;
+    QTest::addRow("pdf") << OutputFormat(OutputFormat::pdf) << PhotoCrop(PhotoCrop::off) << 1;
+}
+
+void PhotoConverterTest::jpegWithoutEndMarkerConvertsLikeIntact()
+{
+    QFETCH(OutputFormat, format);
+    QFETCH(PhotoCrop, crop);
+    QFETCH(int, orientation);
+    const QString intact = TestMedia::writeImage(QDir(m_folder).filePath("intact.jpg"), 96, 64,
+                                                 {.orientation = orientation, .seed = 5});
+    QFile file(intact);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.endsWith("\xFF\xD9"));
+    const QString noEnd = FixtureTree::writeFile(m_folder, "no-end.jpg", bytes.chopped(2));
+    const QString trailing = FixtureTree::writeFile(m_folder, "trailing.jpg", bytes + QByteArray(300, 'x'));
+
+    const auto converted = [&](const QString &path, const QString &name) {
+        const QString output = QDir(m_out).filePath(name + u'.' + format.fileExtension());
+        PhotoConverter::convertSync(photo(path), format, output, std::nullopt, crop, {});
+        return output;
+    };
+    // The same pixels as from the intact file; the files themselves may differ in how the encoder
+    // was fed.
+    const auto samePicture = [&](const QString &a, const QString &b) {
+        if (format == OutputFormat::pdf) {
+            QFile first(a);
+            QFile second(b);
+            return first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly) &&
+                   first.readAll() == second.readAll();
+        }
+        const vips::VImage x = vips::VImage::new_from_file(QFile::encodeName(a).constData());
+        const vips::VImage y = vips::VImage::new_from_file(QFile::encodeName(b).constData());
+        return x.width() == y.width() && x.height() == y.height() && (x - y).abs().max() == 0.0;
+    };
+    const QString expected = converted(intact, "intact");
+    QVERIFY(samePicture(converted(noEnd, "no-end"), expected));
+    QVERIFY(samePicture(converted(trailing, "trailing"), expected));
+
+    // Cut inside the picture data, the photo is refused rather than written half grey.
+    const QString cut = FixtureTree::writeFile(m_folder, "cut.jpg", bytes.left(bytes.size() * 2 / 3));
+    const QString output = QDir(m_out).filePath(QStringLiteral("cut.") + format.fileExtension());
+    QVERIFY_THROWS_EXCEPTION(ConversionError,
+                             PhotoConverter::convertSync(photo(cut), format, output, std::nullopt, crop, {}));
+    QVERIFY(!QFileInfo::exists(output));
+}

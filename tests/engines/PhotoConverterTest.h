@@ -29,6 +29,10 @@ private Q_SLOTS:
     void stopEndsSearchWithoutOutput();
     void photoBecomesOnePagePDF();
     void runsOnThePoolAndPassesFailuresOn();
+    void profiledColoursSurviveEveryTask_data();
+    void profiledColoursSurviveEveryTask();
+    void jpegWithoutEndMarkerConvertsLikeIntact_data();
+    void jpegWithoutEndMarkerConvertsLikeIntact();
 
 private:
     QString m_folder;

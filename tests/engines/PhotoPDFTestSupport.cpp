@@ -59,18 +59,33 @@ QList<QSize> popplerPageSizes(const QString &path)
     return sizes;
 }
 
-int popplerCentreColour(const QString &path, int index)
+namespace {
+
+QImage popplerPage(const QString &path, int index)
 {
     const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
     if (!document || document->isLocked()) {
-        return -1;
+        return {};
     }
     const std::unique_ptr<Poppler::Page> page = document->page(index);
-    const QImage image = page ? page->renderToImage(72.0, 72.0) : QImage();
+    return page ? page->renderToImage(72.0, 72.0) : QImage();
+}
+
+} // namespace
+
+int popplerCentreColour(const QString &path, int index)
+{
+    const QImage image = popplerPage(path, index);
     if (image.isNull()) {
         return -1;
     }
     return int(image.pixel(image.width() / 2, image.height() / 2) & 0xFFFFFF);
+}
+
+QString popplerPagePNG(const QString &path, int index, const QString &png)
+{
+    const QImage image = popplerPage(path, index);
+    return !image.isNull() && image.save(png, "PNG") ? png : QString();
 }
 
 QString writePDF(const QString &path, const QList<QSize> &pageSizes)

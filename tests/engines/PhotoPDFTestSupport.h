@@ -40,6 +40,9 @@ QList<QSize> popplerPageSizes(const QString &path);
 // The colour Poppler draws at the centre of page `index` at 72 dpi, as 0xRRGGBB; -1 on failure.
 int popplerCentreColour(const QString &path, int index);
 
+// Page `index` as Poppler draws it at 72 dpi, saved as a PNG at `png`; empty on failure.
+QString popplerPagePNG(const QString &path, int index, const QString &png);
+
 // A PDF from our own writer with one flat grey page per size (the page is size.width() ×
 // size.height() points).
 QString writePDF(const QString &path, const QList<QSize> &pageSizes);

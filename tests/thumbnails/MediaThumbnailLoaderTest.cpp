@@ -161,6 +161,36 @@ void MediaThumbnailLoaderTest::photoTurnedUpright()
     QCOMPARE(darkestCorner(*picture), corner);
 }
 
+void MediaThumbnailLoaderTest::profiledPhotoShowsItsColours_data()
+{
+    QTest::addColumn<TestMedia::Profile>("profile");
+    QTest::addColumn<QString>("name");
+    QTest::addRow("display p3") << TestMedia::Profile::displayP3 << "p3.jpg";
+    QTest::addRow("adobe rgb") << TestMedia::Profile::adobeRGB << "adobe.jpg";
+    QTest::addRow("cmyk") << TestMedia::Profile::cmyk << "cmyk.jpg";
+    QTest::addRow("grey") << TestMedia::Profile::grey << "grey.jpg";
+    QTest::addRow("16-bit") << TestMedia::Profile::displayP3SixteenBit << "p3-16.png";
+}
+
+void MediaThumbnailLoaderTest::profiledPhotoShowsItsColours()
+{
+    QFETCH(TestMedia::Profile, profile);
+    QFETCH(QString, name);
+    const QString photo = TestMedia::writeProfiledImage(m_folder + u'/' + name, 96, 64, profile);
+    MediaThumbnailLoader loader(optionsWith(std::nullopt));
+    const std::optional<QImage> picture = resultOf(loader.image(photo, MediaKind::photo));
+    QVERIFY(picture);
+    // The queue shows the picture as sRGB, without colour management of its own.
+    const QString shown = m_folder + QStringLiteral("/shown.png");
+    QVERIFY(picture->save(shown, "PNG"));
+    const QString difference = TestMedia::colourDifference(photo, shown, 8);
+    QEXPECT_FAIL("cmyk",
+                 "the thumbnailer finds the embedded CMYK profile incompatible after shrinking on load "
+                 "and falls back to its own CMYK profile; the colours are close but not the file's",
+                 Continue);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
 void MediaThumbnailLoaderTest::pdfFirstPage()
 {
     const QString pdf = writeLandscapePDF(m_folder + QStringLiteral("/pages.pdf"));

@@ -19,6 +19,8 @@ private Q_SLOTS:
 
     void photoTurnedUpright_data();
     void photoTurnedUpright();
+    void profiledPhotoShowsItsColours_data();
+    void profiledPhotoShowsItsColours();
     void pdfFirstPage();
     void videoFrameFromFFmpeg();
     void ffmpegMissingGivesMediaFrameworkFrame();
