@@ -259,8 +259,10 @@ std::optional<QByteArray> encodeImage(const VImage &source, ImageType type, doub
         if (type == ImageType::webp) {
             return WebPEncoder::encode(toEightBit(source, BitmapColorSpace::sRGB), q);
         }
-        if (type == ImageType::png && PNGEncoder::encodable(source)) {
-            return PNGEncoder::encode(source);
+        if (type == ImageType::png) {
+            if (const VImage picture = forOutput(source, type); PNGEncoder::encodable(picture)) {
+                return PNGEncoder::encode(picture);
+            }
         }
         Saver saver = saverFor(source, type, q);
         VipsBlob *blob = nullptr;
@@ -287,8 +289,10 @@ bool encodeImageToFile(const VImage &source, ImageType type, double quality, con
         if (type == ImageType::webp) {
             return WebPEncoder::encodeToFile(toEightBit(source, BitmapColorSpace::sRGB), q, path);
         }
-        if (type == ImageType::png && PNGEncoder::encodable(source)) {
-            return PNGEncoder::encodeToFile(source, path);
+        if (type == ImageType::png) {
+            if (const VImage picture = forOutput(source, type); PNGEncoder::encodable(picture)) {
+                return PNGEncoder::encodeToFile(picture, path);
+            }
         }
         Saver saver = saverFor(source, type, q);
         const QByteArray name = localPath(path);

@@ -97,6 +97,29 @@ void appendChunk(QByteArray &file, const char type[4], const unsigned char *data
     file.append(reinterpret_cast<const char *>(crc.data()), crc.size());
 }
 
+// The picture's colour profile as an iCCP chunk's data: a keyword, its terminator, the
+// compression method (0, zlib) and the compressed profile. None when the picture has no profile.
+std::optional<QByteArray> profileChunk(const VImage &image, libdeflate_compressor *compressor)
+{
+    if (image.get_typeof(VIPS_META_ICC_NAME) == 0) {
+        return QByteArray();
+    }
+    size_t length = 0;
+    const void *profile = image.get_blob(VIPS_META_ICC_NAME, &length);
+    static constexpr char kKeyword[] = "ICC profile";
+    QByteArray chunk(kKeyword, sizeof kKeyword); // the keyword with its terminating zero
+    chunk.append('\0');                          // compression method: zlib
+    const size_t bound = libdeflate_zlib_compress_bound(compressor, length);
+    const qsizetype start = chunk.size();
+    chunk.resize(start + qsizetype(bound));
+    const size_t compressed = libdeflate_zlib_compress(compressor, profile, length, chunk.data() + start, bound);
+    if (compressed == 0) {
+        return std::nullopt;
+    }
+    chunk.resize(start + qsizetype(compressed));
+    return chunk;
+}
+
 } // namespace
 
 bool encodable(const VImage &image)
@@ -144,6 +167,15 @@ std::optional<QByteArray> encode(const VImage &image)
     header[8] = 8;
     header[9] = colourType(image.bands());
     appendChunk(file, "IHDR", header.data(), header.size());
+    // A colour profile must come before the picture data.
+    const std::optional<QByteArray> profile = profileChunk(image, compressor.get());
+    if (!profile) {
+        return std::nullopt;
+    }
+    if (!profile->isEmpty()) {
+        appendChunk(file, "iCCP", reinterpret_cast<const unsigned char *>(profile->constData()),
+                    size_t(profile->size()));
+    }
 
     // The compressed data goes straight into place after the chunk's length and type.
     const qsizetype idat = file.size();

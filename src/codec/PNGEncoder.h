@@ -14,7 +14,8 @@ class VImage;
 // gradients into small numbers) and the whole picture is compressed in one call to libdeflate,
 // several times faster than zlib and smaller than the saver's file. The picture is read a strip of
 // rows at a time and filtered as it arrives, so only the filtered bytes and the compressed file
-// are held, never the decoded picture as well. No metadata is written, as with the saver's "strip".
+// are held, never the decoded picture as well. The only metadata written is the picture's colour
+// profile (an iCCP chunk), so its numbers keep their meaning.
 namespace PNGEncoder {
 
 // Rows read and filtered at a time.
