@@ -479,36 +479,55 @@ QByteArray withEndMarker(const QString &path)
     return bytes;
 }
 
+// Whether the file is a JPEG that does not end in an end-of-image marker. Only its first and last
+// two bytes are read.
+bool lacksEndMarker(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 4 || file.read(2) != QByteArray("\xFF\xD8", 2)) {
+        return false;
+    }
+    return file.seek(file.size() - 2) && file.read(2) != QByteArray("\xFF\xD9", 2);
+}
+
 } // namespace
 
 std::optional<DecodedImage> ImageSource::decode() const
 {
-    const std::optional<DecodedImage> whole = attempt([&]() -> std::optional<DecodedImage> {
+    // A JPEG whose picture data is all there and only the end marker is missing decodes exactly
+    // like the intact file once the marker is restored. Read as it is, the decoder sometimes
+    // notices the missing marker only after it has filled the last rows with grey and reports
+    // success, so such a file is always completed first. A file cut inside its picture data makes
+    // the decoder run into the restored marker early and warn, so failing on any warning still
+    // refuses it instead of filling the rest of the picture with grey.
+    if (lacksEndMarker(m_path)) {
+        const QByteArray completed = withEndMarker(m_path);
+        if (completed.isEmpty()) {
+            return std::nullopt;
+        }
+        return attempt([&]() -> std::optional<DecodedImage> {
+            return decodeAtOnce(VImage::new_from_buffer(completed.constData(), size_t(completed.size()), "",
+                                                        VImage::option()
+                                                            ->set("access", VIPS_ACCESS_SEQUENTIAL)
+                                                            ->set("fail_on", VIPS_FAIL_ON_WARNING)));
+        });
+    }
+    return attempt([&]() -> std::optional<DecodedImage> {
         // Read top to bottom straight into the destination, so the pixels exist once only.
         return decodeAtOnce(VImage::new_from_file(
             localPath(m_path).constData(),
             VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL)->set("fail_on", VIPS_FAIL_ON_TRUNCATED)));
     });
-    if (whole) {
-        return whole;
-    }
-    // A JPEG whose picture data is all there and only the end marker is missing decodes exactly
-    // like the intact file once the marker is restored. A file cut inside its picture data makes
-    // the decoder run into that marker early and warn, so failing on any warning still refuses it
-    // instead of filling the rest of the picture with grey.
-    const QByteArray completed = withEndMarker(m_path);
-    if (completed.isEmpty()) {
-        return std::nullopt;
-    }
-    return attempt([&]() -> std::optional<DecodedImage> {
-        return decodeAtOnce(VImage::new_from_buffer(
-            completed.constData(), size_t(completed.size()), "",
-            VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL)->set("fail_on", VIPS_FAIL_ON_WARNING)));
-    });
 }
 
 std::optional<DecodedImage> ImageSource::stream() const
 {
+    // Whether the decoder notices a missing end marker before or after the last row depends on how
+    // far ahead it has read, so such a file is never streamed: the whole decode restores the marker
+    // first and gives the same pixels every time.
+    if (lacksEndMarker(m_path)) {
+        return std::nullopt;
+    }
     return attempt([&]() -> std::optional<DecodedImage> {
         return DecodedImage(VImage::new_from_file(
             localPath(m_path).constData(),

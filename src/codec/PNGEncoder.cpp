@@ -112,7 +112,8 @@ std::optional<QByteArray> profileChunk(const VImage &image, libdeflate_compresso
     const size_t bound = libdeflate_zlib_compress_bound(compressor, length);
     const qsizetype start = chunk.size();
     chunk.resize(start + qsizetype(bound));
-    const size_t compressed = libdeflate_zlib_compress(compressor, profile, length, chunk.data() + start, bound);
+    const size_t compressed =
+        libdeflate_zlib_compress(compressor, profile, length, chunk.data() + start, bound);
     if (compressed == 0) {
         return std::nullopt;
     }

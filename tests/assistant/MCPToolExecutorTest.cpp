@@ -722,15 +722,17 @@ void MCPToolExecutorTest::boundsTheAddedAndRejectedLists()
     QFETCH(int, count);
     const int limit = int(MCPStatusReport::kItemLimit);
 
-    // The photos go in a folder of their own, added as files, beside as many missing paths.
+    // The photos go in a granted folder of their own, added as files, beside as many paths in it
+    // that do not exist.
     ToolSession session;
     const QString folder = FixtureTree::freshFolder(QStringLiteral("add"));
+    QVERIFY(session.state->sources().grant(folder));
     QJsonArray paths;
     QStringList missing;
     for (int n = 1; n <= count; ++n) {
         paths.append(
             FixtureTree::writeFile(folder, QStringLiteral("%1.jpg").arg(n, 5, 10, QLatin1Char('0'))));
-        missing.append(QStringLiteral("/no/%1.jpg").arg(n));
+        missing.append(folder + QStringLiteral("/missing/%1.jpg").arg(n));
     }
     for (const QString &path : std::as_const(missing)) {
         paths.append(path);

@@ -12,6 +12,9 @@
 #   stop_app               ends the application and removes session_root (also run at exit)
 
 session_root=""
+# Each session's private TMPDIR lies inside its root, which stop_app removes: a later session in the
+# same script makes its root where the first one was made.
+session_parent=${TMPDIR:-/tmp}
 app_pid=""
 
 stop_app() {
@@ -46,7 +49,7 @@ prepare_app_session() {
   [[ -z $session_root ]] || return 0
   trap stop_app EXIT
   trap 'exit 130' INT TERM
-  session_root=$(mktemp -d "${TMPDIR:-/tmp}/kestrava-e2e.XXXXXX")
+  session_root=$(mktemp -d "$session_parent/kestrava-e2e.XXXXXX")
   mkdir -p "$session_root"/{home,config,data,cache,state,runtime,tmp}
   chmod 700 "$session_root/runtime"
   export HOME="$session_root/home"

@@ -336,14 +336,19 @@ void VideoTranscoderTest::convertsVideoWithoutAudio()
     QCOMPARE(QSize(result.width, result.height), QSize(64, 48));
 }
 
-void VideoTranscoderTest::replacesExistingFileAtOutput()
+void VideoTranscoderTest::keepsAFileThatTookTheOutputName()
 {
+    // A file that appeared under the chosen name after it was chosen is never replaced: the export
+    // lands under the next free name.
     const QString folder = FixtureTree::freshFolder(QStringLiteral("out"));
     const QString output = FixtureTree::writeFile(folder, QStringLiteral("taken.mp4"), "an older file");
     const ConversionOutcome outcome = VideoTranscoder::convertBlocking(videoItem(m_silent), OutputFormat::mp4,
                                                                        output, std::nullopt, {}, {});
-    QCOMPARE(outcome.outputURL, output);
-    QCOMPARE(probe(output).codecs, QStringList{QStringLiteral("h264")});
+    QCOMPARE(outcome.outputURL, folder + QStringLiteral("/taken-1.mp4"));
+    QCOMPARE(probe(outcome.outputURL).codecs, QStringList{QStringLiteral("h264")});
+    QFile kept(output);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("an older file"));
 }
 
 void VideoTranscoderTest::awkwardFileNames_data()

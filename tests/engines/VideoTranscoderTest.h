@@ -23,7 +23,7 @@ private Q_SLOTS:
     void convertsToEachContainerAndPreset_data();
     void convertsToEachContainerAndPreset();
     void convertsVideoWithoutAudio();
-    void replacesExistingFileAtOutput();
+    void keepsAFileThatTookTheOutputName();
     void awkwardFileNames_data();
     void awkwardFileNames();
     void awaitsThroughTheTask();
