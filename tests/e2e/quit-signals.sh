@@ -50,7 +50,13 @@ for signal in TERM INT HUP; do
   fi
   app_pid=""
   [[ ! -e $record ]] || { echo "FAIL $signal: the connection record stayed" >&2; failures=$((failures + 1)); }
-  if pgrep -f '/\.brevlin-[0-9A-F-]{36}\.mp3' >/dev/null; then
+  # Only this test's ffmpeg counts (other tests may run ffmpeg at the same time); a child that got
+  # its signal as the application quit may take a moment to go.
+  for _ in $(seq 60); do
+    pgrep -f "$media/\.brevlin-" >/dev/null || break
+    sleep 0.05
+  done
+  if pgrep -f "$media/\.brevlin-" >/dev/null; then
     echo "FAIL $signal: an ffmpeg child is still running" >&2
     failures=$((failures + 1))
   fi
