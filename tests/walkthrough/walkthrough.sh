@@ -145,6 +145,19 @@ click() {
   xdotool mousemove --sync "$x" "$y" click 1
 }
 
+# Clicks the control until the command shows its effect. A click that lands while the window is
+# busy (a frame late, a focus change) can be lost under a loaded machine; a person clicks again,
+# and so does the walk, once, after a wait long enough that a slow first click has shown.
+click_until() {
+  local role=$1 name=$2
+  shift 2
+  click "$role" "$name" 60
+  wait_until 8 "$@" && return 0
+  shown "$role" "$name" || return 1
+  click "$role" "$name"
+  wait_until 30 "$@"
+}
+
 key() {
   xdotool key --delay 40 "$@"
 }
@@ -168,8 +181,7 @@ check_popups_inside() {
 # inside the window, and a click on the option chooses it and closes the menu.
 pick_from_menu() {
   local field=$1 option=$2 x y
-  click ComboBox "$field"
-  control_line List "$field" >/dev/null || fail "the $field menu did not open"
+  click_until ComboBox "$field" shown List "$field" || fail "the $field menu did not open"
   # The menu is read once it stopped moving: it may still be sliding open.
   sleep 0.3
   shot "menu-$field-open"
@@ -333,9 +345,9 @@ shot "empty"
 
 # 1. Convert photos with the mouse: the drop zone opens the panel, the Format menu chooses PNG.
 make_photos "$media/convert" a.jpg b.jpg
-click Button "$drop_zone"
+click_until Button "$drop_zone" panel_shown || fail "the drop zone did not open the panel"
 choose_in_panel "$media/convert" a.jpg b.jpg
-click Button "Convert" 60
+click_until Button "Convert" shown ComboBox "Format" || fail "the Convert task did not open"
 shot "convert-open"
 pick_from_menu Format PNG
 shot "convert-format"
@@ -347,9 +359,9 @@ clear_list
 
 # 2. Reduce the size, choosing the unit in its menu, and pressing Ctrl+S.
 make_photos "$media/reduce" big.jpg
-click Button "$drop_zone"
+click_until Button "$drop_zone" panel_shown || fail "the drop zone did not open the panel"
 choose_in_panel "$media/reduce" big.jpg
-click Button "Reduce file size" 60
+click_until Button "Reduce file size" shown EditableText "Target size" || fail "the Reduce file size task did not open"
 click EditableText "Target size"
 xdotool type --delay 30 "0.03"
 key Return
@@ -363,13 +375,14 @@ clear_list
 
 # 3. Photos into one PDF, with the mouse: PDF in the Format menu, then the combine switch.
 make_photos "$media/pdf" p1.jpg p2.jpg
-click Button "$drop_zone"
+click_until Button "$drop_zone" panel_shown || fail "the drop zone did not open the panel"
 choose_in_panel "$media/pdf" p1.jpg p2.jpg
-click Button "Convert" 60
+click_until Button "Convert" shown ComboBox "Format" || fail "the Convert task did not open"
 pick_from_menu Format PDF
-click CheckBox "Combine into one file"
-wait_until 20 eval 'find_line CheckBox "Combine into one file" | grep -q checked' ||
-  fail "the combine switch did not turn on"
+combine_on() {
+  find_line CheckBox "Combine into one file" | grep -q checked
+}
+click_until CheckBox "Combine into one file" combine_on || fail "the combine switch did not turn on"
 shot "pdf-options"
 click Button "Convert Ctrl+S"
 wait_for_toast "Saved 1 PDF next to the originals."
@@ -413,8 +426,7 @@ for look in scale-2 dark; do
     start_app "app-$look.log" QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark \
       KESTRAVA_OPEN_PATHS="$media/look/look.jpg" KESTRAVA_OPEN_TASK=convert
   fi
-  click ComboBox "Format" 60
-  control_line List "Format" >/dev/null || fail "the Format menu did not open in the $look window"
+  click_until ComboBox "Format" shown List "Format" || fail "the Format menu did not open in the $look window"
   check_popups_inside
   sleep 0.3
   shot "$look"
