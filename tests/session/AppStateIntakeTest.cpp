@@ -326,12 +326,14 @@ void AppStateIntakeTest::addFromPanel()
     QVERIFY(!state.isPickingFiles());
     QCOMPARE(displayPaths(state), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.png")}));
 
-    // "Add Folder…" shows the folder panel.
+    // "Add Folder…" shows the folder panel and takes the folder through the same intake, also
+    // into a list emptied a moment before.
     state.clearQueue();
     QCoro::waitFor(state.addFromPanel(true));
     QCOMPARE(presenter->presented, 2);
     QCOMPARE(presenter->lastRequest.title, QStringLiteral("Add Folder"));
     QVERIFY(!presenter->lastRequest.canChooseFiles);
+    QCOMPARE(displayPaths(state), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.png")}));
 }
 
 void AppStateIntakeTest::addFromPanelCancelled()

@@ -23,7 +23,10 @@ public:
         if (holdUntilReleased) {
             co_await qCoro(this, &FakePanelPresenter::released);
         }
-        co_return answer;
+        // Returned through a copy: QCoro moves from an lvalue handed to co_return, which emptied
+        // the answer after the first panel and made every later panel choose nothing.
+        std::optional<QStringList> reply = answer;
+        co_return reply;
     }
 
 Q_SIGNALS:

@@ -73,43 +73,69 @@ shot() {
   import -window root "$shots/$(printf %02d "$step_number")-$1.png" 2>/dev/null || true
 }
 
-# The dump's line for a control: role and exact accessible name. Waits up to $3 seconds (5).
-control_line() {
-  local role=$1 name=$2 wait=${3:-5} line
-  local tries=$((wait * 10))
-  for _ in $(seq "$tries"); do
-    line=$(awk -F'\t' -v r="$role" -v n="$name" '$1 == r && $2 == n { print; exit }' "$dump" 2>/dev/null || true)
-    if [[ -n $line ]]; then
-      echo "$line"
-      return 0
+# Polls until the command succeeds, for at most $1 seconds (times $KESTRAVA_WALK_PATIENCE, for a
+# slow machine). The waits are bounds, not pauses: a passing walk never sits them out, so they
+# are generous enough for a sanitizer build on a loaded machine.
+patience=${KESTRAVA_WALK_PATIENCE:-1}
+# The control list gives places in the window's own units; the screen's pixels are these times
+# the scale factor the application was started with.
+scale=1
+wait_until() {
+  local seconds=$1
+  shift
+  local deadline=$((${EPOCHREALTIME/./} + seconds * patience * 1000000))
+  while true; do
+    "$@" && return 0
+    if [[ -n $app_pid ]] && ! kill -0 "$app_pid" 2>/dev/null; then
+      fail "the application quit (see its output)"
     fi
+    ((${EPOCHREALTIME/./} < deadline)) || return 1
     sleep 0.1
   done
-  return 1
+}
+
+# The dump's line for a control: role and exact accessible name.
+find_line() {
+  awk -F'\t' -v r="$1" -v n="$2" '$1 == r && $2 == n { print; found = 1; exit } END { exit !found }' "$dump" 2>/dev/null
+}
+
+# The same, waiting up to $3 seconds (20) for the control to be shown.
+control_line() {
+  wait_until "${3:-20}" find_line "$1" "$2"
+}
+
+# Whether the control is shown now; no waiting.
+shown() {
+  find_line "$1" "$2" >/dev/null
+}
+
+# Whether the control is shown and enabled.
+enabled_line() {
+  find_line "$1" "$2" | awk -F'\t' '$7 ~ /^enabled/ { found = 1 } END { exit !found }'
 }
 
 # Waits until the control is shown and enabled, then prints its centre.
 centre_of() {
-  local role=$1 name=$2 wait=${3:-5} line
-  local tries=$((wait * 10))
-  for _ in $(seq "$tries"); do
-    line=$(control_line "$role" "$name" 1 || true)
-    if [[ -n $line && $(cut -f7 <<<"$line") == enabled* ]]; then
-      awk -F'\t' '{ printf "%d %d\n", $3 + $5 / 2, $4 + $6 / 2 }' <<<"$line"
-      return 0
-    fi
-  done
-  fail "no enabled $role \"$name\" on screen"
+  wait_until "${3:-20}" enabled_line "$1" "$2" || fail "no enabled $1 \"$2\" on screen"
+  find_line "$1" "$2" | awk -F'\t' -v s="$scale" '{ printf "%d %d\n", ($3 + $5 / 2) * s, ($4 + $6 / 2) * s }'
 }
 
-# Waits for the window to settle: the control list refreshed after the last input, and no
-# folder still being read.
+# Whether the control list has not changed for 0.4 s: the window is rewritten into it every
+# 120 ms when anything named moved, appeared or changed, so a quiet list means no animation, no
+# folder being read and no layout still settling.
+dump_quiet() {
+  [[ -f $dump ]] && (($(date +%s%N) / 1000000 - $(stat -c %.3Y "$dump" | tr -d .) >= 400))
+}
+
+# Waits for the window to settle after the last input. A window that never goes quiet (an
+# endless animation) is clicked anyway after the bound: the click's effect is checked later.
 settle() {
-  sleep 0.3
-  for _ in $(seq 300); do
-    grep -q $'\tReading files…\t' "$dump" 2>/dev/null || return 0
-    sleep 0.1
-  done
+  sleep 0.15
+  wait_until 15 dump_quiet || true
+}
+
+gone() {
+  ! shown "$1" "$2"
 }
 
 click() {
@@ -117,16 +143,27 @@ click() {
   settle
   read -r x y < <(centre_of "$@")
   xdotool mousemove --sync "$x" "$y" click 1
-  sleep 0.15
+}
+
+# Clicks the control until the command shows its effect. A click that lands while the window is
+# busy (a frame late, a focus change) can be lost under a loaded machine; a person clicks again,
+# and so does the walk, once, after a wait long enough that a slow first click has shown.
+click_until() {
+  local role=$1 name=$2
+  shift 2
+  click "$role" "$name" 60
+  wait_until 8 "$@" && return 0
+  shown "$role" "$name" || return 1
+  click "$role" "$name"
+  wait_until 30 "$@"
 }
 
 key() {
   xdotool key --delay 40 "$@"
-  sleep 0.1
 }
 
 window_rect() {
-  control_line Window "Kestrava Media Converter" 10 | awk -F'\t' '{ print $3, $4, $5, $6 }'
+  control_line Window "Kestrava Media Converter" 60 | awk -F'\t' '{ print $3, $4, $5, $6 }'
 }
 
 # Every list of options shown lies wholly inside the main window.
@@ -140,27 +177,23 @@ check_popups_inside() {
     END { exit bad }' "$dump" || fail "a menu lies outside the window"
 }
 
-# The options of the open menu, top to bottom, as "x y name" lines.
-menu_rows() {
-  awk -F'\t' '$1 == "ListItem" && $2 !~ /, / { printf "%d %d %s\n", $3 + $5 / 2, $4 + $6 / 2, $2 }' "$dump"
-}
-
+# Chooses an option in a select field with the mouse: a click opens its menu, which must lie
+# inside the window, and a click on the option chooses it and closes the menu.
 pick_from_menu() {
   local field=$1 option=$2 x y
-  click ComboBox "$field"
-  control_line List "$field" 5 >/dev/null || fail "the $field menu did not open"
+  click_until ComboBox "$field" shown List "$field" || fail "the $field menu did not open"
+  # The menu is read once it stopped moving: it may still be sliding open.
+  sleep 0.3
   shot "menu-$field-open"
   check_popups_inside
   read -r x y < <(centre_of ListItem "$option")
   xdotool mousemove --sync "$x" "$y" click 1
-  sleep 0.2
-  if control_line List "$field" 1 >/dev/null; then
-    fail "the $field menu stayed open after choosing $option"
-  fi
+  wait_until 20 gone List "$field" || fail "the $field menu stayed open after choosing $option"
 }
 
 wait_for_toast() {
-  control_line AlertMessage "$1" 60 >/dev/null || fail "no notice \"$1\""
+  # A run under the sanitizers on a loaded machine takes its time; the bound is for a hang.
+  control_line AlertMessage "$1" 180 >/dev/null || fail "no notice \"$1\""
   shot "notice"
 }
 
@@ -179,6 +212,10 @@ panel_shown() {
   awk -F'\t' '$1 == "Dialog" && $2 == "Add Media" { found = 1 } END { exit !found }' "$dump"
 }
 
+panel_gone() {
+  ! panel_shown
+}
+
 # Picks files in the open panel as a person does: clicks its file name field (unless walking with
 # the keyboard alone: the field has the focus when the panel opens), types the folder, Return,
 # then the quoted names, Return.
@@ -189,11 +226,14 @@ choose_in_panel() {
   for name in "$@"; do
     names+="\"$name\" "
   done
-  for _ in $(seq 100); do
-    panel_shown && break
-    sleep 0.1
-  done
-  panel_shown || fail "the Add Media panel did not open"
+  wait_until 60 panel_shown || fail "the Add Media panel did not open"
+  if ((keyboard_only)); then
+    # There is no window manager to give the new panel the keyboard focus, so the walk does what
+    # it would; a person never has to click.
+    local panel_window
+    panel_window=$(xdotool search --limit 1 --name '^Add Media$') || fail "no window for the Add Media panel"
+    xdotool windowfocus --sync "$panel_window"
+  fi
   sleep 0.3
   shot "panel"
   # The panel shows the typed folder in its "Look in" box once it went there; a panel still
@@ -203,29 +243,50 @@ choose_in_panel() {
       read -r x y < <(awk -F'\t' '$1 == "EditableText" && $2 ~ /^File name/ { printf "%d %d\n", $3 + $5 / 2, $4 + $6 / 2; exit }' "$dump")
       [[ -n ${x:-} ]] || fail "the panel shows no file name field"
       xdotool mousemove --sync "$x" "$y" click 1
-      sleep 0.3
+      sleep 0.2
     fi
     xdotool key ctrl+a BackSpace
     xdotool type --delay 15 "$folder/"
     key Return
-    control_line ComboBox "$folder" 3 >/dev/null && break
+    control_line ComboBox "$folder" 10 >/dev/null && break
     ((attempt < 3)) || fail "the panel did not go to $folder"
   done
   xdotool type --delay 15 "$names"
   shot "panel-chosen"
   key Return
-  for _ in $(seq 100); do
-    panel_shown || return 0
-    sleep 0.1
+  wait_until 30 panel_gone || fail "the Add Media panel did not close"
+  if ((keyboard_only)); then
+    # Likewise the focus goes back to the window the panel belonged to.
+    xdotool windowfocus --sync "$(xdotool search --onlyvisible --limit 1 --name '^Kestrava Media Converter$')"
+  fi
+  for name in "$@"; do
+    wait_until 60 listed "$name" || fail "$name is not in the list"
   done
-  fail "the Add Media panel did not close"
 }
 
-# Presses Tab until the control has the keyboard focus, as a person does.
+# Whether the list shows a row for the file.
+listed() {
+  awk -F'\t' -v n="$1, " '$1 == "ListItem" && index($2, n) == 1 { found = 1 } END { exit !found }' "$dump"
+}
+
+# The dump's line of the control with the keyboard focus.
+focused_line() {
+  awk -F'\t' '$7 ~ /focused/ { print; exit }' "$dump" 2>/dev/null
+}
+
+focus_left() {
+  [[ $(focused_line) != "$1" ]]
+}
+
+# Presses Tab until the control has the keyboard focus, as a person does; each press waits for
+# the focus to move, so a slow window is never tabbed past its mark.
 tab_to() {
-  for _ in $(seq 20); do
-    control_line "$1" "$2" 1 | grep -q focused && return 0
+  local before
+  for _ in $(seq 25); do
+    find_line "$1" "$2" | grep -q focused && return 0
+    before=$(focused_line)
     key Tab
+    wait_until 3 focus_left "$before" || true
   done
   fail "Tab never reached the $1 \"$2\""
 }
@@ -233,7 +294,7 @@ tab_to() {
 # Empties the list from the header, as a person starting over does.
 clear_list() {
   click Button "Clear"
-  control_line Button "$drop_zone" 5 >/dev/null || fail "the list did not empty"
+  control_line Button "$drop_zone" >/dev/null || fail "the list did not empty"
 }
 
 make_photos() {
@@ -250,14 +311,10 @@ make_photos() {
 
 start_display() {
   exec 3>"$root/display"
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset >"$root/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 2000x1400x24 -nolisten tcp -noreset >"$root/xvfb.log" 2>&1 &
   xvfb_pid=$!
   exec 3>&-
-  for _ in $(seq 100); do
-    [[ -s $root/display ]] && break
-    sleep 0.1
-  done
-  [[ -s $root/display ]] || fail "Xvfb did not start"
+  wait_until 30 test -s "$root/display" || fail "Xvfb did not start"
   DISPLAY=":$(head -1 "$root/display")"
   export DISPLAY
 }
@@ -271,26 +328,26 @@ start_app() {
     TMPDIR="$root/tmp" QT_QPA_PLATFORM=xcb KESTRAVA_DUMP_CONTROLS="$dump" "$@" \
     "$executable" >>"$root/$log" 2>&1 &
   app_pid=$!
-  control_line Window "Kestrava Media Converter" 90 >/dev/null || fail "the window did not appear"
+  # A sanitizer build starting on a loaded machine is slow to show its first frame.
+  control_line Window "Kestrava Media Converter" 180 >/dev/null || fail "the window did not appear"
   # The pointer rests on the window, so without a window manager the keys go to it.
   local wx wy ww wh
   read -r wx wy ww wh < <(window_rect)
-  xdotool mousemove --sync $((wx + ww / 2)) $((wy + 12))
-  sleep 0.5
+  xdotool mousemove --sync $(((wx + ww / 2) * scale)) $(((wy + 12) * scale))
 }
 
 unset DBUS_SESSION_BUS_ADDRESS APP_SANDBOX_CONTAINER_ID KESTRAVA_OPEN_PATHS
 start_display
 start_app app.log
 drop_zone="Add files: drop photos, videos, PDFs, or a folder, or click to browse"
-control_line Button "$drop_zone" 30 >/dev/null || fail "the empty window shows no drop zone"
+control_line Button "$drop_zone" 60 >/dev/null || fail "the empty window shows no drop zone"
 shot "empty"
 
 # 1. Convert photos with the mouse: the drop zone opens the panel, the Format menu chooses PNG.
 make_photos "$media/convert" a.jpg b.jpg
-click Button "$drop_zone"
+click_until Button "$drop_zone" panel_shown || fail "the drop zone did not open the panel"
 choose_in_panel "$media/convert" a.jpg b.jpg
-click Button "Convert" 30
+click_until Button "Convert" shown ComboBox "Format" || fail "the Convert task did not open"
 shot "convert-open"
 pick_from_menu Format PNG
 shot "convert-format"
@@ -302,9 +359,9 @@ clear_list
 
 # 2. Reduce the size, choosing the unit in its menu, and pressing Ctrl+S.
 make_photos "$media/reduce" big.jpg
-click Button "$drop_zone"
+click_until Button "$drop_zone" panel_shown || fail "the drop zone did not open the panel"
 choose_in_panel "$media/reduce" big.jpg
-click Button "Reduce file size" 30
+click_until Button "Reduce file size" shown EditableText "Target size" || fail "the Reduce file size task did not open"
 click EditableText "Target size"
 xdotool type --delay 30 "0.03"
 key Return
@@ -316,12 +373,17 @@ expect_files "$media/reduce" "*.jpg" 2
 click Button "Close"
 clear_list
 
-# 3. Photos into one PDF, with the mouse.
+# 3. Photos into one PDF, with the mouse: PDF in the Format menu, then the combine switch.
 make_photos "$media/pdf" p1.jpg p2.jpg
-click Button "$drop_zone"
+click_until Button "$drop_zone" panel_shown || fail "the drop zone did not open the panel"
 choose_in_panel "$media/pdf" p1.jpg p2.jpg
-click Button "Images to PDF" 30
-shot "pdf-open"
+click_until Button "Convert" shown ComboBox "Format" || fail "the Convert task did not open"
+pick_from_menu Format PDF
+combine_on() {
+  find_line CheckBox "Combine into one file" | grep -q checked
+}
+click_until CheckBox "Combine into one file" combine_on || fail "the combine switch did not turn on"
+shot "pdf-options"
 click Button "Convert Ctrl+S"
 wait_for_toast "Saved 1 PDF next to the originals."
 expect_files "$media/pdf" "*.pdf" 1
@@ -333,19 +395,18 @@ make_photos "$media/crop" c.jpg
 keyboard_only=1
 key ctrl+o
 choose_in_panel "$media/crop" c.jpg
-control_line Button "Crop" 30 >/dev/null || fail "no Crop task"
+control_line Button "Crop" 60 >/dev/null || fail "no Crop task"
 tab_to Button "Crop"
 shot "crop-focused"
 key space
-control_line ComboBox "Crop" 10 >/dev/null || fail "the Crop task did not open"
+control_line ComboBox "Crop" >/dev/null || fail "the Crop task did not open"
 tab_to ComboBox "Crop"
 key space
-control_line List "Crop" 5 >/dev/null || fail "Space did not open the Crop menu"
+control_line List "Crop" >/dev/null || fail "Space did not open the Crop menu"
 check_popups_inside
 shot "crop-menu"
 key Down Down Return
-sleep 0.3
-control_line List "Crop" 1 >/dev/null && fail "Return did not close the Crop menu"
+wait_until 20 gone List "Crop" || fail "Return did not close the Crop menu"
 shot "crop-chosen"
 key ctrl+s
 wait_for_toast "Saved 1 file next to the originals."
@@ -353,16 +414,21 @@ expect_files "$media/crop" "*.jpg" 2
 stop_app
 
 # What a person sees at a scale factor of 2 and under a dark desktop palette (the GTK theme's
-# dark variant): screenshots to look at, with the Format menu open.
+# dark variant): screenshots to look at, with the Format menu open. The list is filled by the
+# start-up switches: these are looks, not walks.
 make_photos "$media/look" look.jpg
 for look in scale-2 dark; do
   if [[ $look == scale-2 ]]; then
+    scale=2
     start_app "app-$look.log" QT_SCALE_FACTOR=2 KESTRAVA_OPEN_PATHS="$media/look/look.jpg" KESTRAVA_OPEN_TASK=convert
   else
+    scale=1
     start_app "app-$look.log" QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark \
       KESTRAVA_OPEN_PATHS="$media/look/look.jpg" KESTRAVA_OPEN_TASK=convert
   fi
-  control_line ComboBox "Format" 30 >/dev/null || fail "no Format menu in the $look window"
+  click_until ComboBox "Format" shown List "Format" || fail "the Format menu did not open in the $look window"
+  check_popups_inside
+  sleep 0.3
   shot "$look"
   stop_app
 done
