@@ -30,18 +30,18 @@ void LaunchArgumentsTest::readsTheCommandLine_data()
     QTest::addRow("nothing") << line({}) << Action::openWindow << QStringList();
     QTest::addRow("relative and absolute paths")
         << line({"a.jpg", "../up/b.png", "/abs/c.pdf", "./d/"}) << Action::openWindow
-        << paths({"/work/here/a.jpg", "/work/up/b.png", "/abs/c.pdf", "/work/here/d"});
+        << paths({"/home/ana/here/a.jpg", "/home/ana/up/b.png", "/abs/c.pdf", "/home/ana/here/d"});
     QTest::addRow("file URLs as a file manager hands them")
         << line({"file:///photos/one%20two.jpg"}) << Action::openWindow << paths({"/photos/one two.jpg"});
     QTest::addRow("a name that starts with a dash after --")
-        << line({"--", "-odd.jpg"}) << Action::openWindow << paths({"/work/here/-odd.jpg"});
+        << line({"--", "-odd.jpg"}) << Action::openWindow << paths({"/home/ana/here/-odd.jpg"});
     QTest::addRow("help") << line({"--help"}) << Action::print << QStringList();
     QTest::addRow("short help") << line({"-h", "x.jpg"}) << Action::print << QStringList();
     QTest::addRow("version") << line({"--version"}) << Action::print << QStringList();
     QTest::addRow("version beside an option of Qt's")
         << line({"-platform", "offscreen", "--version"}) << Action::print << QStringList();
     QTest::addRow("grant") << line({"--grant-folder", "Pictures"}) << Action::grantFolders
-                           << paths({"/work/here/Pictures"});
+                           << paths({"/home/ana/here/Pictures"});
     QTest::addRow("grant two, one with =") << line({"--grant-folder=/a", "--grant-folder", "/b/"})
                                            << Action::grantFolders << paths({"/a", "/b"});
     QTest::addRow("revoke") << line({"--revoke-folder", "/a/b/../c"}) << Action::revokeFolders
@@ -62,7 +62,7 @@ void LaunchArgumentsTest::readsTheCommandLine()
     QFETCH(Action, action);
     QFETCH(QStringList, paths);
 
-    const LaunchRequest request = LaunchArguments::read(arguments, QStringLiteral("/work/here"));
+    const LaunchRequest request = LaunchArguments::read(arguments, QStringLiteral("/home/ana/here"));
     QCOMPARE(request.action, action);
     QCOMPARE(request.paths, paths);
     if (action == Action::fail) {
