@@ -413,8 +413,11 @@ void terminateOwnedProcesses()
 {
     for (const QString &pattern : ownedPatterns()) {
         try {
+            // Only this user's processes: another user's ffmpeg is never ours, and as root an
+            // unrestricted pattern would reach every account on the machine.
             ChildProcess pkill(QStringLiteral("/usr/bin/pkill"),
-                               {QStringLiteral("-9"), QStringLiteral("-f"), pattern});
+                               {QStringLiteral("-9"), QStringLiteral("-U"), QString::number(getuid()),
+                                QStringLiteral("-f"), pattern});
             pkill.launch();
             pkill.waitUntilExited();
             pkill.reap();
