@@ -23,10 +23,10 @@ QString fileName(const QString &path)
 // Whether two records of the same item would draw differently.
 bool drawsAlike(const MediaItem &a, const MediaItem &b)
 {
-    return a.url == b.url && a.displayPath == b.displayPath && a.kind == b.kind
-           && a.originalBytes == b.originalBytes && a.status == b.status && a.outputBytes == b.outputBytes
-           && a.outputURL == b.outputURL && a.outputURLs == b.outputURLs && a.errorMessage == b.errorMessage
-           && a.subtitleURL == b.subtitleURL;
+    return a.url == b.url && a.displayPath == b.displayPath && a.kind == b.kind &&
+           a.originalBytes == b.originalBytes && a.status == b.status && a.outputBytes == b.outputBytes &&
+           a.outputURL == b.outputURL && a.outputURLs == b.outputURLs && a.errorMessage == b.errorMessage &&
+           a.subtitleURL == b.subtitleURL;
 }
 
 QList<QUuid> idsOf(const QList<MediaItem> &items)
@@ -41,6 +41,24 @@ QList<QUuid> idsOf(const QList<MediaItem> &items)
 
 // The session's maps the rows read, each announced by its property's change signal.
 constexpr const char *kLookupProperties[] = {"renamePreviewNames", "likelySizes", "duplicateNotes"};
+
+// How many separate runs of new rows are inserted one by one before a reset is cheaper.
+constexpr qsizetype kMostInsertionRuns = 32;
+
+// The number of contiguous runs of rows in `next` that are not among `oldIDs`.
+qsizetype insertionRuns(const QList<MediaItem> &next, const QSet<QUuid> &oldIDs)
+{
+    qsizetype runs = 0;
+    bool inRun = false;
+    for (const MediaItem &item : next) {
+        const bool isNew = !oldIDs.contains(item.id);
+        if (isNew && !inRun) {
+            ++runs;
+        }
+        inRun = isNew;
+    }
+    return runs;
+}
 
 } // namespace
 
@@ -164,7 +182,8 @@ QString QueueListModel::targetName(const MediaItem &item, const std::optional<QS
             if (outputs.size() == 1) {
                 return first;
             }
-            return first + QStringLiteral(" and ") + QString::number(outputs.size() - 1) + QStringLiteral(" more");
+            return first + QStringLiteral(" and ") + QString::number(outputs.size() - 1) +
+                   QStringLiteral(" more");
         }
     }
     if (!previewName) {
@@ -348,7 +367,17 @@ void QueueListModel::syncRows()
             endRemoveRows();
             row = first - 1;
         }
-        // Insertions in the new order, in contiguous runs.
+        // Insertions in the new order, in contiguous runs. Each run shifts the rows after it once,
+        // so a folder whose files fall between the listed ones all the way down (a large folder
+        // merged into a sorted list) would shift the whole list once per file: past a few runs,
+        // one reset costs less, for the views too.
+        if (insertionRuns(next, oldSet) > kMostInsertionRuns) {
+            beginResetModel();
+            m_rows = std::move(next);
+            endResetModel();
+            Q_EMIT countChanged();
+            return;
+        }
         for (int row = 0; row < int(next.size());) {
             if (row < int(m_rows.size()) && m_rows.at(row).id == next.at(row).id) {
                 ++row;
@@ -359,9 +388,8 @@ void QueueListModel::syncRows()
                 ++last;
             }
             beginInsertRows({}, row, last);
-            for (int n = row; n <= last; ++n) {
-                m_rows.insert(n, next.at(n));
-            }
+            m_rows.insert(row, last - row + 1, MediaItem{});
+            std::copy(next.cbegin() + row, next.cbegin() + last + 1, m_rows.begin() + row);
             endInsertRows();
             row = last + 1;
         }

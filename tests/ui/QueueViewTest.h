@@ -11,6 +11,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void modelSignalsRowLevelChanges();
     void modelResetsOnlyWhenTheOrderChanges();
+    void modelTakesManyScatteredAdditionsInOneReset();
     void modelPlacesRowsOnTheirCards();
     void targetNameFollowsTheOutputs_data();
     void targetNameFollowsTheOutputs();
