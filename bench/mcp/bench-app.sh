@@ -3,7 +3,8 @@
 # and times one request with wrk.
 #
 #   start_bench_app     builds the Release application (or takes MCP_BENCH_APP), starts it in a
-#                       private home and sets `work`, a scratch folder removed with the session
+#                       private home and sets `work`, a granted scratch folder removed with the
+#                       session
 #   run_wrk URL BODY TOKEN
 #                       prints "<requests/s> <p50 ms> <p99 ms> <non-2xx>" for SECONDS of POSTs of
 #                       BODY over `connections` keep-alive connections; TOKEN may be empty
@@ -16,10 +17,14 @@ start_bench_app() {
   fi
   # shellcheck source=../../tests/e2e/app-session.sh
   source "$root/tests/e2e/app-session.sh"
-  start_app "$app"
-  # The scratch files live in the application's private folder, which stop_app removes.
+  prepare_app_session
+  # The scratch files live in the application's private folder, which stop_app removes. The
+  # assistant may read files only in granted folders, so the scratch folder is granted before the
+  # application starts (it reads its grants then).
   work="$session_root/bench"
   mkdir -p "$work"
+  "$app" --grant-folder "$work" >/dev/null
+  start_app "$app"
 }
 
 run_wrk() {

@@ -3,7 +3,8 @@
 # one hyperfine run on the same warm file:
 #   a ~1 GB MKV remuxed to MP4 (stream copy) by plain `ffmpeg -i IN -map 0 -c copy OUT`, by
 #   FFmpegConverter, and by the whole run (AppState); and a renamed copy of the same file against
-#   `cp`. Goal: each of ours at most 1.2x its anchor.
+#   `cp`. Goal: each of ours at most 1.2x its anchor. The renamed copy is flushed to the disk
+#   before it takes its final name, so `cp` followed by `sync FILE` is shown beside plain `cp`.
 # Usage: bench/output/run.sh [runs] [size-MB]   (Release build in build/bench)
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../build-bench.sh"
@@ -35,6 +36,7 @@ hyperfine --warmup 1 --runs "$runs" --export-markdown "$work/results.md" \
   -n 'FFmpegConverter' "$bench convert $work/in.mkv $work/ours.mp4" \
   -n 'whole run' "$bench run $work/in.mkv $work/run" \
   -n 'cp' "rm -f $work/cp.mkv; cp $work/in.mkv $work/cp.mkv" \
+  -n 'cp, then sync' "rm -f $work/cps.mkv; cp $work/in.mkv $work/cps.mkv; sync $work/cps.mkv" \
   -n 'renamed copy' "$bench rename $work/in.mkv $work/renamed.mkv"
 cat "$work/results.md"
 echo "after: $(uptime)"
