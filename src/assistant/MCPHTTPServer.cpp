@@ -48,6 +48,8 @@ constexpr qint64 kLingerMilliseconds = 2000;
 // The bodies of authorised requests buffered at once, across all connections. A body that would
 // go past it waits, unread, until others are answered; one body alone is always let through.
 constexpr qint64 kMaxBufferedBodyBytes = 32'000'000;
+// Once the connections are at their cap, one newcomer is taken per this many milliseconds.
+constexpr int kCrowdedAcceptMilliseconds = 5;
 // How often deadlines are checked.
 constexpr int kSweepMilliseconds = 250;
 
@@ -177,25 +179,43 @@ private:
     void accept(QTcpServer *listener)
     {
         while (QTcpSocket *socket = listener->nextPendingConnection()) {
-            if (m_connections.size() >= kMaxConnections && !evictOne()) {
+            const bool crowded = m_connections.size() >= kMaxConnections;
+            if (crowded && !evictOne()) {
                 socket->abort();
                 socket->deleteLater();
                 continue;
             }
-            socket->setParent(this);
-            socket->setReadBufferSize(kReadChunk);
-            const quint64 id = m_nextId++;
-            Connection connection;
-            connection.socket = socket;
-            connection.requestStartedAt = now();
-            connection.lastProgressAt = connection.requestStartedAt;
-            m_connections.emplace(id, std::move(connection));
-            QObject::connect(socket, &QTcpSocket::readyRead, this, [this, id] { received(id); });
-            // Queued, so that a close inside process() never erases the connection under its feet.
-            QObject::connect(
-                socket, &QTcpSocket::disconnected, this, [this, id] { forget(id); }, Qt::QueuedConnection);
-            received(id);
+            admit(socket);
+            if (crowded) {
+                // Every newcomer now costs someone else's connection, and a client that connects
+                // again as soon as it is pushed out would keep this thread busy doing only that.
+                // Newcomers are taken one per pause instead, waiting meanwhile in the system's
+                // queue, which costs us nothing.
+                listener->pauseAccepting();
+                QTimer::singleShot(kCrowdedAcceptMilliseconds, listener, [this, listener] {
+                    listener->resumeAccepting();
+                    accept(listener);
+                });
+                return;
+            }
         }
+    }
+
+    void admit(QTcpSocket *socket)
+    {
+        socket->setParent(this);
+        socket->setReadBufferSize(kReadChunk);
+        const quint64 id = m_nextId++;
+        Connection connection;
+        connection.socket = socket;
+        connection.requestStartedAt = now();
+        connection.lastProgressAt = connection.requestStartedAt;
+        m_connections.emplace(id, std::move(connection));
+        QObject::connect(socket, &QTcpSocket::readyRead, this, [this, id] { received(id); });
+        // Queued, so that a close inside process() never erases the connection under its feet.
+        QObject::connect(
+            socket, &QTcpSocket::disconnected, this, [this, id] { forget(id); }, Qt::QueuedConnection);
+        received(id);
     }
 
     // Makes room for a new connection: the oldest one closing, else the oldest that has not
