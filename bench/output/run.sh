@@ -4,7 +4,9 @@
 #   a ~1 GB MKV remuxed to MP4 (stream copy) by plain `ffmpeg -i IN -map 0 -c copy OUT`, by
 #   FFmpegConverter, and by the whole run (AppState); and a renamed copy of the same file against
 #   `cp`. Goal: each of ours at most 1.2x its anchor. The renamed copy is flushed to the disk
-#   before it takes its final name, so `cp` followed by `sync FILE` is shown beside plain `cp`.
+#   before it takes its final name, so `cp` followed by `sync FILE` is shown beside plain `cp`;
+#   likewise an MP4 is written for fast start (a second pass that moves the index to the front)
+#   and flushed, so ffmpeg doing the same is shown beside the plain stream copy.
 # Usage: bench/output/run.sh [runs] [size-MB]   (Release build in build/bench)
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../build-bench.sh"
@@ -33,6 +35,8 @@ echo "source: $(( $(stat -c %s "$work/in.mkv") / 1000000 )) MB; $(uptime)"
 
 hyperfine --warmup 1 --runs "$runs" --export-markdown "$work/results.md" \
   -n 'ffmpeg -c copy' "ffmpeg -v error -nostdin -y -i $work/in.mkv -map 0 -c copy $work/plain.mp4" \
+  -n 'ffmpeg -c copy +faststart, then sync' \
+  "ffmpeg -v error -nostdin -y -i $work/in.mkv -map 0 -c copy -movflags +faststart $work/fast.mp4; sync $work/fast.mp4" \
   -n 'FFmpegConverter' "$bench convert $work/in.mkv $work/ours.mp4" \
   -n 'whole run' "$bench run $work/in.mkv $work/run" \
   -n 'cp' "rm -f $work/cp.mkv; cp $work/in.mkv $work/cp.mkv" \
