@@ -582,6 +582,45 @@ void ConversionEngineTest::outputTooLargeForTheDestination()
     QVERIFY(source.readAll() == original);
 }
 
+// A stream copy into a folder that fills up part-way: the row says the output could not be
+// written, nothing is left in the folder, and the copy does not turn into a re-encode by the
+// fallback exporter, whose far smaller output would fit.
+void ConversionEngineTest::streamCopyIntoAFullFolderFailsWhole()
+{
+    const QString small = qEnvironmentVariable("KESTRAVA_TEST_SMALL_FOLDER");
+    if (small.isEmpty()) {
+        QSKIP("needs a small file system of its own: run by the engines_full_folder test");
+    }
+    // A few megabytes of noisy, nearly lossless H.264: more than the folder holds.
+    const QString source = media(QStringLiteral("large.mp4"));
+    QVERIFY(FFmpegTestMedia::make(
+        {QStringLiteral("-f"),        QStringLiteral("lavfi"),
+         QStringLiteral("-i"),        QStringLiteral("testsrc2=s=320x180:r=25:d=2,noise=alls=60:allf=t+u"),
+         QStringLiteral("-f"),        QStringLiteral("lavfi"),
+         QStringLiteral("-i"),        QStringLiteral("sine=d=2"),
+         QStringLiteral("-c:v"),      QStringLiteral("libx264"),
+         QStringLiteral("-preset"),   QStringLiteral("ultrafast"),
+         QStringLiteral("-qp"),       QStringLiteral("10"),
+         QStringLiteral("-pix_fmt"),  QStringLiteral("yuv420p"),
+         QStringLiteral("-c:a"),      QStringLiteral("aac"),
+         QStringLiteral("-shortest"), source}));
+    QVERIFY(QFileInfo(source).size() > 2 * 1024 * 1024);
+    const QByteArray original = [&] {
+        QFile file(source);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+
+    ConversionEngine engine(countingLocate(m_realTools));
+    const Result result = run(
+        engine, m_media, Request{QStringLiteral("large.mp4"), MediaKind::video, OutputFormat::mov}, small);
+
+    QCOMPARE(result.failure, QStringLiteral("ConversionError: The output folder is not writable."));
+    QCOMPARE(filesUnder(small), QStringList());
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll() == original);
+}
+
 void ConversionEngineTest::searchesOnceWhenFound()
 {
     ConversionEngine engine(countingLocate(m_realTools, 150));

@@ -39,6 +39,7 @@ private Q_SLOTS:
     void stopInsidePhotoEndsCancelled();
     void outputTooLargeForTheDestination_data();
     void outputTooLargeForTheDestination();
+    void streamCopyIntoAFullFolderFailsWhole();
 
     void searchesOnceWhenFound();
     void searchesEveryTimeWhenMissing();

@@ -21,9 +21,15 @@ private:
 };
 
 namespace TestSupport {
+// KESTRAVA_TEST_CLASS, when set, names the one class to run, so that test functions can be chosen
+// on the command line of an executable that holds several classes.
 template<typename TestClass>
 int runOne(int argc, char **argv)
 {
+    const QByteArray only = qgetenv("KESTRAVA_TEST_CLASS");
+    if (!only.isEmpty() && only != TestClass::staticMetaObject.className()) {
+        return 0;
+    }
     TestClass test;
     return QTest::qExec(&test, argc, argv);
 }
