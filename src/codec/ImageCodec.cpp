@@ -545,14 +545,46 @@ std::optional<DecodedImage> ImageSource::decodeUpright() const
     return image->oriented(header->orientation);
 }
 
+namespace {
+
+// A CMYK photo's thumbnail. libvips's own thumbnailer, once it has shrunk a CMYK JPEG while
+// loading it, takes the embedded profile for one that does not fit and uses its stock CMYK
+// profile instead, so the colours come out close but not the photo's. Here the JPEG is shrunk
+// on load by the largest power of two that keeps it above the size, turned into sRGB through its
+// own profile, and only then reduced.
+VImage cmykThumbnail(const QByteArray &path, int maxPixelSize)
+{
+    VImage image = VImage::new_from_file(path.constData());
+    const char *loader = vips_foreign_find_load(path.constData());
+    if (loader && std::string(loader).starts_with("VipsForeignLoadJpeg")) {
+        const int longer = std::max(image.width(), image.height());
+        int shrink = 1;
+        while (shrink < 8 && longer / (shrink * 2) >= maxPixelSize) {
+            shrink *= 2;
+        }
+        if (shrink > 1) {
+            image = VImage::new_from_file(path.constData(), VImage::option()->set("shrink", shrink));
+        }
+    }
+    image = toEightBit(image, BitmapColorSpace::sRGB);
+    return image.thumbnail_image(maxPixelSize,
+                                 VImage::option()->set("height", maxPixelSize)->set("size", VIPS_SIZE_DOWN));
+}
+
+} // namespace
+
 std::optional<DecodedImage> ImageSource::thumbnail(int maxPixelSize) const
 {
     if (maxPixelSize <= 0) {
         return std::nullopt;
     }
     return attempt([&]() -> std::optional<DecodedImage> {
+        const QByteArray path = localPath(m_path);
+        if (m_header->interpretation() == VIPS_INTERPRETATION_CMYK) {
+            return DecodedImage(cmykThumbnail(path, maxPixelSize).copy_memory());
+        }
         const VImage image =
-            VImage::thumbnail(localPath(m_path).constData(), maxPixelSize,
+            VImage::thumbnail(path.constData(), maxPixelSize,
                               VImage::option()->set("height", maxPixelSize)->set("size", VIPS_SIZE_DOWN));
         return DecodedImage(toEightBit(image, BitmapColorSpace::sRGB).copy_memory());
     });

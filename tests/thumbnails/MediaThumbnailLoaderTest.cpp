@@ -176,7 +176,8 @@ void MediaThumbnailLoaderTest::profiledPhotoShowsItsColours()
 {
     QFETCH(TestMedia::Profile, profile);
     QFETCH(QString, name);
-    const QString photo = TestMedia::writeProfiledImage(m_folder + u'/' + name, 96, 64, profile);
+    // Large enough that the photo is shrunk while it loads, as a camera's photo is.
+    const QString photo = TestMedia::writeProfiledImage(m_folder + u'/' + name, 640, 400, profile);
     MediaThumbnailLoader loader(optionsWith(std::nullopt));
     const std::optional<QImage> picture = resultOf(loader.image(photo, MediaKind::photo));
     QVERIFY(picture);
@@ -184,10 +185,6 @@ void MediaThumbnailLoaderTest::profiledPhotoShowsItsColours()
     const QString shown = m_folder + QStringLiteral("/shown.png");
     QVERIFY(picture->save(shown, "PNG"));
     const QString difference = TestMedia::colourDifference(photo, shown, 8);
-    QEXPECT_FAIL("cmyk",
-                 "the thumbnailer finds the embedded CMYK profile incompatible after shrinking on load "
-                 "and falls back to its own CMYK profile; the colours are close but not the file's",
-                 Continue);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
