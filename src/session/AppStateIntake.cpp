@@ -83,7 +83,11 @@ QCoro::Task<void> AppState::ingest(QStringList paths, std::optional<QStringList>
     }
     const bool added = merged.size() > before;
     if (added) {
-        FileScanner::sortInFinderOrder(merged);
+        // The scan hands its files over in the file viewer's order already; only files joining
+        // a list need the order made again, which for a large folder is a noticeable wait.
+        if (before > 0) {
+            FileScanner::sortInFinderOrder(merged);
+        }
         setItems(std::move(merged));
     }
 
