@@ -209,6 +209,11 @@ if wanted 7; then
     m="$(measure "$bench" convert "$photo" "$work/mem.$fmt" "$fmt")"
     echo "to $fmt: $m (seconds, KiB); decoded size $decoded_kib KiB, goal at most $((decoded_kib * 3)) KiB"
   done
+  # The anchor's own peak for the same two jobs, as a yardstick for the goal.
+  for fmt in png webp; do
+    m="$(measure vips copy "$photo" "$work/mem-vips.$fmt[Q=92]")"
+    echo "vips copy to $fmt: $m (seconds, KiB)"
+  done
   m="$(measure "$bench" convert "$work/photo.png" "$work/mem-idle.png" mp4 || true)"
   echo "start-up alone (refused format): $m"
 fi
