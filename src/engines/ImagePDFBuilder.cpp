@@ -439,7 +439,6 @@ ImagePDFBuildResult buildStreamed(const QList<ImagePDFSource> &sources, const QS
 {
     ImagePDFBuildResult result;
     std::optional<PDFFileWriter> writer;
-    QString url;
     report(onProgress, 0.15);
     for (qsizetype i = 0; i < sources.size(); ++i) {
         throwIfStopped(stop);
@@ -449,8 +448,9 @@ ImagePDFBuildResult buildStreamed(const QList<ImagePDFSource> &sources, const QS
                 if (!QDir().mkpath(folder)) {
                     throw ConversionError::outputNotWritable();
                 }
-                url = OutputNaming::uniqueURL(folder, QStringLiteral("Images.pdf"), {});
-                writer.emplace(url, sources.size() - i);
+                // Room for the page tree of every photo still to come.
+                writer.emplace(OutputNaming::uniqueURL(folder, QStringLiteral("Images.pdf"), {}),
+                               sources.size() - i);
             }
             writer->add(*made);
             result.includedIDs.append(source.id);
