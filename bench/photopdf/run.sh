@@ -211,8 +211,9 @@ if wanted 4; then
       before="$(measure "$BEFORE" pdf "$work/pdf-before$quality" "$set_dir"/photo*.jpg)"
       compare "40 photos Q$quality (memory)" "$ours" "$before" "before"
     fi
-    echo "  sizes: ours $(stat -c %s "$work/pdf-ours$quality/Images.pdf"), img2pdf $(stat -c %s "$work/img2pdf$quality.pdf")" \
-      "$([ -n "${BEFORE:-}" ] && echo ", before $(stat -c %s "$work/pdf-before$quality/Images.pdf")"), photos $(cat "$set_dir"/photo*.jpg | wc -c)"
+    sizes="ours $(stat -c %s "$work/pdf-ours$quality/Images.pdf"), img2pdf $(stat -c %s "$work/img2pdf$quality.pdf")"
+    [ -n "${BEFORE:-}" ] && sizes="$sizes, before $(stat -c %s "$work/pdf-before$quality/Images.pdf")"
+    echo "  sizes: $sizes, photos $(cat "$set_dir"/photo*.jpg | wc -c)"
     split "$work/pdf-ours$quality/Images.pdf" "$set_dir"/photo*.jpg
     qpdf --check "$work/pdf-ours$quality/Images.pdf" >/dev/null && echo "  qpdf --check: passes"
     rm -rf "$set_dir" "$work"/pdf-*"$quality" "$work/img2pdf$quality.pdf"
