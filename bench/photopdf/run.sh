@@ -4,7 +4,10 @@
 #      and the same photo in Display P3 against `vips copy` and `vips icc_transform`;
 #   2. the same photo to HEIC against `vips copy` (both through libvips and x265);
 #   3. the photo reduced to at most 500 kB against `jpegoptim --size=500k`;
-#   4. 40 photos of 12 MP into one PDF against img2pdf and ImageMagick, time and peak memory;
+#   4. 40 photos of 12 MP into one PDF against img2pdf, time, peak memory and size: a set saved at
+#      quality 85 (placed on the pages as they are; goal at most 1.5x img2pdf) and a set at
+#      quality 95 (drawn and encoded again; goal no slower than before, when BEFORE names the
+#      photopdf_bench of the previous build), with how each set's pages split between the paths;
 #   5. 10 PDFs combined against `qpdf --empty --pages … --`;
 #   6. a 50-page PDF to PNG pages against `pdftoppm -r 144 -png`;
 #   7. peak memory converting one 12 MP photo, against three times its decoded size;
@@ -15,8 +18,9 @@
 # ImageMagick reads a private policy (MAGICK_CONFIGURE_PATH) that lifts its memory and disc limits
 # for the 40-photo PDF; a system policy that forbids writing PDF still wins over it, and the
 # comparison then says so.
-# Usage: bench/photopdf/run.sh   (Release build in build/bench); RUNS=n sets hyperfine's runs for
-# the quick comparisons (default 3), SLOW_RUNS=n for the long ones (default 1), ONLY="n …" picks comparisons.
+# Usage: bench/photopdf/run.sh   (Release build in build/bench, or KESTRAVA_BENCH_BUILD_DIR); RUNS=n
+# sets hyperfine's runs for the quick comparisons (default 3), SLOW_RUNS=n for the long ones
+# (default 1), ONLY="n …" picks comparisons, BEFORE=path adds an earlier photopdf_bench to 4.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../build-bench.sh"
 
@@ -61,7 +65,8 @@ SH
 fi
 
 # Times ours (first command) against each anchor in one hyperfine run and prints each mean, the
-# ratio of ours to the anchor and whether it meets the goal ratio.
+# ratio of ours to the anchor and whether it meets the goal ratio. Goals may be given per anchor,
+# separated by commas ("1.5,-"); the last one holds for the anchors after it.
 #   duel <label> <goal ratio or -> <runs> <prepare command or -> <ours> <anchor>...
 duel() {
   local label="$1" goal="$2" runs="$3" prepare="$4"
@@ -74,7 +79,9 @@ import json, sys
 label, goal, path = sys.argv[1:]
 results = json.load(open(path))["results"]
 ours = results[0]
-for anchor in results[1:]:
+goals = goal.split(",")
+for index, anchor in enumerate(results[1:]):
+    goal = goals[min(index, len(goals) - 1)]
     failed = any(code != 0 for code in anchor.get("exit_codes", [0]))
     name = anchor["command"].split()[0].rsplit("/", 1)[-1]
     if failed:
@@ -102,14 +109,14 @@ PY
 
 # A 12 MP picture with the texture of a photo: colour noise blurred at two scales over gradients.
 make_photo() {
-  local out="$1" seed="$2"
+  local out="$1" seed="$2" quality="${3:-92}"
   vips gaussnoise "$work/n1.v" 4000 3000 --sigma 50 --mean $((110 + seed)) --seed "$seed"
   vips gaussnoise "$work/n2.v" 4000 3000 --sigma 50 --mean 128 --seed $((seed + 100))
   vips gaussnoise "$work/n3.v" 4000 3000 --sigma 50 --mean $((140 - seed)) --seed $((seed + 200))
   vips bandjoin "$work/n1.v $work/n2.v $work/n3.v" "$work/rgb.v"
   vips gaussblur "$work/rgb.v" "$work/soft.v" 1.2
   vips cast "$work/soft.v" "$work/photo.v" uchar
-  vips copy "$work/photo.v" "$out[Q=92]"
+  vips copy "$work/photo.v" "$out[Q=$quality]"
   vips copy "$work/photo.v" "${out%.jpg}.png"
   rm -f "$work"/n?.v "$work"/rgb.v "$work"/soft.v "$work"/photo.v
 }
@@ -161,17 +168,56 @@ if wanted 3; then
   echo "sizes: ours $(stat -c %s "$work/reduced.jpg") (target 500000), jpegoptim $(stat -c %s "$work/jo.jpg")"
 fi
 
+# Prints how many of the photos were placed on the document's pages byte for byte (their JPEG data
+# is in the PDF as it is) and how many were drawn and encoded again.
+#   split <pdf> <photo>...
+split() {
+  python3 - "$@" <<'PY'
+import sys
+pdf = open(sys.argv[1], "rb").read()
+photos = sys.argv[2:]
+placed = sum(1 for path in photos if open(path, "rb").read() in pdf)
+print(f"  pages placed as they are: {placed}, drawn again: {len(photos) - placed}")
+PY
+}
+
 if wanted 4; then
-  echo "== 4. 40 photos of 12 MP into one PDF"
-  mkdir -p "$work/many" "$work/pdf-ours"
-  for seed in 1 2 3 4; do make_photo "$work/many/p$seed.jpg" "$seed"; rm -f "$work/many/p$seed.png"; done
-  for i in $(seq 1 40); do cp "$work/many/p$(( (i - 1) % 4 + 1 )).jpg" "$work/many/photo$(printf %02d "$i").jpg"; done
-  rm -f "$work"/many/p?.jpg
-  duel "40 photos to PDF" - "$SLOW_RUNS" "rm -f $work/pdf-ours/Images.pdf" "$bench pdf $work/pdf-ours $work/many/photo*.jpg" \
-    "img2pdf -o $work/img2pdf.pdf $work/many/photo*.jpg" "$magick_pdf $work/many/photo*.jpg $work/magick.pdf"
-  ours="$(measure "$bench" pdf "$work/pdf-ours" "$work"/many/photo*.jpg)"
-  magick_t="$(measure "$magick_pdf" "$work"/many/photo*.jpg "$work/magick.pdf")"
-  compare "40 photos to PDF (memory)" "$ours" "$magick_t" "magick"
+  # Forty photos made from four, so the set stays small to make; each is still read as a file.
+  for quality in 85 95; do
+    echo "== 4. 40 photos of 12 MP (JPEG quality $quality) into one PDF"
+    set_dir="$work/many$quality"
+    mkdir -p "$set_dir" "$work/pdf-ours$quality" "$work/pdf-before$quality"
+    for seed in 1 2 3 4; do make_photo "$set_dir/p$seed.jpg" "$seed" "$quality"; rm -f "$set_dir/p$seed.png"; done
+    for i in $(seq 1 40); do cp "$set_dir/p$(( (i - 1) % 4 + 1 )).jpg" "$set_dir/photo$(printf %02d "$i").jpg"; done
+    rm -f "$set_dir"/p?.jpg
+    cat "$set_dir"/photo*.jpg >/dev/null
+    # Quality 85 qualifies for placing photos as they are (goal 1.5x img2pdf); quality 95 is drawn
+    # again (goal: no slower than the previous build, when BEFORE names it).
+    goal=1.5
+    [ "$quality" = 95 ] && goal=-
+    anchors=("img2pdf -o $work/img2pdf$quality.pdf $set_dir/photo*.jpg")
+    if [ -n "${BEFORE:-}" ]; then
+      anchors+=("$BEFORE pdf $work/pdf-before$quality $set_dir/photo*.jpg")
+      goal="$goal,1.0"
+    fi
+    duel "40 photos Q$quality to PDF" "$goal" "$SLOW_RUNS" \
+      "rm -f $work/pdf-ours$quality/*.pdf $work/pdf-before$quality/*.pdf" \
+      "$bench pdf $work/pdf-ours$quality $set_dir/photo*.jpg" "${anchors[@]}"
+    rm -f "$work/pdf-ours$quality"/*.pdf "$work/pdf-before$quality"/*.pdf
+    ours="$(measure "$bench" pdf "$work/pdf-ours$quality" "$set_dir"/photo*.jpg)"
+    theirs="$(measure img2pdf -o "$work/img2pdf$quality.pdf" "$set_dir"/photo*.jpg)"
+    compare "40 photos Q$quality (memory)" "$ours" "$theirs" "img2pdf"
+    if [ -n "${BEFORE:-}" ]; then
+      before="$(measure "$BEFORE" pdf "$work/pdf-before$quality" "$set_dir"/photo*.jpg)"
+      compare "40 photos Q$quality (memory)" "$ours" "$before" "before"
+    fi
+    sizes="ours $(stat -c %s "$work/pdf-ours$quality/Images.pdf"), img2pdf $(stat -c %s "$work/img2pdf$quality.pdf")"
+    [ -n "${BEFORE:-}" ] && sizes="$sizes, before $(stat -c %s "$work/pdf-before$quality/Images.pdf")"
+    echo "  sizes: $sizes, photos $(cat "$set_dir"/photo*.jpg | wc -c)"
+    split "$work/pdf-ours$quality/Images.pdf" "$set_dir"/photo*.jpg
+    qpdf --check "$work/pdf-ours$quality/Images.pdf" >/dev/null && echo "  qpdf --check: passes"
+    rm -rf "$set_dir" "$work"/pdf-*"$quality" "$work/img2pdf$quality.pdf"
+  done
 fi
 
 if wanted 5; then

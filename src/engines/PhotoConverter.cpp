@@ -172,6 +172,20 @@ ConversionOutcome convertToPDF(const MediaItem &item, const QString &outputURL,
                                const std::stop_token &stop)
 {
     report(onProgress, 0.1);
+    // A photo whose own JPEG data needs no new pixels becomes the page as it is.
+    if ((!targetBytes || *targetBytes <= 0) && crop == PhotoCrop::off) {
+        if (const std::optional<ImagePDFPage> page = ImagePDFBuilder::passThroughPage(item.url)) {
+            ImagePDFBuilder::PDFFileWriter writer(outputURL, 1);
+            writer.add(*page);
+            const QString placed = writer.finish(stop);
+            const qint64 written = QFileInfo(placed).size();
+            if (written <= 0) {
+                throw ConversionError::encodeFailed(QStringLiteral("The PDF was not created."));
+            }
+            report(onProgress, 1.0);
+            return ConversionOutcome{placed, written, {}};
+        }
+    }
     const DecodedImage picture = croppedPicture(item.url, crop, onProgress);
     makeFolder(folderOf(outputURL));
     const QByteArray pdf = ImagePDFBuilder::document({picture}, targetBytes, onProgress, stop);

@@ -5,6 +5,7 @@
 #include "ImagePDFBuilderTest.h"
 #include "JPEGLosslessCropRobustnessTest.h"
 #include "JPEGLosslessCropTest.h"
+#include "JPEGPassThroughTest.h"
 #include "PDFCombinerTest.h"
 #include "PDFImageConverterTest.h"
 #include "PhotoConverterTest.h"
@@ -16,5 +17,5 @@
 
 KESTRAVA_TEST_MAIN(QCoreApplication, JPEGLosslessCropTest, JPEGLosslessCropRobustnessTest, ProcessRunnerTest,
                    FFmpegArgumentsTest, FFmpegLocatorTest, FFmpegConverterTest, VideoTranscoderTest,
-                   PhotoConverterTest, ImagePDFBuilderTest, PDFCombinerTest, PDFImageConverterTest,
-                   ConversionEngineTest)
+                   PhotoConverterTest, ImagePDFBuilderTest, JPEGPassThroughTest, PDFCombinerTest,
+                   PDFImageConverterTest, ConversionEngineTest)
