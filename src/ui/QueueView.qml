@@ -23,7 +23,9 @@ Item {
         Session.revealFiles(paths);
     }
 
-    function showRowMenu(row, x, y) {
+    // A menu opened from the keyboard starts on its first entry, as desktop menus do, so Return
+    // at once runs it; one opened by a right click starts with none.
+    function showRowMenu(row, x, y, fromKeyboard) {
         rowMenu.itemID = row.itemID;
         rowMenu.original = row.url;
         rowMenu.outputs = row.outputs;
@@ -31,6 +33,8 @@ Item {
         rowMenu.subtitleRow = row.rowSubtitleMode;
         rowMenu.hasSubtitle = row.subtitleName !== "";
         rowMenu.popup(row, x, y);
+        if (fromKeyboard)
+            rowMenu.currentIndex = rowMenu.firstEntry();
     }
 
     QueueListModel {
@@ -68,7 +72,7 @@ Item {
                         Session.removeItem(row.itemID);
                     event.accepted = true;
                 } else if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
-                    view.showRowMenu(row, 40, row.height / 2);
+                    view.showRowMenu(row, 40, row.height / 2, true);
                     event.accepted = true;
                 }
             }
@@ -171,8 +175,12 @@ Item {
         border.color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.45)
     }
 
+    // The menu's entries name themselves for assistive technologies: a control names itself
+    // from its text only when accessibility was already on as it was made, and a screen reader
+    // (or the walk-through's control list) may switch it on later.
     Menu {
         id: rowMenu
+        objectName: "rowMenu"
         property string itemID
         property string original
         property var outputs: []
@@ -181,9 +189,20 @@ Item {
         property bool subtitleRow: false
         property bool hasSubtitle: false
 
+        // The index of the first entry shown that can be chosen (separators cannot).
+        function firstEntry() {
+            for (let i = 0; i < count; ++i) {
+                const entry = itemAt(i);
+                if (entry && entry.visible && entry.enabled && "highlighted" in entry)
+                    return i;
+            }
+            return -1;
+        }
+
         MenuItem {
             objectName: "addSubtitleItem"
             text: rowMenu.hasSubtitle ? "Replace Subtitle…" : "Add Subtitle…"
+            Accessible.name: text
             visible: rowMenu.subtitleRow
             height: visible ? implicitHeight : 0
             enabled: view.subtitleEnabled
@@ -192,6 +211,7 @@ Item {
         MenuItem {
             objectName: "removeSubtitleItem"
             text: "Remove Subtitle"
+            Accessible.name: text
             visible: rowMenu.subtitleRow && rowMenu.hasSubtitle
             height: visible ? implicitHeight : 0
             enabled: view.subtitleEnabled
@@ -205,6 +225,7 @@ Item {
         MenuItem {
             objectName: "revealOutputItem"
             text: "Reveal Output"
+            Accessible.name: text
             visible: rowMenu.outputs.length > 0
             height: visible ? implicitHeight : 0
             onTriggered: view.reveal(rowMenu.outputs)
@@ -212,12 +233,14 @@ Item {
         MenuItem {
             objectName: "revealOriginalItem"
             text: "Reveal Original"
+            Accessible.name: text
             onTriggered: view.reveal([rowMenu.original])
         }
         MenuSeparator {}
         MenuItem {
             objectName: "removeItem"
             text: "Remove"
+            Accessible.name: text
             enabled: !rowMenu.busy
             onTriggered: Session.removeItem(rowMenu.itemID)
         }

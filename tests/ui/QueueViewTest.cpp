@@ -7,6 +7,7 @@
 #include "SubtitleDropClaim.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QCoro/QCoroTask>
 #include <QMimeData>
 #include <QQuickItem>
@@ -458,6 +459,10 @@ void QueueViewTest::rowMenuRevealsTheOriginalThroughTheViewer()
     QVERIFY(revealOutput && revealOriginal);
     QTRY_VERIFY(revealOriginal->property("visible").toBool());
     QVERIFY(!revealOutput->property("visible").toBool());
+    // A screen reader reads the entries by name, also when it was switched on after they were made.
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(revealOriginal);
+    QVERIFY(face);
+    QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Reveal Original"));
     // As the menu's own press does.
     QMetaObject::invokeMethod(revealOriginal, "triggered");
     QCOMPARE(viewer->shown, QList<QStringList>{QStringList{path}});
@@ -467,5 +472,21 @@ void QueueViewTest::rowMenuRevealsTheOriginalThroughTheViewer()
     const QString url = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
     harness.session().revealFiles({url, path, QStringLiteral("relative/name.jpg")});
     QCOMPARE(viewer->shown, QList<QStringList>{QStringList{path}});
+
+    // From the keyboard: Shift+F10 on the list opens the menu on its first entry shown, so
+    // Return at once reveals the original.
+    QObject *menu = findNamed(view.get(), QStringLiteral("rowMenu"));
+    QVERIFY(menu);
+    QMetaObject::invokeMethod(menu, "close");
+    QTRY_VERIFY(!menu->property("visible").toBool());
+    auto *list = qobject_cast<QQuickItem *>(findNamed(view.get(), QStringLiteral("queueList")));
+    QVERIFY(list);
+    list->forceActiveFocus();
+    viewer->shown.clear();
+    QTest::keyClick(window, Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_VERIFY(menu->property("opened").toBool());
+    QVERIFY(revealOriginal->property("highlighted").toBool());
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_COMPARE(viewer->shown, QList<QStringList>{QStringList{path}});
     QVERIFY_NO_QML_WARNINGS();
 }

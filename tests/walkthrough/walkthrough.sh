@@ -68,9 +68,14 @@ fail() {
 }
 
 # A screenshot of the whole screen, numbered in walk order.
+# The log names each step with the seconds since the walk began, to see where a slow walk waits.
+walk_start=${EPOCHREALTIME/./}
 shot() {
   step_number=$((step_number + 1))
-  import -window root "$shots/$(printf %02d "$step_number")-$1.png" 2>/dev/null || true
+  local name
+  name=$(printf %02d-%s "$step_number" "$1")
+  printf '%6.1f s  %s\n' "$(((${EPOCHREALTIME/./} - walk_start) / 100000))e-1" "$name"
+  import -window root "$shots/$name.png" 2>/dev/null || true
 }
 
 # Polls until the command succeeds, for at most $1 seconds (times $KESTRAVA_WALK_PATIENCE, for a
@@ -665,7 +670,10 @@ walk_crop_mouse() {
   expect_files "$media/crop-mouse" "*.jpg" 2
   local output
   output=$(find "$media/crop-mouse" -name '*.jpg' ! -name d.jpg)
-  [[ $(identify -format '%w %h' "$output") == "360 360" ]] || fail "$output is not cropped to 1:1"
+  # A crop without re-compression keeps whole 16-pixel blocks, so 1:1 is square to a block.
+  local width height
+  read -r width height < <(identify -format '%w %h\n' "$output")
+  ((height == 360 && width > 360 - 16 && width <= 360)) || fail "$output ($width x $height) is not cropped to 1:1"
   click Button "Close"
   clear_list
 }
@@ -725,6 +733,7 @@ walk_subtitle_keys() {
   tab_to List "Files"
   key shift+F10
   control_line MenuItem "Add Subtitle…" >/dev/null || fail "Shift+F10 showed no Add Subtitle item"
+  sleep 0.3
   shot "row-menu-keys"
   panel_title="Add Subtitle"
   key Return
