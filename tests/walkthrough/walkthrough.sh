@@ -684,7 +684,9 @@ walk_rename_mouse() {
   open_add_panel
   choose_in_panel "$media/rename-mouse" x.jpg
   open_task "Rename"
+  # The field still holds the name of the last rename; a person clicks into it and replaces it.
   click EditableText "Base name"
+  key ctrl+a
   xdotool type --delay 30 "Walk"
   press_primary "Rename Ctrl+S"
   wait_for_toast "Saved 1 file next to the originals."
