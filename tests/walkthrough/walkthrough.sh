@@ -136,18 +136,32 @@ dump_quiet() {
 # endless animation) is clicked anyway after the bound: the click's effect is checked later.
 settle() {
   sleep 0.15
-  wait_until 15 dump_quiet || true
+  wait_until 15 dump_quiet || echo "         (the window did not settle; going on)"
 }
 
 gone() {
   ! shown "$1" "$2"
 }
 
+# Moves the pointer to a point, waiting until it is there. xdotool's own wait never ends (until
+# its 15 s time-out) when the pointer is on the point already, so that case is not asked for.
+point_at() {
+  local X Y SCREEN WINDOW
+  eval "$(xdotool getmouselocation --shell)"
+  [[ $X == "$1" && $Y == "$2" ]] || xdotool mousemove --sync "$1" "$2"
+}
+
+# Clicks at a point: button 1 unless $3 names another.
+click_at() {
+  point_at "$1" "$2"
+  xdotool click "${3:-1}"
+}
+
 click() {
   local x y
   settle
   read -r x y < <(centre_of "$@")
-  xdotool mousemove --sync "$x" "$y" click 1
+  click_at "$x" "$y"
 }
 
 # Clicks the control until the command shows its effect. A click that lands while the window is
@@ -159,6 +173,7 @@ click_until() {
   click "$role" "$name" 60
   wait_until 8 "$@" && return 0
   shown "$role" "$name" || return 1
+  echo "         (a click on the $role \"$name\" showed nothing; clicking again)"
   click "$role" "$name"
   wait_until 30 "$@"
 }
@@ -171,15 +186,29 @@ window_rect() {
   control_line Window "Kestrava Media Converter" 60 | awk -F'\t' '{ print $3, $4, $5, $6 }'
 }
 
-# Every list of options shown lies wholly inside the main window.
+# Every list of options and every menu entry shown lies wholly inside the main window.
 check_popups_inside() {
   local wx wy ww wh
   read -r wx wy ww wh < <(window_rect)
   awk -F'\t' -v wx="$wx" -v wy="$wy" -v ww="$ww" -v wh="$wh" '
-    $1 == "List" && $2 != "Files" {
+    ($1 == "List" && $2 != "Files") || $1 == "MenuItem" {
       if ($3 < wx || $4 < wy || $3 + $5 > wx + ww || $4 + $6 > wy + wh) { print "outside: " $0; bad = 1 }
     }
     END { exit bad }' "$dump" || fail "a menu lies outside the window"
+}
+
+# Every control under the list (the task's options and buttons) lies wholly inside the window.
+# The buttons of rows the list has made beyond its bottom edge, clipped by it, are not counted.
+check_bar_inside() {
+  local wx wy ww wh
+  read -r wx wy ww wh < <(window_rect)
+  awk -F'\t' -v wx="$wx" -v wy="$wy" -v ww="$ww" -v wh="$wh" '
+    $1 == "List" && $2 == "Files" { bottom = $4 + $6 }
+    $1 == "Button" && ($2 == "Remove" || $2 ~ /subtitle$/) { next }
+    bottom && $4 >= bottom && ($1 == "Button" || $1 == "ComboBox" || $1 == "CheckBox" || $1 == "EditableText") {
+      if ($3 < wx || $4 < wy || $3 + $5 > wx + ww || $4 + $6 > wy + wh) { print "outside: " $0; bad = 1 }
+    }
+    END { exit bad }' "$dump" || fail "a control lies outside the window"
 }
 
 # Chooses an option in a select field with the mouse: a click opens its menu, which must lie
@@ -192,7 +221,7 @@ pick_from_menu() {
   shot "menu-$field-open"
   check_popups_inside
   read -r x y < <(centre_of ListItem "$option")
-  xdotool mousemove --sync "$x" "$y" click 1
+  click_at "$x" "$y"
   wait_until 20 gone List "$field" || fail "the $field menu stayed open after choosing $option"
 }
 
@@ -266,7 +295,7 @@ choose_in_panel() {
     if ((!keyboard_only)); then
       read -r x y < <(awk -F'\t' '$1 == "EditableText" && $2 ~ /^File name/ { printf "%d %d\n", $3 + $5 / 2, $4 + $6 / 2; exit }' "$dump")
       [[ -n ${x:-} ]] || fail "the panel shows no file name field"
-      xdotool mousemove --sync "$x" "$y" click 1
+      click_at "$x" "$y"
       sleep 0.2
     fi
     xdotool key ctrl+a BackSpace
@@ -458,7 +487,7 @@ start_app() {
   # The pointer rests on the window, so without a window manager the keys go to it.
   local wx wy ww wh
   read -r wx wy ww wh < <(window_rect)
-  xdotool mousemove --sync $(((wx + ww / 2) * scale)) $(((wy + 12) * scale))
+  point_at $(((wx + ww / 2) * scale)) $(((wy + 12) * scale))
 }
 
 # The walks. Each starts from an empty window and ends with an empty list, and walks one task
@@ -499,8 +528,27 @@ walk_reduce() {
   clear_list
 }
 
-combine_on() {
-  find_line CheckBox "Combine into one file" | grep -q checked
+switch_is() {
+  local line
+  line=$(find_line CheckBox "$1") || return 1
+  if [[ $2 == on ]]; then grep -q checked <<<"$line"; else ! grep -q checked <<<"$line"; fi
+}
+
+# Turns a switch on with the current input: a click, or Tab and Space. A switch the session
+# remembered as on is turned off and on again, so the input always works it and its effect is
+# seen each time.
+switch_on() {
+  local name=$1 state
+  for state in off on; do
+    switch_is "$name" "$state" && continue
+    if ((keyboard_only)); then
+      tab_to CheckBox "$name"
+      key space
+      wait_until 20 switch_is "$name" "$state" || fail "Space did not turn the \"$name\" switch $state"
+    else
+      click_until CheckBox "$name" switch_is "$name" "$state" || fail "the \"$name\" switch did not turn $state"
+    fi
+  done
 }
 
 # Photos into one PDF, with the mouse: PDF in the Format menu, then the combine switch.
@@ -510,7 +558,7 @@ walk_photo_pdf() {
   choose_in_panel "$media/pdf" p1.jpg p2.jpg
   open_task "Convert"
   pick_from_menu Format PDF
-  click_until CheckBox "Combine into one file" combine_on || fail "the combine switch did not turn on"
+  switch_on "Combine into one file"
   shot "pdf-options"
   press_primary "Convert Ctrl+S"
   wait_for_toast "Saved 1 PDF next to the originals."
@@ -705,11 +753,8 @@ walk_photo_pdf_keys() {
   open_task "Convert"
   pick_with_keys Format PD
   control_line CheckBox "Combine into one file" >/dev/null || fail "choosing PDF showed no combine switch"
-  tab_to CheckBox "Combine into one file"
-  key space
-  wait_until 20 combine_on || fail "Space did not turn the combine switch on"
-  tab_to CheckBox "Target Size"
-  key space
+  switch_on "Combine into one file"
+  switch_on "Target Size"
   control_line EditableText "Target size" >/dev/null || fail "the target size switch showed no size box"
   tab_to EditableText "Target size"
   xdotool type --delay 30 "20"
@@ -795,6 +840,104 @@ walk_looks() {
   done
 }
 
+# The window at a size: with no window manager the walk sets it as one would, and waits until
+# the window drew itself at that size.
+window_is() {
+  [[ $(window_rect | awk '{ print $3, $4 }') == "$1 $2" ]]
+}
+
+resize_window() {
+  local window
+  window=$(xdotool search --onlyvisible --limit 1 --name '^Kestrava Media Converter$')
+  xdotool windowmove "$window" 0 0 windowsize "$window" "$1" "$2"
+  wait_until 30 window_is "$1" "$2" || fail "the window did not take the size $1 x $2"
+  settle
+}
+
+# The lowest row of the list shown whole: the row whose menu has the least room below it.
+lowest_row_point() {
+  awk -F'\t' '
+    $1 == "List" && $2 == "Files" { bottom = $4 + $6 }
+    $1 == "ListItem" && bottom && $4 + $6 <= bottom && $4 > y { y = $4; x = $3; h = $6 }
+    END { if (!y) exit 1; printf "%d %d\n", x + 60, y + h / 2 }' "$dump"
+}
+
+row_menu_shown() {
+  shown MenuItem "Reveal Original"
+}
+
+# Checks the menus where they have the least room, at the window's minimum size and at the size
+# of the whole screen: the Format and Unit menus (opened and closed again by clicks on their
+# field), the Crop menu, and the row menu of the lowest row, opened by a right click and from
+# the keyboard (Shift+F10 or the Menu key), each closed with Escape.
+walk_sizes() {
+  local names=() n x y
+  make_photos "$media/sizes" s1.jpg
+  for n in 2 3 4 5 6 7 8 9; do
+    cp "$media/sizes/s1.jpg" "$media/sizes/s$n.jpg"
+  done
+  for n in 1 2 3 4 5 6 7 8 9; do
+    names+=("s$n.jpg")
+  done
+  open_add_panel
+  choose_in_panel "$media/sizes" "${names[@]}"
+  for size in "720 480 shift+F10" "2000 1400 Menu"; do
+    set -- $size
+    resize_window "$1" "$2"
+    shot "size-$1x$2"
+    open_task "Convert"
+    # The widest row of options: photos to one PDF of a target size.
+    pick_from_menu Format PDF
+    switch_on "Combine into one file"
+    switch_on "Target Size"
+    settle
+    check_bar_inside
+    shot "size-$1x$2-options"
+    click_until ComboBox "Format" shown List "Format" || fail "the Format menu did not open at $1 x $2"
+    sleep 0.3
+    check_popups_inside
+    shot "size-$1x$2-format"
+    click_until ComboBox "Format" gone List "Format" || fail "a second click did not close the Format menu"
+    click_until ComboBox "Unit" shown List "Unit" || fail "the Unit menu did not open at $1 x $2"
+    sleep 0.3
+    check_popups_inside
+    shot "size-$1x$2-unit"
+    key Escape
+    wait_until 20 gone List "Unit" || fail "Escape did not close the Unit menu"
+    click_until Button "Back" shown Button "Crop" || fail "Back did not show the tasks"
+    open_task "Crop"
+    click_until ComboBox "Crop" shown List "Crop" || fail "the Crop menu did not open at $1 x $2"
+    sleep 0.3
+    check_popups_inside
+    shot "size-$1x$2-crop"
+    key Escape
+    wait_until 20 gone List "Crop" || fail "Escape did not close the Crop menu"
+    read -r x y < <(lowest_row_point) || fail "no row shown whole"
+    click_at "$x" "$y" 3
+    wait_until 20 row_menu_shown || fail "a right click showed no row menu at $1 x $2"
+    sleep 0.3
+    check_popups_inside
+    shot "size-$1x$2-row-menu"
+    key Escape
+    wait_until 20 gone MenuItem "Reveal Original" || fail "Escape did not close the row menu"
+    # From the keyboard: the list's last row, then its menu.
+    tab_to List "Files"
+    for n in "${names[@]}"; do
+      key Down
+    done
+    key "$3"
+    wait_until 20 row_menu_shown || fail "$3 showed no row menu at $1 x $2"
+    sleep 0.3
+    check_popups_inside
+    shot "size-$1x$2-row-menu-keys"
+    key Escape
+    wait_until 20 gone MenuItem "Reveal Original" || fail "Escape did not close the row menu"
+    click_until Button "Back" shown Button "Crop" || fail "Back did not show the tasks"
+  done
+  resize_window 920 640
+  clear_list
+}
+
 unset DBUS_SESSION_BUS_ADDRESS APP_SANDBOX_CONTAINER_ID KESTRAVA_OPEN_PATHS
 start_display
 start_app app.log
@@ -805,7 +948,7 @@ shot "empty"
 # KESTRAVA_WALKS names the walks to take (all by default), for working on one of them; the looks
 # come last, as they end the walking window.
 all_walks="convert reduce photo_pdf crop rename subtitle music combine_pdfs pdf_pages duplicates
-  crop_mouse rename_mouse photo_pdf_keys subtitle_keys duplicates_keys"
+  crop_mouse rename_mouse photo_pdf_keys subtitle_keys duplicates_keys sizes"
 for walk in ${KESTRAVA_WALKS:-$all_walks looks}; do
   "walk_$walk"
 done
