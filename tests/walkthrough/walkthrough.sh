@@ -490,6 +490,29 @@ start_app() {
   point_at $(((wx + ww / 2) * scale)) $(((wy + 12) * scale))
 }
 
+# Presses the primary button (a click on BUTTON, or Ctrl+S with the keyboard), waits for the
+# notice and checks how many files of the pattern the folder holds.
+#   save_and_expect NOTICE FOLDER PATTERN COUNT [BUTTON]
+save_and_expect() {
+  press_primary "${5:-}"
+  wait_for_toast "$1"
+  expect_files "$2" "$3" "$4"
+}
+
+# Adds files through the Add Media panel, opened with the current input.
+add_files() {
+  open_add_panel
+  choose_in_panel "$@"
+}
+
+# Ends a walk: the mouse closes the task first; then the list is cleared, and the next walk
+# starts with the mouse unless it says otherwise.
+finish_walk() {
+  ((keyboard_only)) || click Button "Close"
+  clear_list
+  keyboard_only=0
+}
+
 # The walks. Each starts from an empty window and ends with an empty list, and walks one task
 # with one input: the mouse alone, or the keyboard alone (keyboard_only=1: Tab, Space, Return,
 # arrows, typed letters and the window's shortcuts; the pointer only rests on the window). Between
@@ -498,23 +521,18 @@ start_app() {
 # Convert photos with the mouse: the drop zone opens the panel, the Format menu chooses PNG.
 walk_convert() {
   make_photos "$media/convert" a.jpg b.jpg
-  open_add_panel
-  choose_in_panel "$media/convert" a.jpg b.jpg
+  add_files "$media/convert" a.jpg b.jpg
   open_task "Convert"
   pick_from_menu Format PNG
   shot "convert-format"
-  press_primary "Convert Ctrl+S"
-  wait_for_toast "Saved 2 files next to the originals."
-  expect_files "$media/convert" "*.png" 2
-  click Button "Close"
-  clear_list
+  save_and_expect "Saved 2 files next to the originals." "$media/convert" "*.png" 2 "Convert Ctrl+S"
+  finish_walk
 }
 
 # Reduce the size, choosing the unit in its menu, and pressing Ctrl+S.
 walk_reduce() {
   make_photos "$media/reduce" big.jpg
-  open_add_panel
-  choose_in_panel "$media/reduce" big.jpg
+  add_files "$media/reduce" big.jpg
   open_task "Reduce file size"
   click EditableText "Target size"
   xdotool type --delay 30 "0.03"
@@ -524,8 +542,7 @@ walk_reduce() {
   key ctrl+s
   wait_for_toast "Saved 1 file next to the originals."
   expect_files "$media/reduce" "*.jpg" 2
-  click Button "Close"
-  clear_list
+  finish_walk
 }
 
 switch_is() {
@@ -554,26 +571,21 @@ switch_on() {
 # Photos into one PDF, with the mouse: PDF in the Format menu, then the combine switch.
 walk_photo_pdf() {
   make_photos "$media/pdf" p1.jpg p2.jpg
-  open_add_panel
-  choose_in_panel "$media/pdf" p1.jpg p2.jpg
+  add_files "$media/pdf" p1.jpg p2.jpg
   open_task "Convert"
   pick_from_menu Format PDF
   switch_on "Combine into one file"
   shot "pdf-options"
-  press_primary "Convert Ctrl+S"
-  wait_for_toast "Saved 1 PDF next to the originals."
-  expect_files "$media/pdf" "*.pdf" 1
+  save_and_expect "Saved 1 PDF next to the originals." "$media/pdf" "*.pdf" 1 "Convert Ctrl+S"
   [[ $(pages_of "$media"/pdf/*.pdf) == 2 ]] || fail "the combined PDF does not have 2 pages"
-  click Button "Close"
-  clear_list
+  finish_walk
 }
 
 # Crop with the keyboard alone: Ctrl+O, Tab to the task, the Crop menu, Ctrl+S.
 walk_crop() {
   make_photos "$media/crop" c.jpg
   keyboard_only=1
-  open_add_panel
-  choose_in_panel "$media/crop" c.jpg
+  add_files "$media/crop" c.jpg
   open_task "Crop"
   tab_to ComboBox "Crop"
   key space
@@ -583,11 +595,8 @@ walk_crop() {
   key Down Down Return
   wait_until 20 gone List "Crop" || fail "Return did not close the Crop menu"
   shot "crop-chosen"
-  press_primary
-  wait_for_toast "Saved 1 file next to the originals."
-  expect_files "$media/crop" "*.jpg" 2
-  clear_list
-  keyboard_only=0
+  save_and_expect "Saved 1 file next to the originals." "$media/crop" "*.jpg" 2
+  finish_walk
 }
 
 # Rename with the keyboard alone: Tab to the base-name field and type the name. The copies are
@@ -595,20 +604,16 @@ walk_crop() {
 walk_rename() {
   make_photos "$media/rename" a.jpg b.jpg
   keyboard_only=1
-  open_add_panel
-  choose_in_panel "$media/rename" a.jpg b.jpg
+  add_files "$media/rename" a.jpg b.jpg
   open_task "Rename"
   tab_to EditableText "Base name"
   xdotool type --delay 30 "Trip"
   key Return
   shot "rename-typed"
-  press_primary
-  wait_for_toast "Saved 2 files next to the originals."
-  expect_files "$media/rename" "*.jpg" 4
+  save_and_expect "Saved 2 files next to the originals." "$media/rename" "*.jpg" 4
   cmp -s "$media/rename/a.jpg" "$media/rename/Trip_1.jpg" || fail "Trip_1.jpg is not a copy of a.jpg"
   cmp -s "$media/rename/b.jpg" "$media/rename/Trip_2.jpg" || fail "Trip_2.jpg is not a copy of b.jpg"
-  clear_list
-  keyboard_only=0
+  finish_walk
 }
 
 # Attach a subtitle with the mouse: the row's + opens the subtitle panel; the copy written has a
@@ -616,8 +621,7 @@ walk_rename() {
 walk_subtitle() {
   make_video "$media/subtitle/clip.mp4"
   printf '1\n00:00:00,000 --> 00:00:00,900\nHello\n' >"$media/subtitle/clip.srt"
-  open_add_panel
-  choose_in_panel "$media/subtitle" clip.mp4
+  add_files "$media/subtitle" clip.mp4
   open_task "Add subtitle"
   panel_title="Add Subtitle"
   click_until Button "Add subtitle" panel_shown || fail "the + did not open the subtitle panel"
@@ -625,62 +629,47 @@ walk_subtitle() {
   panel_title="Add Media"
   control_line Button "Replace subtitle" >/dev/null || fail "the subtitle was not attached"
   shot "subtitle-attached"
-  press_primary "Convert Ctrl+S"
-  wait_for_toast "Saved 1 file next to the originals."
-  expect_files "$media/subtitle" "*.mp4" 2
+  save_and_expect "Saved 1 file next to the originals." "$media/subtitle" "*.mp4" 2 "Convert Ctrl+S"
   local output
   output=$(find "$media/subtitle" -name '*.mp4' ! -name clip.mp4)
   streams_of "$output" | grep -qx subtitle || fail "$output has no subtitle stream"
-  click Button "Close"
-  clear_list
+  finish_walk
 }
 
 # Extract the music of a video with the keyboard alone.
 walk_music() {
   make_video "$media/music/song.mp4"
   keyboard_only=1
-  open_add_panel
-  choose_in_panel "$media/music" song.mp4
+  add_files "$media/music" song.mp4
   open_task "Extract music"
-  press_primary
-  wait_for_toast "Saved 1 MP3 next to the originals."
-  expect_files "$media/music" "*.mp3" 1
+  save_and_expect "Saved 1 MP3 next to the originals." "$media/music" "*.mp3" 1
   streams_of "$media"/music/*.mp3 | grep -qx audio || fail "the MP3 has no audio stream"
-  clear_list
-  keyboard_only=0
+  finish_walk
 }
 
 # Combine two PDFs with the mouse: the result holds the pages of both.
 walk_combine_pdfs() {
   make_pdf "$media/combine/one.pdf" 1
   make_pdf "$media/combine/two.pdf" 2
-  open_add_panel
-  choose_in_panel "$media/combine" one.pdf two.pdf
+  add_files "$media/combine" one.pdf two.pdf
   open_task "Combine PDFs"
-  press_primary "Convert Ctrl+S"
-  wait_for_toast "Saved 1 PDF next to the originals."
-  expect_files "$media/combine" "*.pdf" 3
+  save_and_expect "Saved 1 PDF next to the originals." "$media/combine" "*.pdf" 3 "Convert Ctrl+S"
   local output
   output=$(find "$media/combine" -name '*.pdf' ! -name one.pdf ! -name two.pdf)
   [[ $(pages_of "$output") == 3 ]] || fail "$output does not have 3 pages"
-  click Button "Close"
-  clear_list
+  finish_walk
 }
 
 # A PDF's pages to images with the keyboard alone: PNG chosen in the Format menu by its letters.
 walk_pdf_pages() {
   make_pdf "$media/pages/doc.pdf" 2
   keyboard_only=1
-  open_add_panel
-  choose_in_panel "$media/pages" doc.pdf
+  add_files "$media/pages" doc.pdf
   open_task "Convert"
   pick_with_keys Format PNG
   shot "pages-format"
-  press_primary
-  wait_for_toast "Saved 2 images next to the originals."
-  expect_files "$media/pages" "*.png" 2
-  clear_list
-  keyboard_only=0
+  save_and_expect "Saved 2 images next to the originals." "$media/pages" "*.png" 2
+  finish_walk
 }
 
 # Find duplicates with the mouse: the copy (the newer file) goes to the private Trash with its
@@ -689,8 +678,7 @@ walk_duplicates() {
   make_photos "$media/dups" a.jpg b.jpg
   cp "$media/dups/a.jpg" "$media/dups/a copy.jpg"
   touch -d '2 hours ago' "$media/dups/a.jpg" "$media/dups/b.jpg"
-  open_add_panel
-  choose_in_panel "$media/dups" a.jpg "a copy.jpg" b.jpg
+  add_files "$media/dups" a.jpg "a copy.jpg" b.jpg
   open_task "Find duplicates"
   shot "duplicates-found"
   press_primary "Move the copies to the Trash Ctrl+S"
@@ -699,8 +687,7 @@ walk_duplicates() {
   [[ -f "$root/data/Trash/info/a copy.jpg.trashinfo" ]] || fail "the copy has no Trash record"
   [[ -f "$media/dups/a.jpg" && -f "$media/dups/b.jpg" ]] || fail "an original left its folder"
   [[ ! -e "$media/dups/a copy.jpg" ]] || fail "the copy is still in its folder"
-  click Button "Close"
-  clear_list
+  finish_walk
 }
 
 # The controls that only one task shows are worked the other way in a second, shorter walk of
@@ -709,28 +696,23 @@ walk_duplicates() {
 # Crop with the mouse: the Crop menu's 1:1, the Crop button.
 walk_crop_mouse() {
   make_photos "$media/crop-mouse" d.jpg
-  open_add_panel
-  choose_in_panel "$media/crop-mouse" d.jpg
+  add_files "$media/crop-mouse" d.jpg
   open_task "Crop"
   pick_from_menu Crop 1:1
-  press_primary "Crop Ctrl+S"
-  wait_for_toast "Saved 1 file next to the originals."
-  expect_files "$media/crop-mouse" "*.jpg" 2
+  save_and_expect "Saved 1 file next to the originals." "$media/crop-mouse" "*.jpg" 2 "Crop Ctrl+S"
   local output
   output=$(find "$media/crop-mouse" -name '*.jpg' ! -name d.jpg)
   # A crop without re-compression keeps whole 16-pixel blocks, so 1:1 is square to a block.
   local width height
   read -r width height < <(identify -format '%w %h\n' "$output")
   ((height == 360 && width > 360 - 16 && width <= 360)) || fail "$output ($width x $height) is not cropped to 1:1"
-  click Button "Close"
-  clear_list
+  finish_walk
 }
 
 # Rename with the mouse: a click in the base-name field, then the name typed.
 walk_rename_mouse() {
   make_photos "$media/rename-mouse" x.jpg
-  open_add_panel
-  choose_in_panel "$media/rename-mouse" x.jpg
+  add_files "$media/rename-mouse" x.jpg
   open_task "Rename"
   # The field still holds the name of the last rename; a person clicks into it and replaces it.
   click EditableText "Base name"
@@ -739,8 +721,7 @@ walk_rename_mouse() {
   press_primary "Rename Ctrl+S"
   wait_for_toast "Saved 1 file next to the originals."
   cmp -s "$media/rename-mouse/x.jpg" "$media/rename-mouse/Walk_1.jpg" || fail "Walk_1.jpg is not a copy of x.jpg"
-  click Button "Close"
-  clear_list
+  finish_walk
 }
 
 # Photos into one PDF with the keyboard alone: PDF by its letters in the Format menu, Space on the
@@ -748,8 +729,7 @@ walk_rename_mouse() {
 walk_photo_pdf_keys() {
   make_photos "$media/pdf-keys" k1.jpg k2.jpg
   keyboard_only=1
-  open_add_panel
-  choose_in_panel "$media/pdf-keys" k1.jpg k2.jpg
+  add_files "$media/pdf-keys" k1.jpg k2.jpg
   open_task "Convert"
   pick_with_keys Format PD
   control_line CheckBox "Combine into one file" >/dev/null || fail "choosing PDF showed no combine switch"
@@ -760,12 +740,9 @@ walk_photo_pdf_keys() {
   xdotool type --delay 30 "20"
   pick_with_keys Unit M
   shot "pdf-keys-options"
-  press_primary
-  wait_for_toast "Saved 1 PDF next to the originals."
-  expect_files "$media/pdf-keys" "*.pdf" 1
+  save_and_expect "Saved 1 PDF next to the originals." "$media/pdf-keys" "*.pdf" 1
   [[ $(pages_of "$media"/pdf-keys/*.pdf) == 2 ]] || fail "the combined PDF does not have 2 pages"
-  clear_list
-  keyboard_only=0
+  finish_walk
 }
 
 # Attach a subtitle with the keyboard alone: Tab to the list, Shift+F10 opens the row's menu,
@@ -774,8 +751,7 @@ walk_subtitle_keys() {
   make_video "$media/subtitle-keys/film.mp4"
   printf '1\n00:00:00,000 --> 00:00:00,900\nHello\n' >"$media/subtitle-keys/film.srt"
   keyboard_only=1
-  open_add_panel
-  choose_in_panel "$media/subtitle-keys" film.mp4
+  add_files "$media/subtitle-keys" film.mp4
   open_task "Add subtitle"
   tab_to List "Files"
   key shift+F10
@@ -787,14 +763,11 @@ walk_subtitle_keys() {
   choose_in_panel "$media/subtitle-keys" film.srt
   panel_title="Add Media"
   control_line Button "Replace subtitle" >/dev/null || fail "the subtitle was not attached"
-  press_primary
-  wait_for_toast "Saved 1 file next to the originals."
-  expect_files "$media/subtitle-keys" "*.mp4" 2
+  save_and_expect "Saved 1 file next to the originals." "$media/subtitle-keys" "*.mp4" 2
   local output
   output=$(find "$media/subtitle-keys" -name '*.mp4' ! -name film.mp4)
   streams_of "$output" | grep -qx subtitle || fail "$output has no subtitle stream"
-  clear_list
-  keyboard_only=0
+  finish_walk
 }
 
 # Remove duplicates with the keyboard alone: Tab to the remove button and Space.
@@ -803,8 +776,7 @@ walk_duplicates_keys() {
   cp "$media/dups-keys/m.jpg" "$media/dups-keys/m again.jpg"
   touch -d '2 hours ago' "$media/dups-keys/m.jpg"
   keyboard_only=1
-  open_add_panel
-  choose_in_panel "$media/dups-keys" m.jpg "m again.jpg"
+  add_files "$media/dups-keys" m.jpg "m again.jpg"
   open_task "Find duplicates"
   wait_until 60 enabled_line Button "Move the copies to the Trash Ctrl+S" || fail "no copies to remove"
   tab_to Button "Move the copies to the Trash Ctrl+S"
@@ -813,8 +785,7 @@ walk_duplicates_keys() {
   [[ -f "$root/data/Trash/files/m again.jpg" && -f "$root/data/Trash/info/m again.jpg.trashinfo" ]] ||
     fail "the copy is not in the Trash with its record"
   [[ -f "$media/dups-keys/m.jpg" ]] || fail "the original left its folder"
-  clear_list
-  keyboard_only=0
+  finish_walk
 }
 
 # What a person sees at a scale factor of 2 and under a dark desktop palette (the GTK theme's
@@ -879,8 +850,7 @@ walk_sizes() {
   for n in 1 2 3 4 5 6 7 8 9; do
     names+=("s$n.jpg")
   done
-  open_add_panel
-  choose_in_panel "$media/sizes" "${names[@]}"
+  add_files "$media/sizes" "${names[@]}"
   for size in "720 480 shift+F10" "2000 1400 Menu"; do
     set -- $size
     resize_window "$1" "$2"
