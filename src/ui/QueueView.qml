@@ -37,6 +37,21 @@ Item {
             rowMenu.currentIndex = rowMenu.firstEntry();
     }
 
+    // The keys of the current row of either list: Delete removes it, and the Menu key or
+    // Shift+F10 opens its menu.
+    function rowKeyPressed(row, event) {
+        if (!row)
+            return;
+        if (event.key === Qt.Key_Delete || event.key === Qt.Key_Backspace) {
+            if (!row.busy)
+                Session.removeItem(row.itemID);
+            event.accepted = true;
+        } else if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
+            view.showRowMenu(row, 40, row.height / 2, true);
+            event.accepted = true;
+        }
+    }
+
     QueueListModel {
         id: allRows
         session: Session
@@ -63,19 +78,7 @@ Item {
             Accessible.role: Accessible.List
             Accessible.name: "Files"
             onActiveFocusChanged: if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
-            Keys.onPressed: event => {
-                const row = currentItem;
-                if (!row)
-                    return;
-                if (event.key === Qt.Key_Delete || event.key === Qt.Key_Backspace) {
-                    if (!row.busy)
-                        Session.removeItem(row.itemID);
-                    event.accepted = true;
-                } else if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
-                    view.showRowMenu(row, 40, row.height / 2, true);
-                    event.accepted = true;
-                }
-            }
+            Keys.onPressed: event => view.rowKeyPressed(currentItem, event)
             boundsBehavior: Flickable.StopAtBounds
             // Shown whenever there is more to scroll to; a list that fits has nothing to show.
             ScrollBar.vertical: ScrollBar {
@@ -112,6 +115,15 @@ Item {
         model: view.grouped ? cardRows : null
         reuseItems: true
         clip: true
+        // The cards' rows are worked from the keyboard as the plain list's are.
+        activeFocusOnTab: true
+        keyNavigationEnabled: true
+        highlightMoveDuration: 0
+        currentIndex: -1
+        Accessible.role: Accessible.List
+        Accessible.name: "Files"
+        onActiveFocusChanged: if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
+        Keys.onPressed: event => view.rowKeyPressed(currentItem, event)
         boundsBehavior: Flickable.StopAtBounds
         // The cards stop short of the scroll bar, so it never lies over their edges.
         readonly property real cardWidth: width - (cardsScrollBar.policy === ScrollBar.AlwaysOn ? cardsScrollBar.width + 4 : 0)
@@ -136,6 +148,7 @@ Item {
             required property bool cardEnd
             x: 1
             width: cards.cardWidth - 2
+            isKeyboardCurrent: cards.activeFocus && ListView.isCurrentItem
             showsDivider: !cardEnd
             subtitleMode: view.subtitleMode
             subtitleEnabled: view.subtitleEnabled

@@ -779,6 +779,14 @@ walk_duplicates_keys() {
   add_files "$media/dups-keys" m.jpg "m again.jpg"
   open_task "Find duplicates"
   wait_until 60 enabled_line Button "Move the copies to the Trash Ctrl+S" || fail "no copies to remove"
+  # The cards' rows and their menu are reached from the keyboard too.
+  tab_to List "Files"
+  key shift+F10
+  wait_until 20 row_menu_shown || fail "Shift+F10 showed no row menu on the duplicate cards"
+  check_popups_inside
+  shot "duplicates-row-menu-keys"
+  key Escape
+  wait_until 20 gone MenuItem "Reveal Original" || fail "Escape did not close the row menu"
   tab_to Button "Move the copies to the Trash Ctrl+S"
   key space
   wait_for_toast_starting "Moved 1 copy to the Trash"
