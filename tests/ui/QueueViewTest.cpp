@@ -207,27 +207,14 @@ void QueueViewTest::targetNameFollowsTheOutputs_data()
     QTest::addColumn<QString>("target");
 
     const QStringList pages{"/o/doc-1.png", "/o/doc-2.png", "/o/doc-3.png", "/o/doc-4.png", "/o/doc-5.png"};
-    QTest::addRow("PDF into five pages") << "pdf"
-                                         << "succeeded" << pages << ""
-                                         << "doc-1.png and 4 more";
-    QTest::addRow("PDF into one page") << "pdf"
-                                       << "succeeded" << QStringList{"/o/doc.jpg"} << ""
-                                       << "doc.jpg";
-    QTest::addRow("PDF kept as PDF") << "pdf"
-                                     << "succeeded" << QStringList{"/o/doc.pdf"} << ""
-                                     << "";
-    QTest::addRow("PDF not yet converted") << "pdf"
-                                           << "queued" << QStringList{} << ""
-                                           << "";
-    QTest::addRow("rename preview") << "photo"
-                                    << "queued" << QStringList{} << "Trip_1.jpg"
-                                    << "Trip_1.jpg";
-    QTest::addRow("renamed") << "photo"
-                             << "succeeded" << QStringList{"/o/Trip_1 2.jpg"} << "Trip_1.jpg"
+    QTest::addRow("PDF into five pages") << "pdf" << "succeeded" << pages << "" << "doc-1.png and 4 more";
+    QTest::addRow("PDF into one page") << "pdf" << "succeeded" << QStringList{"/o/doc.jpg"} << "" << "doc.jpg";
+    QTest::addRow("PDF kept as PDF") << "pdf" << "succeeded" << QStringList{"/o/doc.pdf"} << "" << "";
+    QTest::addRow("PDF not yet converted") << "pdf" << "queued" << QStringList{} << "" << "";
+    QTest::addRow("rename preview") << "photo" << "queued" << QStringList{} << "Trip_1.jpg" << "Trip_1.jpg";
+    QTest::addRow("renamed") << "photo" << "succeeded" << QStringList{"/o/Trip_1 2.jpg"} << "Trip_1.jpg"
                              << "Trip_1 2.jpg";
-    QTest::addRow("converted without preview") << "photo"
-                                               << "succeeded" << QStringList{"/o/a.png"} << ""
-                                               << "";
+    QTest::addRow("converted without preview") << "photo" << "succeeded" << QStringList{"/o/a.png"} << "" << "";
 }
 
 void QueueViewTest::targetNameFollowsTheOutputs()
@@ -274,18 +261,15 @@ void QueueViewTest::queuedRowsShowNumbersOnly()
     harness.session().setSizeEnabled(true);
     harness.session().openTask(QStringLiteral("convert"));
     QTRY_VERIFY(childShown(rows.at(0), QStringLiteral("afterSize")));
-    QCOMPARE(findNamed(rows.at(0), QStringLiteral("afterSize"))->property("text").toString(),
-             QStringLiteral("2 MB"));
+    QCOMPARE(findNamed(rows.at(0), QStringLiteral("afterSize"))->property("text").toString(), QStringLiteral("2 MB"));
 
     // A failed row shows its message; a converting row its progress mark and "…".
     const QList<MediaItem> items = harness.session().items();
-    harness.session().setItemStatus(items.at(1).id,
-                                    ItemStatus::failed(QStringLiteral("Could not read this file.")));
+    harness.session().setItemStatus(items.at(1).id, ItemStatus::failed(QStringLiteral("Could not read this file.")));
     harness.session().setItemStatus(items.at(2).id, ItemStatus::converting(0.3));
     QTRY_VERIFY(childShown(rows.at(1), QStringLiteral("messageLine")));
     QVERIFY(childShown(rows.at(2), QStringLiteral("statusMark")));
-    QCOMPARE(findNamed(rows.at(2), QStringLiteral("afterSize"))->property("text").toString(),
-             QStringLiteral("…"));
+    QCOMPARE(findNamed(rows.at(2), QStringLiteral("afterSize"))->property("text").toString(), QStringLiteral("…"));
     QVERIFY(!findNamed(rows.at(2), QStringLiteral("removeButton"))->property("enabled").toBool());
     QVERIFY(findNamed(rows.at(1), QStringLiteral("removeButton"))->property("enabled").toBool());
     QVERIFY_NO_QML_WARNINGS();
