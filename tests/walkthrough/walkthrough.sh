@@ -160,7 +160,8 @@ click_at() {
 click() {
   local x y
   settle
-  read -r x y < <(centre_of "$@")
+  # centre_of runs in a subshell, whose failure ends only itself: no point means no click.
+  read -r x y < <(centre_of "$@") || fail "no enabled $1 \"$2\" to click"
   click_at "$x" "$y"
 }
 
@@ -220,7 +221,7 @@ pick_from_menu() {
   sleep 0.3
   shot "menu-$field-open"
   check_popups_inside
-  read -r x y < <(centre_of ListItem "$option")
+  read -r x y < <(centre_of ListItem "$option") || fail "the $field menu offers no $option"
   click_at "$x" "$y"
   wait_until 20 gone List "$field" || fail "the $field menu stayed open after choosing $option"
 }
