@@ -6,6 +6,9 @@ import QtQuick.Controls.Basic
 MenuItem {
     id: item
 
+    // Named here, not only from the text: see the row menu in QueueView.
+    Accessible.name: text.replace("&", "")
+
     readonly property string shortcutLabel: {
         if (!action)
             return "";

@@ -16,6 +16,8 @@ Item {
     readonly property bool converting: Session.isConverting
     readonly property bool finished: Session.showsFinishedMark
     readonly property string primaryAction: TaskControls.primaryAction(converting, finished)
+    // Converting offers a target size behind a switch; reducing sizes asks for one.
+    readonly property bool sizeOptional: task === "convert" || task === "imagesToPDF"
 
     // Presses the primary button, as Ctrl+S does in every state.
     function pressPrimary() {
@@ -105,6 +107,7 @@ Item {
 
         BarButton {
             objectName: "backButton"
+            Layout.alignment: Qt.AlignTop
             look: "quiet"
             symbol: "chevron-left"
             text: "Back"
@@ -113,229 +116,258 @@ Item {
             onClicked: Session.leaveTaskMenu()
         }
 
-        // convert: the format menu, the combine switch for photos made into PDF, the target size.
-        SelectField {
-            id: formatMenu
-            objectName: "formatMenu"
-            visible: bar.task === "convert"
-            placeholder: "Format"
-            fieldWidth: 120
-            menuWidth: 152
-            isDisabled: bar.converting
-            options: TaskControls.formatOptions(Session.sessionKind)
-            selection: Session.selectedFormat
-            onPicked: value => Session.selectedFormat = value
-        }
-        SmallSwitch {
-            id: combineSwitch
-            objectName: "combineSwitch"
-            visible: bar.task === "convert" && Session.sessionKind === "photo" && Session.selectedFormat === "pdf"
-            text: "Combine into one file"
-            font.pixelSize: 13
-            enabled: !bar.converting
-            checked: Session.combineIntoOneFile
-            onToggled: Session.combineIntoOneFile = checked
-        }
+        // The task's options take the room between Back and the buttons at the end, and wrap
+        // onto a further line where the window is too narrow for them (converting photos to one
+        // PDF of a target size, say), so that Close and the primary button are never pushed out
+        // of the window. Every option is 28 points high, so a line's parts stay centred.
+        Flow {
+            id: taskOptions
+            objectName: "taskOptions"
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignTop
+            spacing: 12
 
-        // The target size: optional behind a switch for converting, required for reducing sizes.
-        Text {
-            visible: bar.task === "reduceSize"
-            text: "Target size"
-            color: Theme.muted
-            font.pixelSize: 13
-            font.weight: Font.Medium
-        }
-        SmallSwitch {
-            id: sizeSwitch
-            objectName: "sizeSwitch"
-            visible: bar.task === "convert" || bar.task === "imagesToPDF"
-            text: "Target Size"
-            font.pixelSize: 13
-            enabled: !bar.converting
-            checked: Session.sizeEnabled
-            onToggled: Session.sizeEnabled = checked
-        }
-        Row {
-            id: sizeEditor
-            objectName: "sizeEditor"
-            visible: bar.task === "reduceSize" || (sizeSwitch.visible && Session.sizeEnabled)
-            spacing: 8
-
-            Rectangle {
-                width: 64
+            // convert: the format menu, the combine switch for photos made into PDF, the target size.
+            SelectField {
+                id: formatMenu
+                objectName: "formatMenu"
+                visible: bar.task === "convert"
+                placeholder: "Format"
+                fieldWidth: 120
+                menuWidth: 152
+                isDisabled: bar.converting
+                options: TaskControls.formatOptions(Session.sessionKind)
+                selection: Session.selectedFormat
+                onPicked: value => Session.selectedFormat = value
+            }
+            SmallSwitch {
+                id: combineSwitch
+                objectName: "combineSwitch"
+                visible: bar.task === "convert" && Session.sessionKind === "photo" && Session.selectedFormat === "pdf"
                 height: 28
-                radius: 8
-                color: Theme.fill
-                border.width: 1
-                border.color: sizeInput.activeFocus ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.55)
-                                                    : Theme.faded(Theme.line, 0.7)
-                TargetSizeField {
-                    id: sizeInput
-                    objectName: "sizeField"
-                    anchors.fill: parent
-                    anchors.margins: 8
-                    enabled: !bar.converting
-                    value: TaskControls.sanitizedTargetSize(Session.targetSizeText)
-                    isFocused: bar.sizeFieldFocused
-                    onEdited: clean => Session.targetSizeText = clean
-                    onFocusChange: focused => bar.sizeFieldFocused = focused
-                }
+                text: "Combine into one file"
+                font.pixelSize: 13
+                enabled: !bar.converting
+                checked: Session.combineIntoOneFile
+                onToggled: Session.combineIntoOneFile = checked
+            }
+
+            // The target size: optional behind a switch for converting, required for reducing
+            // sizes. The switch or label stays on one line with its editor.
+            Row {
+                visible: bar.sizeOptional || bar.task === "reduceSize"
+                spacing: 12
+
                 Text {
-                    anchors.centerIn: parent
-                    visible: sizeInput.text === "" && !sizeInput.activeFocus
-                    text: "None"
+                    visible: bar.task === "reduceSize"
+                    height: 28
+                    verticalAlignment: Text.AlignVCenter
+                    text: "Target size"
                     color: Theme.muted
                     font.pixelSize: 13
                     font.weight: Font.Medium
                 }
-            }
-            SelectField {
-                id: unitMenu
-                objectName: "unitMenu"
-                placeholder: "Unit"
-                fieldWidth: 76
-                menuWidth: 88
-                isDisabled: bar.converting
-                options: TaskControls.unitOptions(bar.task)
-                selection: Session.targetSizeUnit
-                onPicked: value => Session.targetSizeUnit = value
-            }
-        }
+                SmallSwitch {
+                    id: sizeSwitch
+                    objectName: "sizeSwitch"
+                    visible: bar.sizeOptional
+                    height: 28
+                    text: "Target Size"
+                    font.pixelSize: 13
+                    enabled: !bar.converting
+                    checked: Session.sizeEnabled
+                    onToggled: Session.sizeEnabled = checked
+                }
+                Row {
+                    id: sizeEditor
+                    objectName: "sizeEditor"
+                    visible: bar.task === "reduceSize" || (bar.sizeOptional && Session.sizeEnabled)
+                    spacing: 8
 
-        // crop: the ratio menu.
-        Text {
-            visible: bar.task === "crop"
-            text: "Crop"
-            color: Theme.muted
-            font.pixelSize: 13
-            font.weight: Font.Medium
-        }
-        SelectField {
-            objectName: "cropMenu"
-            visible: bar.task === "crop"
-            placeholder: "Crop"
-            fieldWidth: 146
-            menuWidth: 196
-            isDisabled: bar.converting
-            options: TaskControls.cropOptions()
-            selection: Session.photoCrop
-            icon: CropRatioIcon { slot: 16; ratio: parent && parent.option ? parent.option.ratio : 0 }
-            menuIcon: CropRatioIcon { slot: 30; ratio: parent && parent.option ? parent.option.ratio : 0 }
-            onPicked: value => Session.photoCrop = value
-        }
-
-        // rename: the base name.
-        Text {
-            visible: bar.task === "rename"
-            text: "Base name"
-            color: Theme.muted
-            font.pixelSize: 13
-            font.weight: Font.Medium
-        }
-        Rectangle {
-            visible: bar.task === "rename"
-            width: 200
-            height: 28
-            radius: 8
-            color: Theme.fill
-            border.width: 1
-            border.color: baseNameInput.activeFocus ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.55)
-                                                    : Theme.faded(Theme.line, 0.7)
-            TextInput {
-                id: baseNameInput
-                objectName: "baseNameField"
-                anchors.fill: parent
-                anchors.margins: 8
-                verticalAlignment: TextInput.AlignVCenter
-                clip: true
-                enabled: !bar.converting
-                color: Theme.text
-                selectionColor: Theme.accent
-                font.pixelSize: 13
-                font.weight: Font.Medium
-                text: Session.renameBaseName
-                onTextEdited: {
-                    const kept = TaskControls.renameFieldText(text);
-                    if (kept !== text) {
-                        text = kept;
-                        cursorPosition = text.length;
+                    Rectangle {
+                        width: 64
+                        height: 28
+                        radius: 8
+                        color: Theme.fill
+                        border.width: 1
+                        border.color: sizeInput.activeFocus ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.55)
+                                                            : Theme.faded(Theme.line, 0.7)
+                        TargetSizeField {
+                            id: sizeInput
+                            objectName: "sizeField"
+                            anchors.fill: parent
+                            anchors.margins: 8
+                            enabled: !bar.converting
+                            value: TaskControls.sanitizedTargetSize(Session.targetSizeText)
+                            isFocused: bar.sizeFieldFocused
+                            onEdited: clean => Session.targetSizeText = clean
+                            onFocusChange: focused => bar.sizeFieldFocused = focused
+                        }
+                        Text {
+                            anchors.centerIn: parent
+                            visible: sizeInput.text === "" && !sizeInput.activeFocus
+                            text: "None"
+                            color: Theme.muted
+                            font.pixelSize: 13
+                            font.weight: Font.Medium
+                        }
                     }
-                    Session.renameBaseName = kept;
+                    SelectField {
+                        id: unitMenu
+                        objectName: "unitMenu"
+                        placeholder: "Unit"
+                        fieldWidth: 76
+                        menuWidth: 88
+                        isDisabled: bar.converting
+                        options: TaskControls.unitOptions(bar.task)
+                        selection: Session.targetSizeUnit
+                        onPicked: value => Session.targetSizeUnit = value
+                    }
                 }
-                activeFocusOnTab: true
-                Accessible.role: Accessible.EditableText
-                Accessible.name: "Base name"
-                onActiveFocusChanged: bar.baseNameFocused = activeFocus
-                Keys.onReturnPressed: focus = false
-                Keys.onEscapePressed: focus = false
             }
+
+            // crop: the ratio menu.
+            Row {
+                visible: bar.task === "crop"
+                spacing: 12
+
+                Text {
+                    height: 28
+                    verticalAlignment: Text.AlignVCenter
+                    text: "Crop"
+                    color: Theme.muted
+                    font.pixelSize: 13
+                    font.weight: Font.Medium
+                }
+                SelectField {
+                    objectName: "cropMenu"
+                    placeholder: "Crop"
+                    fieldWidth: 146
+                    menuWidth: 196
+                    isDisabled: bar.converting
+                    options: TaskControls.cropOptions()
+                    selection: Session.photoCrop
+                    icon: CropRatioIcon { slot: 16; ratio: parent && parent.option ? parent.option.ratio : 0 }
+                    menuIcon: CropRatioIcon { slot: 30; ratio: parent && parent.option ? parent.option.ratio : 0 }
+                    onPicked: value => Session.photoCrop = value
+                }
+            }
+
+            // rename: the base name.
+            Row {
+                visible: bar.task === "rename"
+                spacing: 12
+
+                Text {
+                    height: 28
+                    verticalAlignment: Text.AlignVCenter
+                    text: "Base name"
+                    color: Theme.muted
+                    font.pixelSize: 13
+                    font.weight: Font.Medium
+                }
+                Rectangle {
+                    width: 200
+                    height: 28
+                    radius: 8
+                    color: Theme.fill
+                    border.width: 1
+                    border.color: baseNameInput.activeFocus ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.55)
+                                                            : Theme.faded(Theme.line, 0.7)
+                    TextInput {
+                        id: baseNameInput
+                        objectName: "baseNameField"
+                        anchors.fill: parent
+                        anchors.margins: 8
+                        verticalAlignment: TextInput.AlignVCenter
+                        clip: true
+                        enabled: !bar.converting
+                        color: Theme.text
+                        selectionColor: Theme.accent
+                        font.pixelSize: 13
+                        font.weight: Font.Medium
+                        text: Session.renameBaseName
+                        onTextEdited: {
+                            const kept = TaskControls.renameFieldText(text);
+                            if (kept !== text) {
+                                text = kept;
+                                cursorPosition = text.length;
+                            }
+                            Session.renameBaseName = kept;
+                        }
+                        activeFocusOnTab: true
+                        Accessible.role: Accessible.EditableText
+                        Accessible.name: "Base name"
+                        onActiveFocusChanged: bar.baseNameFocused = activeFocus
+                        Keys.onReturnPressed: focus = false
+                        Keys.onEscapePressed: focus = false
+                    }
+                    Text {
+                        anchors.fill: baseNameInput
+                        verticalAlignment: Text.AlignVCenter
+                        visible: baseNameInput.text === ""
+                        text: "Name"
+                        color: Theme.muted
+                        font: baseNameInput.font
+                    }
+                }
+            }
+
+            // The tasks without options explain themselves, cut short where the line is.
             Text {
-                anchors.fill: baseNameInput
+                objectName: "taskExplanation"
+                readonly property string explanation: {
+                    switch (bar.task) {
+                    case "combinePDFs": return "Merges every PDF into one file, in the order shown.";
+                    case "addSubtitle": return "Drop a subtitle on +, or click + to browse.";
+                    case "extractMusic": return "Saves each video’s audio as an MP3.";
+                    default: return "";
+                    }
+                }
+                visible: explanation !== ""
+                width: Math.min(implicitWidth, taskOptions.width)
+                height: 28
                 verticalAlignment: Text.AlignVCenter
-                visible: baseNameInput.text === ""
-                text: "Name"
-                color: Theme.muted
-                font: baseNameInput.font
-            }
-        }
-
-        // The tasks without options explain themselves.
-        Text {
-            objectName: "taskExplanation"
-            readonly property string explanation: {
-                switch (bar.task) {
-                case "combinePDFs": return "Merges every PDF into one file, in the order shown.";
-                case "addSubtitle": return "Drop a subtitle on +, or click + to browse.";
-                case "extractMusic": return "Saves each video’s audio as an MP3.";
-                default: return "";
-                }
-            }
-            visible: explanation !== ""
-            text: explanation
-            color: Theme.muted
-            font.pixelSize: 13
-            font.weight: Font.Medium
-            elide: Text.ElideRight
-            Layout.fillWidth: visible
-            Layout.minimumWidth: 40
-        }
-
-        // removeDuplicates: the check's progress, then what it found.
-        Row {
-            objectName: "duplicateStatus"
-            visible: bar.task === "removeDuplicates"
-            spacing: 8
-            Layout.fillWidth: visible
-            Layout.minimumWidth: 40
-            readonly property string summary: Session.duplicateSummary ?? ""
-            ToolTip.visible: summary !== "" && summaryHover.hovered
-            ToolTip.text: summary
-            HoverHandler { id: summaryHover }
-            BusyIndicator {
-                visible: Session.isFindingDuplicates === true
-                running: visible
-                width: 16
-                height: 16
-                anchors.verticalCenter: parent.verticalCenter
-            }
-            Text {
-                anchors.verticalCenter: parent.verticalCenter
-                width: parent.width - x
-                text: parent.summary
+                text: explanation
                 color: Theme.muted
                 font.pixelSize: 13
                 font.weight: Font.Medium
                 elide: Text.ElideRight
             }
-        }
 
-        Item {
-            Layout.fillWidth: true
-            Layout.minimumWidth: 8
+            // removeDuplicates: the check's progress, then what it found.
+            Row {
+                objectName: "duplicateStatus"
+                visible: bar.task === "removeDuplicates"
+                width: taskOptions.width
+                height: 28
+                spacing: 8
+                readonly property string summary: Session.duplicateSummary ?? ""
+                ToolTip.visible: summary !== "" && summaryHover.hovered
+                ToolTip.text: summary
+                HoverHandler { id: summaryHover }
+                BusyIndicator {
+                    visible: Session.isFindingDuplicates === true
+                    running: visible
+                    width: 16
+                    height: 16
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width - x
+                    text: parent.summary
+                    color: Theme.muted
+                    font.pixelSize: 13
+                    font.weight: Font.Medium
+                    elide: Text.ElideRight
+                }
+            }
         }
 
         BarButton {
             objectName: "closeButton"
+            Layout.alignment: Qt.AlignTop
             look: "quiet"
             square: true
             symbol: "xmark"
@@ -345,6 +377,7 @@ Item {
         }
 
         Loader {
+            Layout.alignment: Qt.AlignTop
             active: bar.task !== ""
             sourceComponent: primaryButtonComponent
         }

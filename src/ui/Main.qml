@@ -90,6 +90,11 @@ ApplicationWindow {
     }
 
     menuBar: MenuBar {
+        // The menu titles name themselves for assistive technologies (see the row menu in
+        // QueueView); the mnemonic's "&" is not read.
+        delegate: MenuBarItem {
+            Accessible.name: text.replace("&", "")
+        }
         Menu {
             title: "&File"
             CommandMenuItem { action: addFilesAction }

@@ -23,7 +23,9 @@ Item {
         Session.revealFiles(paths);
     }
 
-    function showRowMenu(row, x, y) {
+    // A menu opened from the keyboard starts on its first entry, as desktop menus do, so Return
+    // at once runs it; one opened by a right click starts with none.
+    function showRowMenu(row, x, y, fromKeyboard) {
         rowMenu.itemID = row.itemID;
         rowMenu.original = row.url;
         rowMenu.outputs = row.outputs;
@@ -31,6 +33,23 @@ Item {
         rowMenu.subtitleRow = row.rowSubtitleMode;
         rowMenu.hasSubtitle = row.subtitleName !== "";
         rowMenu.popup(row, x, y);
+        if (fromKeyboard)
+            rowMenu.currentIndex = rowMenu.firstEntry();
+    }
+
+    // The keys of the current row of either list: Delete removes it, and the Menu key or
+    // Shift+F10 opens its menu.
+    function rowKeyPressed(row, event) {
+        if (!row)
+            return;
+        if (event.key === Qt.Key_Delete || event.key === Qt.Key_Backspace) {
+            if (!row.busy)
+                Session.removeItem(row.itemID);
+            event.accepted = true;
+        } else if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
+            view.showRowMenu(row, 40, row.height / 2, true);
+            event.accepted = true;
+        }
     }
 
     QueueListModel {
@@ -59,19 +78,7 @@ Item {
             Accessible.role: Accessible.List
             Accessible.name: "Files"
             onActiveFocusChanged: if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
-            Keys.onPressed: event => {
-                const row = currentItem;
-                if (!row)
-                    return;
-                if (event.key === Qt.Key_Delete || event.key === Qt.Key_Backspace) {
-                    if (!row.busy)
-                        Session.removeItem(row.itemID);
-                    event.accepted = true;
-                } else if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
-                    view.showRowMenu(row, 40, row.height / 2);
-                    event.accepted = true;
-                }
-            }
+            Keys.onPressed: event => view.rowKeyPressed(currentItem, event)
             boundsBehavior: Flickable.StopAtBounds
             // Shown whenever there is more to scroll to; a list that fits has nothing to show.
             ScrollBar.vertical: ScrollBar {
@@ -108,6 +115,15 @@ Item {
         model: view.grouped ? cardRows : null
         reuseItems: true
         clip: true
+        // The cards' rows are worked from the keyboard as the plain list's are.
+        activeFocusOnTab: true
+        keyNavigationEnabled: true
+        highlightMoveDuration: 0
+        currentIndex: -1
+        Accessible.role: Accessible.List
+        Accessible.name: "Files"
+        onActiveFocusChanged: if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
+        Keys.onPressed: event => view.rowKeyPressed(currentItem, event)
         boundsBehavior: Flickable.StopAtBounds
         // The cards stop short of the scroll bar, so it never lies over their edges.
         readonly property real cardWidth: width - (cardsScrollBar.policy === ScrollBar.AlwaysOn ? cardsScrollBar.width + 4 : 0)
@@ -132,6 +148,7 @@ Item {
             required property bool cardEnd
             x: 1
             width: cards.cardWidth - 2
+            isKeyboardCurrent: cards.activeFocus && ListView.isCurrentItem
             showsDivider: !cardEnd
             subtitleMode: view.subtitleMode
             subtitleEnabled: view.subtitleEnabled
@@ -171,8 +188,12 @@ Item {
         border.color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.45)
     }
 
+    // The menu's entries name themselves for assistive technologies: a control names itself
+    // from its text only when accessibility was already on as it was made, and a screen reader
+    // (or the walk-through's control list) may switch it on later.
     Menu {
         id: rowMenu
+        objectName: "rowMenu"
         property string itemID
         property string original
         property var outputs: []
@@ -181,9 +202,20 @@ Item {
         property bool subtitleRow: false
         property bool hasSubtitle: false
 
+        // The index of the first entry shown that can be chosen (separators cannot).
+        function firstEntry() {
+            for (let i = 0; i < count; ++i) {
+                const entry = itemAt(i);
+                if (entry && entry.visible && entry.enabled && "highlighted" in entry)
+                    return i;
+            }
+            return -1;
+        }
+
         MenuItem {
             objectName: "addSubtitleItem"
             text: rowMenu.hasSubtitle ? "Replace Subtitle…" : "Add Subtitle…"
+            Accessible.name: text
             visible: rowMenu.subtitleRow
             height: visible ? implicitHeight : 0
             enabled: view.subtitleEnabled
@@ -192,6 +224,7 @@ Item {
         MenuItem {
             objectName: "removeSubtitleItem"
             text: "Remove Subtitle"
+            Accessible.name: text
             visible: rowMenu.subtitleRow && rowMenu.hasSubtitle
             height: visible ? implicitHeight : 0
             enabled: view.subtitleEnabled
@@ -205,6 +238,7 @@ Item {
         MenuItem {
             objectName: "revealOutputItem"
             text: "Reveal Output"
+            Accessible.name: text
             visible: rowMenu.outputs.length > 0
             height: visible ? implicitHeight : 0
             onTriggered: view.reveal(rowMenu.outputs)
@@ -212,12 +246,14 @@ Item {
         MenuItem {
             objectName: "revealOriginalItem"
             text: "Reveal Original"
+            Accessible.name: text
             onTriggered: view.reveal([rowMenu.original])
         }
         MenuSeparator {}
         MenuItem {
             objectName: "removeItem"
             text: "Remove"
+            Accessible.name: text
             enabled: !rowMenu.busy
             onTriggered: Session.removeItem(rowMenu.itemID)
         }

@@ -368,7 +368,7 @@ void MainWindowTest::toastIsDrawnOnceOverTheSettings()
     session.setShowSettings(false);
 }
 
-void MainWindowTest::toastStaysTwoSecondsThenLeavesAtAClick()
+void MainWindowTest::toastStaysTwoSecondsThenLeavesAtAClickOrKey()
 {
     AppState &session = m_harness->session();
     QQuickWindow *window = m_harness->window();
@@ -392,6 +392,16 @@ void MainWindowTest::toastStaysTwoSecondsThenLeavesAtAClick()
     QTest::mouseClick(window, Qt::RightButton, {}, QPoint(5, window->height() - 5));
     QVERIFY(!session.toast().has_value());
     QTRY_VERIFY(!card->property("visible").toBool());
+
+    // With the keyboard alone a key press counts as the click: one too early leaves the notice
+    // up, one after two seconds takes it away.
+    session.showToast(QStringLiteral("Saved 1 file next to the originals."), false);
+    m_harness->advanceClock(1000);
+    QTest::keyClick(window, Qt::Key_Shift);
+    QVERIFY(session.toast().has_value());
+    m_harness->advanceClock(1000);
+    QTest::keyClick(window, Qt::Key_Tab);
+    QVERIFY(!session.toast().has_value());
 }
 
 void MainWindowTest::clickOnAButtonActsAndDismisses()

@@ -34,7 +34,7 @@ private Q_SLOTS:
     void menusLieInsideTheWindowAtEverySize_data();
     void menusLieInsideTheWindowAtEverySize();
     void toastIsDrawnOnceOverTheSettings();
-    void toastStaysTwoSecondsThenLeavesAtAClick();
+    void toastStaysTwoSecondsThenLeavesAtAClickOrKey();
     void clickOnAButtonActsAndDismisses();
     void drop_data();
     void drop();

@@ -7,6 +7,7 @@
 #include "SubtitleDropClaim.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QCoro/QCoroTask>
 #include <QMimeData>
 #include <QQuickItem>
@@ -355,6 +356,22 @@ void QueueViewTest::duplicateCardsNumberOnAcrossCards()
         QCOMPARE(rows.at(n)->property("itemID").toString(), idText(ids.at(expectedItems.at(n))));
         QCOMPARE(childShown(rows.at(n), QStringLiteral("duplicateTag")), n == 1 || n == 3);
     }
+
+    // The cards' rows are reached from the keyboard too: the list takes the focus on its first
+    // row, Down moves on, and Shift+F10 opens that row's menu.
+    auto *cards = qobject_cast<QQuickItem *>(findNamed(view.get(), QStringLiteral("duplicateCards")));
+    QVERIFY(cards && cards->activeFocusOnTab());
+    cards->forceActiveFocus();
+    QTRY_COMPARE(cards->property("currentIndex").toInt(), 0);
+    QTest::keyClick(window, Qt::Key_Down);
+    QTRY_COMPARE(cards->property("currentIndex").toInt(), 1);
+    QTest::keyClick(window, Qt::Key_F10, Qt::ShiftModifier);
+    QObject *menu = findNamed(view.get(), QStringLiteral("rowMenu"));
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->property("opened").toBool());
+    QCOMPARE(menu->property("itemID").toString(), idText(ids.at(3)));
+    QMetaObject::invokeMethod(menu, "close");
+    QTRY_VERIFY(!menu->property("visible").toBool());
     QVERIFY_NO_QML_WARNINGS();
 }
 
@@ -513,6 +530,10 @@ void QueueViewTest::rowMenuRevealsTheOriginalThroughTheViewer()
     QVERIFY(revealOutput && revealOriginal);
     QTRY_VERIFY(revealOriginal->property("visible").toBool());
     QVERIFY(!revealOutput->property("visible").toBool());
+    // A screen reader reads the entries by name, also when it was switched on after they were made.
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(revealOriginal);
+    QVERIFY(face);
+    QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Reveal Original"));
     // As the menu's own press does.
     QMetaObject::invokeMethod(revealOriginal, "triggered");
     QCOMPARE(viewer->shown, QList<QStringList>{QStringList{path}});
@@ -522,5 +543,21 @@ void QueueViewTest::rowMenuRevealsTheOriginalThroughTheViewer()
     const QString url = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
     harness.session().revealFiles({url, path, QStringLiteral("relative/name.jpg")});
     QCOMPARE(viewer->shown, QList<QStringList>{QStringList{path}});
+
+    // From the keyboard: Shift+F10 on the list opens the menu on its first entry shown, so
+    // Return at once reveals the original.
+    QObject *menu = findNamed(view.get(), QStringLiteral("rowMenu"));
+    QVERIFY(menu);
+    QMetaObject::invokeMethod(menu, "close");
+    QTRY_VERIFY(!menu->property("visible").toBool());
+    auto *list = qobject_cast<QQuickItem *>(findNamed(view.get(), QStringLiteral("queueList")));
+    QVERIFY(list);
+    list->forceActiveFocus();
+    viewer->shown.clear();
+    QTest::keyClick(window, Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_VERIFY(menu->property("opened").toBool());
+    QVERIFY(revealOriginal->property("highlighted").toBool());
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_COMPARE(viewer->shown, QList<QStringList>{QStringList{path}});
     QVERIFY_NO_QML_WARNINGS();
 }
