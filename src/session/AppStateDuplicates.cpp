@@ -329,26 +329,47 @@ void AppState::refreshDuplicateViews()
     }
     publish(m_duplicateNotesVariant, notes, &AppState::duplicateNotesChanged);
 
+    // The cards and the rows outside them, as `duplicateListGroups` and `duplicateUngroupedItems`
+    // give them, made in one pass over identifiers: a check over thousands of files ends here,
+    // on the window's thread, and copying every item twice held the window noticeably.
     QVariantList groups;
-    for (const DuplicateListGroup &group : duplicateListGroups()) {
-        QStringList itemIDs;
-        QStringList copyIDs;
-        for (const MediaItem &item : group.items) {
-            itemIDs.append(idText(item.id));
-            if (group.copyIDs.contains(item.id)) {
-                copyIDs.append(idText(item.id));
+    QStringList ungrouped;
+    if (resolvedTask() == WorkTask::removeDuplicates && m_duplicateScan) {
+        QHash<QUuid, QString> listed;
+        listed.reserve(m_items.size());
+        for (const MediaItem &item : std::as_const(m_items)) {
+            listed.insert(item.id, idText(item.id));
+        }
+        QSet<QUuid> grouped;
+        for (const DuplicateGroup &group : m_duplicateScan->groups) {
+            QStringList itemIDs;
+            QStringList copyIDs;
+            if (const auto kept = listed.constFind(group.keepID); kept != listed.cend()) {
+                itemIDs.append(*kept);
+                grouped.insert(group.keepID);
+            }
+            for (const QUuid &copyID : group.copyIDs) {
+                if (const auto copy = listed.constFind(copyID); copy != listed.cend()) {
+                    itemIDs.append(*copy);
+                    copyIDs.append(*copy);
+                    grouped.insert(copyID);
+                }
+            }
+            if (!itemIDs.isEmpty()) {
+                groups.append(QVariantMap{{QStringLiteral("id"), idText(group.keepID)},
+                                          {QStringLiteral("items"), itemIDs},
+                                          {QStringLiteral("copyIDs"), copyIDs}});
             }
         }
-        groups.append(QVariantMap{{QStringLiteral("id"), idText(group.id)},
-                                  {QStringLiteral("items"), itemIDs},
-                                  {QStringLiteral("copyIDs"), copyIDs}});
+        if (!grouped.isEmpty()) {
+            for (const MediaItem &item : std::as_const(m_items)) {
+                if (!grouped.contains(item.id)) {
+                    ungrouped.append(listed.value(item.id));
+                }
+            }
+        }
     }
     publish(m_duplicateListGroupsVariant, groups, &AppState::duplicateListGroupsChanged);
-
-    QStringList ungrouped;
-    for (const MediaItem &item : duplicateUngroupedItems()) {
-        ungrouped.append(idText(item.id));
-    }
     publish(m_duplicateUngroupedItemsVariant, ungrouped, &AppState::duplicateUngroupedItemsChanged);
 }
 

@@ -249,7 +249,7 @@ void QueueListModel::setGroups(const QVariantList &groups)
 {
     if (m_groups != groups) {
         m_groups = groups;
-        layOutCards();
+        scheduleLayout();
         Q_EMIT groupsChanged();
     }
 }
@@ -258,9 +258,27 @@ void QueueListModel::setUngroupedIDs(const QStringList &ids)
 {
     if (m_ungroupedIDs != ids) {
         m_ungroupedIDs = ids;
-        layOutCards();
+        scheduleLayout();
         Q_EMIT ungroupedIDsChanged();
     }
+}
+
+// The groups and the rows outside them arrive one after the other when a check ends, and laying
+// out thousands of rows is the larger part of what the window does then: the cards are laid out
+// once, from the event loop, when both are in. Until then the rows stay as they were.
+void QueueListModel::scheduleLayout()
+{
+    if (m_layoutPending) {
+        return;
+    }
+    m_layoutPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_layoutPending = false;
+            layOutCards();
+        },
+        Qt::QueuedConnection);
 }
 
 void QueueListModel::layOutCards()

@@ -11,7 +11,6 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-
 // The session's list as rows for the queue list. Rows follow the session's items; changes arrive
 // as row-level signals (a status change is a dataChanged of that one row, added and removed items
 // are row insertions and removals), so long lists stay smooth. Values the rows show from the
@@ -26,7 +25,8 @@ class QueueListModel : public QAbstractListModel
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(AppState *session READ session WRITE setSession NOTIFY sessionChanged)
-    Q_PROPERTY(bool restrictedToIDs READ restrictedToIDs WRITE setRestrictedToIDs NOTIFY restrictedToIDsChanged)
+    Q_PROPERTY(
+        bool restrictedToIDs READ restrictedToIDs WRITE setRestrictedToIDs NOTIFY restrictedToIDsChanged)
     Q_PROPERTY(QStringList itemIDs READ itemIDs WRITE setItemIDs NOTIFY itemIDsChanged)
     // The duplicate sets as the session publishes them (maps with "items" and "copyIDs"), and
     // the items after them; setting either fills `itemIDs` with the cards' rows in order.
@@ -117,6 +117,7 @@ private:
     void syncRows();
     void emitChangedRows(const QList<MediaItem> &next);
     // Lays the cards out again from `groups` and `ungroupedIDs`.
+    void scheduleLayout();
     void layOutCards();
     Placement placementOf(int row) const;
     QVariantMap sessionMap(const char *name) const;
@@ -124,6 +125,7 @@ private:
 
     QPointer<AppState> m_session;
     bool m_restrictedToIDs = false;
+    bool m_layoutPending = false;
     QStringList m_itemIDs;
     QVariantList m_groups;
     QStringList m_ungroupedIDs;

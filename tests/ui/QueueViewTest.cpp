@@ -200,8 +200,11 @@ void QueueViewTest::modelPlacesRowsOnTheirCards()
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.setSession(&harness.session());
     model.setRestrictedToIDs(true);
+    // The cards are laid out once both halves are in, from the event loop.
     model.setGroups({duplicateGroup(ids, {0, 3}), duplicateGroup(ids, {1, 4})});
     model.setUngroupedIDs({idText(ids.at(2))});
+    QCOMPARE(model.rowCount(), 0);
+    QCoreApplication::processEvents();
 
     // Rows in card order; each knows its card, whether it opens or closes it, and its tag.
     const auto placements = [&model] {
@@ -227,6 +230,7 @@ void QueueViewTest::modelPlacesRowsOnTheirCards()
     model.setGroups({duplicateGroup(ids, {0, 3}), QVariantMap{{"id", idText(ids.at(1))},
                                                               {"items", QStringList{idText(ids.at(1))}},
                                                               {"copyIDs", QStringList{}}}});
+    QCoreApplication::processEvents();
     QCOMPARE(reset.count(), 0);
     QVERIFY(!changed.isEmpty());
     QCOMPARE(placements(), QStringLiteral("a:0< d:0>* b:1<> c:2<>"));
@@ -234,6 +238,7 @@ void QueueViewTest::modelPlacesRowsOnTheirCards()
     // No groups: no rows.
     model.setGroups({});
     model.setUngroupedIDs({});
+    QCoreApplication::processEvents();
     QCOMPARE(model.rowCount(), 0);
 }
 
