@@ -7,6 +7,7 @@
 //
 // OUT is removed first, so every invocation writes a new file under the same name.
 
+#include "../QuietDesktop.h"
 #include "AppState.h"
 #include "ConversionError.h"
 #include "FFmpegConverter.h"
@@ -20,20 +21,6 @@
 #include <cstdio>
 
 namespace {
-
-// The run never opens a panel here.
-class NoPanel : public PanelPresenter
-{
-public:
-    QCoro::Task<std::optional<QStringList>> present(PanelRequest) override { co_return std::nullopt; }
-};
-
-// Nothing is shown on the desktop.
-class NoViewer : public FileViewer
-{
-public:
-    void showItems(const QStringList &) override {}
-};
 
 MediaItem videoItem(const QString &path)
 {

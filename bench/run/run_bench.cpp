@@ -6,6 +6,7 @@
 //
 // The folder receives the photos and the outputs; run.sh points the preferences into it too.
 
+#include "../QuietDesktop.h"
 #include "AppState.h"
 #include "FolderPicker.h"
 #include "ImageCodec.h"
@@ -20,20 +21,6 @@
 #include <cstdio>
 
 namespace {
-
-// The run never opens a panel here.
-class NoPanel : public PanelPresenter
-{
-public:
-    QCoro::Task<std::optional<QStringList>> present(PanelRequest) override { co_return std::nullopt; }
-};
-
-// Nothing is shown on the desktop.
-class NoViewer : public FileViewer
-{
-public:
-    void showItems(const QStringList &) override {}
-};
 
 QStringList makePhotos(const QString &folder, int count)
 {

@@ -2,6 +2,7 @@
 #include "DuplicateFinder.h"
 #include "DuplicateFinderAttributes.h"
 #include "DuplicateFinderDigest.h"
+#include "FileDescriptor.h"
 
 #include <QFile>
 #include <algorithm>
@@ -23,27 +24,6 @@ QString systemMessage(int error)
 {
     return QString::fromStdString(std::system_category().message(error));
 }
-
-// Closes the descriptor on every path out of a digest.
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int fd)
-        : m_fd(fd)
-    {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 } // namespace
 

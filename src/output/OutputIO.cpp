@@ -1,6 +1,7 @@
 #include "OutputIO.h"
 
 #include "ConversionError.h"
+#include "FileDescriptor.h"
 #include "OutputJournal.h"
 #include "OutputNaming.h"
 
@@ -42,36 +43,6 @@ QString systemText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// An open file descriptor, closed on every way out.
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd = -1)
-        : m_fd(fd)
-    {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return m_fd; }
-    bool isOpen() const { return m_fd >= 0; }
-    // Closes now and reports a failure of the close itself, which is where some file systems
-    // (network ones, quotas) report a write that could not be kept.
-    bool close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd < 0 || ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
-
 int openFile(const QString &path, int flags, mode_t mode = 0666)
 {
     const QByteArray native = QFile::encodeName(path);
@@ -111,7 +82,7 @@ void writeAll(int fd, const char *data, qint64 size)
 // whose data a power cut could still lose.
 void syncFile(const QString &path)
 {
-    Descriptor file(openFile(path, O_RDONLY));
+    FileDescriptor file(openFile(path, O_RDONLY));
     if (!file.isOpen() || ::fsync(file.get()) != 0) {
         throw ConversionError::outputNotWritable();
     }
@@ -121,7 +92,7 @@ void syncFile(const QString &path)
 // cannot sync a folder say so with EINVAL; the rename has happened either way.
 void syncFolder(const QString &folder)
 {
-    Descriptor directory(openFile(folder, O_RDONLY | O_DIRECTORY));
+    FileDescriptor directory(openFile(folder, O_RDONLY | O_DIRECTORY));
     if (directory.isOpen()) {
         ::fsync(directory.get());
     }
@@ -258,7 +229,7 @@ QString createBeside(const QString &destination)
     const QString path =
         QDir(folder).filePath(QStringLiteral(".brevlin-") + upperCaseUuid() + u'.' + extension);
     OutputJournal::record(path);
-    Descriptor file(openFile(path, O_WRONLY | O_CREAT | O_EXCL));
+    FileDescriptor file(openFile(path, O_WRONLY | O_CREAT | O_EXCL));
     if (!file.isOpen()) {
         OutputJournal::forget(path);
         throw ConversionError::outputNotWritable();
@@ -284,7 +255,7 @@ QString write(const QList<QByteArray> &parts, const QString &url)
 {
     const QString temporary = createBeside(url);
     try {
-        Descriptor file(openFile(temporary, O_WRONLY | O_TRUNC));
+        FileDescriptor file(openFile(temporary, O_WRONLY | O_TRUNC));
         if (!file.isOpen()) {
             throw WriteError(systemText(errno));
         }
@@ -375,11 +346,11 @@ QCoro::Task<QString> promote(QString temporary, QString destination, std::stop_t
 
 void copyInChunksBlocking(const QString &from, const QString &to, std::stop_token stop)
 {
-    Descriptor source(openFile(from, O_RDONLY));
+    FileDescriptor source(openFile(from, O_RDONLY));
     if (!source.isOpen()) {
         throw SystemError(systemText(errno));
     }
-    Descriptor target(openFile(to, O_WRONLY | O_CREAT | O_TRUNC));
+    FileDescriptor target(openFile(to, O_WRONLY | O_CREAT | O_TRUNC));
     if (!target.isOpen()) {
         throw WriteError(systemText(errno));
     }
