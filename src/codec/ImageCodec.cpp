@@ -552,20 +552,19 @@ namespace {
 // profile instead, so the colours come out close but not the photo's. Here the JPEG is shrunk
 // on load by the largest power of two that keeps it above the size, turned into sRGB through its
 // own profile, and only then reduced.
-VImage cmykThumbnail(const QByteArray &path, int maxPixelSize)
+VImage cmykThumbnail(const QByteArray &path, const VImage &header, int maxPixelSize)
 {
-    VImage image = VImage::new_from_file(path.constData());
+    int shrink = 1;
     const char *loader = vips_foreign_find_load(path.constData());
     if (loader && std::string(loader).starts_with("VipsForeignLoadJpeg")) {
-        const int longer = std::max(image.width(), image.height());
-        int shrink = 1;
+        const int longer = std::max(header.width(), header.height());
         while (shrink < 8 && longer / (shrink * 2) >= maxPixelSize) {
             shrink *= 2;
         }
-        if (shrink > 1) {
-            image = VImage::new_from_file(path.constData(), VImage::option()->set("shrink", shrink));
-        }
     }
+    VImage image = shrink > 1
+                       ? VImage::new_from_file(path.constData(), VImage::option()->set("shrink", shrink))
+                       : header;
     image = toEightBit(image, BitmapColorSpace::sRGB);
     return image.thumbnail_image(maxPixelSize,
                                  VImage::option()->set("height", maxPixelSize)->set("size", VIPS_SIZE_DOWN));
@@ -581,7 +580,7 @@ std::optional<DecodedImage> ImageSource::thumbnail(int maxPixelSize) const
     return attempt([&]() -> std::optional<DecodedImage> {
         const QByteArray path = localPath(m_path);
         if (m_header->interpretation() == VIPS_INTERPRETATION_CMYK) {
-            return DecodedImage(cmykThumbnail(path, maxPixelSize).copy_memory());
+            return DecodedImage(cmykThumbnail(path, *m_header, maxPixelSize).copy_memory());
         }
         const VImage image =
             VImage::thumbnail(path.constData(), maxPixelSize,
