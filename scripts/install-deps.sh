@@ -24,6 +24,8 @@ packages=(
   gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-tools
   # helper programs started as child processes
   ffmpeg libjpeg-turbo-progs procps
+  # strict readers that judge every kind of output the application writes (tests/engines)
+  pngcheck jpeginfo webp libheif-examples gifsicle python3-pil mupdf-tools
   # the fuzzers in tests/fuzz (the lossless JPEG crop, the assistant endpoint)
   clang libclang-rt-14-dev
   # hashing and random bytes

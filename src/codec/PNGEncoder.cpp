@@ -92,8 +92,14 @@ void appendChunk(QByteArray &file, const char type[4], const unsigned char *data
     std::memcpy(head.data() + 4, type, 4);
     file.append(reinterpret_cast<const char *>(head.data()), head.size());
     file.append(reinterpret_cast<const char *>(data), qsizetype(length));
+    // libdeflate_crc32 (like zlib's crc32) answers 0 for a null buffer instead of passing the
+    // running value through, so an empty chunk such as IEND must not feed it one.
+    quint32 running = quint32(libdeflate_crc32(0, type, 4));
+    if (length > 0) {
+        running = quint32(libdeflate_crc32(running, data, length));
+    }
     std::array<unsigned char, 4> crc{};
-    putBig32(crc.data(), quint32(libdeflate_crc32(libdeflate_crc32(0, type, 4), data, length)));
+    putBig32(crc.data(), running);
     file.append(reinterpret_cast<const char *>(crc.data()), crc.size());
 }
 

@@ -10,6 +10,7 @@
 #include "PDFImageConverterTest.h"
 #include "PhotoConverterTest.h"
 #include "ProcessRunnerTest.h"
+#include "StrictReaderTest.h"
 #include "TestEnvironment.h"
 #include "VideoTranscoderTest.h"
 
@@ -18,4 +19,4 @@
 KESTRAVA_TEST_MAIN(QCoreApplication, JPEGLosslessCropTest, JPEGLosslessCropRobustnessTest, ProcessRunnerTest,
                    FFmpegArgumentsTest, FFmpegLocatorTest, FFmpegConverterTest, VideoTranscoderTest,
                    PhotoConverterTest, ImagePDFBuilderTest, JPEGPassThroughTest, PDFCombinerTest,
-                   PDFImageConverterTest, ConversionEngineTest)
+                   PDFImageConverterTest, ConversionEngineTest, StrictReaderTest)
