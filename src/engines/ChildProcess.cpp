@@ -127,7 +127,12 @@ void ChildProcess::launch()
     sigfillset(&all);
     posix_spawnattr_setsigmask(&setup.attributes, &none);
     posix_spawnattr_setsigdefault(&setup.attributes, &all);
-    posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    // The child leads a process group of its own, so a stop reaches whatever it started in turn
+    // (a wrapper script's programs, say), and none of them is left holding the output pipes open
+    // after the child itself is gone.
+    posix_spawnattr_setpgroup(&setup.attributes, 0);
+    posix_spawnattr_setflags(&setup.attributes,
+                             POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
 
     pid_t pid = 0;
     const int error =
@@ -175,7 +180,7 @@ void ChildProcess::sendUnlessReaped(int signalNumber)
 {
     std::lock_guard lock(m_mutex);
     if (m_launched && !m_reaped && m_pid > 1) {
-        ::kill(m_pid, signalNumber);
+        ::kill(-m_pid, signalNumber);
     }
 }
 

@@ -97,7 +97,7 @@ void LockedPID::send(int signalNumber) const
 {
     std::lock_guard lock(m_mutex);
     if (m_pid > 1) {
-        ::kill(m_pid, signalNumber);
+        ::kill(-m_pid, signalNumber);
     }
 }
 
@@ -110,7 +110,7 @@ void LockedPID::signal()
         if (target < 2) {
             return;
         }
-        ::kill(target, SIGTERM);
+        ::kill(-target, SIGTERM);
     }
     std::weak_ptr<LockedPID> weak = weak_from_this();
     if (weak.expired()) {
@@ -121,7 +121,7 @@ void LockedPID::signal()
         if (const std::shared_ptr<LockedPID> box = weak.lock()) {
             std::lock_guard lock(box->m_mutex);
             if (box->m_pid == target) {
-                ::kill(target, SIGKILL);
+                ::kill(-target, SIGKILL);
             }
         }
     }).detach();

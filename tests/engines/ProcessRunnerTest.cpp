@@ -176,12 +176,20 @@ void ProcessRunnerTest::stopTokenSetBeforeTheRunThrowsCancelled()
     QVERIFY(!QFile::exists(marker));
 }
 
+void ProcessRunnerTest::programIgnoringTermIsKilled_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addRow("alone") << QByteArray("#!/bin/sh\ntrap '' TERM\necho started\nwhile :; do sleep 0.05; done\n");
+    // The program it waits for inherits the ignored SIGTERM and holds the output pipes open;
+    // the stop must end it too, or the run waits the full minute.
+    QTest::addRow("with a program of its own") << QByteArray("#!/bin/sh\ntrap '' TERM\necho started\nsleep 60\n");
+}
+
 void ProcessRunnerTest::programIgnoringTermIsKilled()
 {
+    QFETCH(QByteArray, body);
     ProcessRunner runner;
-    const QString program =
-        writeProgram(m_folder + QStringLiteral("/stubborn.sh"),
-                     "#!/bin/sh\ntrap '' TERM\necho started\nwhile :; do sleep 0.05; done\n");
+    const QString program = writeProgram(m_folder + QStringLiteral("/stubborn.sh"), body);
     auto future = startRun(runner, program);
     QElapsedTimer sinceStop;
     sinceStop.start();
@@ -189,8 +197,10 @@ void ProcessRunnerTest::programIgnoringTermIsKilled()
     const auto error = future.get();
     QVERIFY(error);
     QCOMPARE(*error, ConversionError::cancelled());
-    // SIGTERM was ignored, so only the SIGKILL sent 0.6 seconds later ended it.
+    // SIGTERM was ignored, so only the SIGKILL sent 0.6 seconds later ended it; the upper bound
+    // only tells a stop from a run that waited for its program to finish by itself.
     QVERIFY2(sinceStop.elapsed() >= 500, qPrintable(QString::number(sinceStop.elapsed())));
+    QVERIFY2(sinceStop.elapsed() < 10000, qPrintable(QString::number(sinceStop.elapsed())));
 }
 
 void ProcessRunnerTest::newRunStopsThePreviousProgram()

@@ -21,6 +21,7 @@ private Q_SLOTS:
     void stopEndsTheRunAsCancelledEvenOnExitZero();
     void stopTokenEndsTheRun();
     void stopTokenSetBeforeTheRunThrowsCancelled();
+    void programIgnoringTermIsKilled_data();
     void programIgnoringTermIsKilled();
     void newRunStopsThePreviousProgram();
     void stopBeforeLaunchSignalsRightAfterLaunch();
