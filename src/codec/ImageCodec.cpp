@@ -2,6 +2,7 @@
 
 #include "HEIFEncoder.h"
 #include "PNGEncoder.h"
+#include "RegularFile.h"
 #include "WebPEncoder.h"
 
 #include <QFile>
@@ -609,6 +610,10 @@ bool initialise()
 std::optional<ImageSource> open(const QString &path)
 {
     if (!initialise() || path.isEmpty()) {
+        return std::nullopt;
+    }
+    // Finding the loader already reads the file, so a FIFO or device is refused before that.
+    if (!RegularFile::isReadable(path)) {
         return std::nullopt;
     }
     const QByteArray name = localPath(path);

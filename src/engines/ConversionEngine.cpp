@@ -8,6 +8,7 @@
 #include "PhotoConverter.h"
 #include "PhotoConverterBackground.h"
 #include "ProcessRunner.h"
+#include "RegularFile.h"
 #include "VideoTranscoder.h"
 
 #include <QFileInfo>
@@ -45,6 +46,15 @@ bool isOutputNotWritable(const std::exception_ptr &failure)
     }
 }
 
+// Every engine reads the item's file, and a FIFO or device under a media name would hold a
+// reader forever; none is ever handed one.
+void refuseUnlessRegular(const MediaItem &item)
+{
+    if (!RegularFile::isReadable(item.url)) {
+        throw ConversionError::unreadableFile(FFmpegWorkspace::lastPathComponent(item.url));
+    }
+}
+
 } // namespace
 
 ConversionEngine::ConversionEngine()
@@ -79,6 +89,7 @@ QCoro::Task<ConversionOutcome> ConversionEngine::convert(MediaItem item, OutputF
 {
     // The run was stopped before any engine started: the run's own signal, not a row's outcome.
     FFmpegWorkspace::checkStop(stop);
+    refuseUnlessRegular(item);
 
     if (item.kind == MediaKind::pdf) {
         // The renderer asks for ffmpeg only when a page needs it, so a PDF run on a machine
@@ -214,6 +225,7 @@ QCoro::Task<ConversionOutcome> ConversionEngine::extractMusic(MediaItem item,
     if (item.kind != MediaKind::video) {
         throw ConversionError::encodeFailed(QStringLiteral("Music can only be extracted from a video."));
     }
+    refuseUnlessRegular(item);
     auto search = findFFmpeg();
     std::optional<FFmpegConverter> converter = co_await std::move(search);
     if (!converter) {

@@ -3,6 +3,7 @@
 #include "ConversionError.h"
 #include "MediaKind.h"
 #include "OutputIO.h"
+#include "RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,8 +95,7 @@ QString absolutePath(const QString &path)
 
 bool isReadableFile(const QString &path)
 {
-    const QFileInfo info(path);
-    return info.isFile() && info.isReadable();
+    return RegularFile::isReadable(path);
 }
 
 QString lastPathComponent(const QString &path)

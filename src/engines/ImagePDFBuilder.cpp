@@ -5,6 +5,7 @@
 #include "OutputIO.h"
 #include "OutputNaming.h"
 #include "PhotoConverterBackground.h"
+#include "RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -188,6 +189,10 @@ QByteArray jpegData(const DecodedImage &image, double quality)
 
 std::optional<ImagePDFPage> passThroughPage(const QString &path)
 {
+    // Opening a FIFO would wait for a writer; the picture path below refuses it as unreadable.
+    if (!RegularFile::isRegular(path)) {
+        return std::nullopt;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kLargestPassThroughFile ||
         file.peek(3) != QByteArray("\xFF\xD8\xFF", 3)) {

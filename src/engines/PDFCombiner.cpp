@@ -4,6 +4,7 @@
 #include "OutputIO.h"
 #include "OutputNaming.h"
 #include "PhotoConverterBackground.h"
+#include "RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,6 +32,9 @@ QString couldNotRead(const PDFMergeSource &source)
 // The source opened for copying its pages, or the sentence that says why it cannot be used.
 std::variant<std::shared_ptr<QPDF>, QString> opened(const PDFMergeSource &source)
 {
+    if (!RegularFile::isReadable(source.url)) {
+        return couldNotRead(source);
+    }
     const std::shared_ptr<QPDF> document = QPDF::create();
     document->setSuppressWarnings(true);
     try {

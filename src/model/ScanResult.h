@@ -15,6 +15,9 @@ struct ScanResult
     // Files passed over because their kind differs from the session's.
     int skippedOtherKind = 0;
     QHash<MediaKind, int> skippedCounts;
+    // Media files passed over because their path is not valid UTF-8, as shown (with replacement
+    // characters): such a name cannot be carried through to the engines and back unchanged.
+    QStringList undecodableNames;
     // The session kind after the scan.
     std::optional<MediaKind> kind;
 };

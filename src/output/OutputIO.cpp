@@ -2,6 +2,7 @@
 
 #include "ConversionError.h"
 #include "FileDescriptor.h"
+#include "RegularFile.h"
 #include "OutputJournal.h"
 #include "OutputNaming.h"
 
@@ -346,9 +347,9 @@ QCoro::Task<QString> promote(QString temporary, QString destination, std::stop_t
 
 void copyInChunksBlocking(const QString &from, const QString &to, std::stop_token stop)
 {
-    FileDescriptor source(openFile(from, O_RDONLY));
+    FileDescriptor source = RegularFile::openForReading(from);
     if (!source.isOpen()) {
-        throw SystemError(systemText(errno));
+        throw SystemError(systemText(errno != 0 ? errno : EINVAL));
     }
     FileDescriptor target(openFile(to, O_WRONLY | O_CREAT | O_TRUNC));
     if (!target.isOpen()) {

@@ -2,6 +2,7 @@
 #include "FileScanner.h"
 #include "SecurityScope.h"
 
+#include <QFileInfo>
 #include <QPointer>
 #include <QSet>
 
@@ -40,6 +41,14 @@ std::optional<QString> AppState::intakeNotice(const ScanResult &result)
             break;
         }
         parts.append(noun + QStringLiteral(" skipped \u2014 one type at a time"));
+    }
+    const qsizetype undecodable = result.undecodableNames.size();
+    if (undecodable == 1) {
+        parts.append(QFileInfo(result.undecodableNames.first()).fileName() +
+                     QStringLiteral(" skipped \u2014 rename it: its name is not in UTF-8"));
+    } else if (undecodable > 1) {
+        parts.append(QString::number(undecodable) +
+                     QStringLiteral(" files skipped \u2014 rename them: their names are not in UTF-8"));
     }
     if (parts.isEmpty()) {
         return std::nullopt;

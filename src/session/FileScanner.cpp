@@ -1,5 +1,6 @@
 #include "FileScanner.h"
 
+#include "ConversionError.h"
 #include "SecurityScope.h"
 
 #include <QCollator>
@@ -7,9 +8,11 @@
 #include <QCoro/QCoroFuture>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 #include <QSet>
+#include <QStringDecoder>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cerrno>
@@ -103,6 +106,16 @@ std::string_view extensionOf(std::string_view name)
     return name.substr(dot + 1);
 }
 
+// Paths are carried as text from here on, and text holds only what UTF-8 can say: a name in
+// another encoding (Latin-1 from an old camera or share) would come back as other bytes, naming
+// a file that does not exist.
+bool isValidUtf8(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    return !decoder.hasError();
+}
+
 QString decoded(std::string_view bytes)
 {
     return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
@@ -180,6 +193,9 @@ struct FoundFile
     QString displayPath;
     MediaKind kind;
     qint64 size;
+    // A FIFO, socket or device under a media name: listed so the person sees it was refused, and
+    // never opened.
+    bool isRegular;
 };
 
 // Where one entry of the walk sits: its parent folder (open, for the *at calls), the parent's
@@ -224,6 +240,13 @@ public:
     void walkRoot(const QString &path)
     {
         const QByteArray encoded = QFile::encodeName(path);
+        // A dropped or given path arrives as text; a name that was not UTF-8 has already lost its
+        // bytes to replacement characters and names nothing. Say so rather than pass it over.
+        struct stat status;
+        if (path.contains(QChar::ReplacementCharacter) && ::lstat(encoded.constData(), &status) != 0) {
+            m_undecodable.append(path.section(u'/', -1));
+            return;
+        }
         const qsizetype slash = encoded.lastIndexOf('/');
         const QByteArray stem = encoded.left(slash + 1);
         const std::string_view name(encoded.constData() + slash + 1,
@@ -240,6 +263,7 @@ public:
         result.skippedOtherKind = m_otherKindCount;
         result.skippedCounts = m_perKindCounts;
         result.kind = m_kind;
+        result.undecodableNames = m_undecodable;
         return result;
     }
 
@@ -387,19 +411,32 @@ private:
             return;
         }
 
+        // The listing's DT_REG is trusted; any other type was asked for by the caller.
         qint64 size = 0;
+        bool isRegular = true;
         if (knownStatus) {
             size = knownStatus->st_size;
+            isRegular = S_ISREG(knownStatus->st_mode);
         } else {
             struct stat status;
             if (fstatat(place.parentFd, place.atName, &status, 0) == 0) {
                 size = status.st_size;
+                isRegular = S_ISREG(status.st_mode);
             } else if (errno == ENOENT || errno == ENOTDIR) {
                 // Gone since the listing: passed over like a file that never existed.
                 return;
             }
         }
+        if (!isRegular) {
+            size = 0;
+        }
         if (m_grants && !placeVerified && !insideGrants(resolvedFile(place))) {
+            return;
+        }
+        const QByteArray path = place.fullPath();
+        if (!isValidUtf8(path)) {
+            const QString name = decoded(place.name);
+            m_undecodable.append(prefix.isEmpty() ? name : prefix + u'/' + name);
             return;
         }
         if (!m_kind) {
@@ -407,8 +444,8 @@ private:
         }
 
         const QString name = decoded(place.name);
-        m_found.push_back(FoundFile{QFile::decodeName(place.fullPath()),
-                                    prefix.isEmpty() ? name : prefix + u'/' + name, *kind, size});
+        m_found.push_back(FoundFile{QFile::decodeName(path),
+                                    prefix.isEmpty() ? name : prefix + u'/' + name, *kind, size, isRegular});
     }
 
     std::optional<MediaKind> m_kind;
@@ -419,6 +456,7 @@ private:
     int m_ignoredCount = 0;
     int m_otherKindCount = 0;
     QHash<MediaKind, int> m_perKindCounts;
+    QStringList m_undecodable;
     QSet<QByteArray> m_visitedPaths;
     QSet<DirectoryIdentity> m_visitedDirectories;
 };
@@ -518,6 +556,11 @@ ScanResult scanSync(const QStringList &paths, std::optional<MediaKind> existingK
         item.displayPath = std::move(file.displayPath);
         item.kind = file.kind;
         item.originalBytes = file.size;
+        if (!file.isRegular) {
+            const QString text = ConversionError::unreadableFile(QFileInfo(item.url).fileName()).errorDescription();
+            item.status = ItemStatus::failed(text);
+            item.errorMessage = text;
+        }
         result.items.push_back(std::move(item));
     }
     return result;

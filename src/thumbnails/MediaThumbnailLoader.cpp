@@ -2,6 +2,7 @@
 
 #include "DesktopThumbnailCache.h"
 #include "ImageCodec.h"
+#include "RegularFile.h"
 #include "ThumbnailPicture.h"
 #include "VideoFrameGenerator.h"
 
@@ -171,6 +172,10 @@ void MediaThumbnailLoader::run(QString fileKey, MediaKind kind, std::shared_ptr<
 std::optional<QImage> MediaThumbnailLoader::generate(const QString &url, MediaKind kind,
                                                      std::stop_token stop) const
 {
+    // A FIFO or device under a media name has no picture, and reading it could wait forever.
+    if (!RegularFile::isRegular(url)) {
+        return std::nullopt;
+    }
     if (kind == MediaKind::video && byteCount(url) > kLargeVideoBytes) {
         return ffmpegThumbnail(url, stop);
     }

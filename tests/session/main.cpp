@@ -7,10 +7,11 @@
 #include "AppStateToastTest.h"
 #include "AppStateWritersTest.h"
 #include "FileScannerTest.h"
+#include "SpecialFilesTest.h"
 #include "TestEnvironment.h"
 
 #include <QCoreApplication>
 
 KESTRAVA_TEST_MAIN(QCoreApplication, FileScannerTest, AppStateIntakeTest, AppStateTaskRulesTest,
                    AppStateSubtitlesTest, AppStateToastTest, AppStateOutputTest, AppStateDuplicatesTest,
-                   AppStateRunTest, AppStateWritersTest)
+                   AppStateRunTest, AppStateWritersTest, SpecialFilesTest)
