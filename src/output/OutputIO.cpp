@@ -345,12 +345,11 @@ QCoro::Task<QString> promote(QString temporary, QString destination, std::stop_t
     co_return co_await task;
 }
 
-void copyInChunksBlocking(const QString &from, const QString &to, std::stop_token stop)
+namespace {
+
+// Copies everything `source` still holds into a new file at `to`.
+void copyDescriptorBlocking(const FileDescriptor &source, const QString &to, std::stop_token stop)
 {
-    FileDescriptor source = RegularFile::openForReading(from);
-    if (!source.isOpen()) {
-        throw SystemError(systemText(errno != 0 ? errno : EINVAL));
-    }
     FileDescriptor target(openFile(to, O_WRONLY | O_CREAT | O_TRUNC));
     if (!target.isOpen()) {
         throw WriteError(systemText(errno));
@@ -390,6 +389,17 @@ void copyInChunksBlocking(const QString &from, const QString &to, std::stop_toke
     }
 }
 
+} // namespace
+
+void copyInChunksBlocking(const QString &from, const QString &to, std::stop_token stop)
+{
+    const FileDescriptor source(openFile(from, O_RDONLY));
+    if (!source.isOpen()) {
+        throw SystemError(systemText(errno));
+    }
+    copyDescriptorBlocking(source, to, stop);
+}
+
 QCoro::Task<void> copyInChunks(QString from, QString to, std::stop_token stop)
 {
     auto work = [from, to, stop] {
@@ -405,9 +415,23 @@ QString placeCopyBlocking(const QString &source, const QString &destination, std
     if (stop.stop_requested()) {
         throw Cancelled();
     }
+    // The original is a person's file: it is read only when it is a regular file, so a FIFO or
+    // device under its name never holds the copy.
+    const FileDescriptor original = RegularFile::openForReading(source);
+    if (!original.isOpen()) {
+        throw SystemError(systemText(errno != 0 ? errno : EINVAL));
+    }
+    return placeCopyBlocking(original, destination, stop);
+}
+
+QString placeCopyBlocking(const FileDescriptor &source, const QString &destination, std::stop_token stop)
+{
+    if (stop.stop_requested()) {
+        throw Cancelled();
+    }
     const QString temporary = createBeside(destination);
     try {
-        copyInChunksBlocking(source, temporary, stop);
+        copyDescriptorBlocking(source, temporary, stop);
     } catch (const WriteError &) {
         discard(temporary);
         throw ConversionError::outputNotWritable();

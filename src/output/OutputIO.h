@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConversionError.h"
+#include "FileDescriptor.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -76,8 +77,12 @@ QCoro::Task<void> copyInChunks(QString from, QString to, std::stop_token stop);
 // Copies `source` into a hidden file beside `destination` and promotes it: the copy of a renamed
 // file. Returns the final path. The hidden file is removed on every failure. Throws Cancelled on
 // a stop, SystemError when the source cannot be read, and ConversionError::outputNotWritable when
-// the copy cannot be written or placed. Blocks.
+// the copy cannot be written or placed. Only a regular file is read: anything else (a FIFO, a
+// device) fails as unreadable without being opened for reading. Blocks.
 QString placeCopyBlocking(const QString &source, const QString &destination, std::stop_token stop);
+
+// The same from a source already open for reading, from its current position.
+QString placeCopyBlocking(const FileDescriptor &source, const QString &destination, std::stop_token stop);
 
 // placeCopyBlocking on the thread pool.
 QCoro::Task<QString> placeCopy(QString source, QString destination, std::stop_token stop);

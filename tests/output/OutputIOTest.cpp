@@ -2,6 +2,7 @@
 
 #include "ConversionError.h"
 #include "Failure.h"
+#include "FileDescriptor.h"
 #include "FixtureTree.h"
 #include "OutputIO.h"
 #include "OutputJournal.h"
@@ -15,6 +16,7 @@
 #include <QUuid>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <sched.h>
 #include <stop_token>
 #include <sys/mount.h>
@@ -334,10 +336,17 @@ void OutputIOTest::copyStoppedMidwayLeavesNothing()
 {
     // The source is a pipe this test feeds chunk by chunk, so the stop lands in the middle of the
     // copy every time, however fast the disk; a pipe also makes the copy fall back from the
-    // kernel's copy to plain reads and writes.
+    // kernel's copy to plain reads and writes. A pipe under a file name is no original, so the
+    // test opens it itself and hands the copy the open end.
     const IgnoreBrokenPipe ignoreBrokenPipe;
     const QString source = FixtureTree::freshFolder() + QStringLiteral("/source.mov");
     QCOMPARE(mkfifo(QFile::encodeName(source).constData(), 0600), 0);
+    FileDescriptor reading(::open(QFile::encodeName(source).constData(), O_RDONLY | O_NONBLOCK));
+    QVERIFY(reading.isOpen());
+    QCOMPARE(::fcntl(reading.get(), F_SETFL, 0), 0);
+    QFile pipe;
+    QVERIFY(pipe.open(::open(QFile::encodeName(source).constData(), O_WRONLY), QIODevice::WriteOnly | QIODevice::Unbuffered,
+                      QFileDevice::AutoCloseHandle));
     const QString folder = FixtureTree::freshFolder();
     const QString destination = folder + QStringLiteral("/out.mov");
     const QByteArray chunk = patterned(OutputIO::kChunkSize);
@@ -345,11 +354,6 @@ void OutputIOTest::copyStoppedMidwayLeavesNothing()
     bool sawFirstChunk = false;
 
     std::thread feeder([&] {
-        QFile pipe(source);
-        if (!pipe.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-            stop.request_stop();
-            return;
-        }
         pipe.write(chunk);
         auto hiddenSize = [&] {
             const QStringList hidden = hiddenLeftovers(folder);
@@ -363,14 +367,26 @@ void OutputIOTest::copyStoppedMidwayLeavesNothing()
         stop.request_stop();
         pipe.write(chunk);
     });
-    QString placed;
-    const QString failure =
-        failureOfTask(keepingPath(OutputIO::placeCopy(source, destination, stop.get_token()), &placed));
+    std::exception_ptr caught;
+    try {
+        OutputIO::placeCopyBlocking(reading, destination, stop.get_token());
+    } catch (...) {
+        caught = std::current_exception();
+    }
+    const QString failure = failureText(caught);
+    // The feeder's last write ends when nobody reads any more.
+    reading.close();
     feeder.join();
 
     QVERIFY(sawFirstChunk);
     QCOMPARE(failure, QStringLiteral("Cancelled"));
     QVERIFY(!QFileInfo::exists(destination));
+    QCOMPARE(hiddenLeftovers(folder), QStringList());
+
+    // Named as the original, the same pipe is refused at once: nothing waits for a writer.
+    QString placed;
+    QCOMPARE(failureOfTask(keepingPath(OutputIO::placeCopy(source, destination, {}), &placed)),
+             QStringLiteral("SystemError"));
     QCOMPARE(hiddenLeftovers(folder), QStringList());
 }
 
