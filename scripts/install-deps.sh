@@ -33,6 +33,9 @@ packages=(
   # the real-input walk-through (tests/walkthrough): real pointer and key events, and the GTK
   # platform theme, through which its dark screenshot takes the desktop's own dark palette
   xdotool qt6-gtk-platformtheme
+  # the renderer test (tests/render): a Wayland compositor nested in the Xvfb display, and Mesa's
+  # software OpenGL, which draws the OpenGL scene graph where there is no GPU
+  weston libgl1-mesa-dri libegl-mesa0
   # the assistant's end-to-end test: the official MCP client runs on Node.js, curl checks HTTP
   nodejs curl
   # the desktop files and the Debian package: icons drawn from SVG at build time, the entry and
