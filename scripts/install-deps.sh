@@ -10,11 +10,11 @@ packages=(
   build-essential cmake ninja-build pkg-config git clang-format ccache
   # Qt 6 with Qt Quick and the QML modules the interface loads
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
-  qt6-svg-dev qt6-5compat-dev qt6-qpa-plugins qt6-wayland libqt6svg6
+  qt6-svg-dev qt6-qpa-plugins qt6-wayland libqt6svg6
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-dialogs
   qml6-module-qtquick-layouts qml6-module-qtquick-shapes qml6-module-qtquick-templates
-  qml6-module-qtquick-window qml6-module-qt5compat-graphicaleffects qml6-module-qttest
+  qml6-module-qtquick-window qml6-module-qttest
   qcoro-qt6-dev
   # image, PDF and video libraries
   libvips-dev libvips-tools libheif-dev libwebp-dev libdeflate-dev libuchardet-dev icc-profiles-free
@@ -35,6 +35,9 @@ packages=(
   # the real-input walk-through (tests/walkthrough): real pointer and key events, and the GTK
   # platform theme, through which its dark screenshot takes the desktop's own dark palette
   xdotool qt6-gtk-platformtheme
+  # the renderer test (tests/render): a Wayland compositor nested in the Xvfb display, and Mesa's
+  # software OpenGL, which draws the OpenGL scene graph where there is no GPU
+  weston libgl1-mesa-dri libegl-mesa0
   # the assistant's end-to-end test: the official MCP client runs on Node.js, curl checks HTTP
   nodejs curl
   # the desktop files and the Debian package: icons drawn from SVG at build time, the entry and

@@ -1,14 +1,16 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Kestrava
 
 // The card a run of rows sits on: a rounded panel in the fill colour, tinted and outlined in the
-// accent colour while files are dragged over it. The content is clipped to the panel's rounded
-// shape, so a hovered first or last row tints no square corner past the border.
+// accent colour while files are dragged over it. The content is clipped to the panel's inner
+// rectangle only: a rounded clip needs shaders that the software scene graph lacks, so the rows
+// round their own tints at the card's ends (see QueueRow's shape) and draw nothing else there.
 Item {
     id: card
 
     property bool isDropTargeted: false
+    // The radius of the panel inside its border, which the rows' tints follow at its ends.
+    readonly property real innerRadius: panel.radius - panel.border.width
     default property alias content: body.data
 
     Rectangle {
@@ -25,18 +27,6 @@ Item {
         anchors.fill: parent
         anchors.margins: 1
         clip: true
-        layer.enabled: true
-        layer.effect: OpacityMask {
-            maskSource: bodyShape
-        }
-    }
-
-    // The body's shape: the panel's, inset by its border.
-    Rectangle {
-        id: bodyShape
-        anchors.fill: body
-        radius: panel.radius - 1
-        visible: false
     }
 
     Rectangle {

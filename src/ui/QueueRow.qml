@@ -38,6 +38,13 @@ Item {
     property bool subtitleEnabled: true
     // The row the list's arrow keys are on, while the list has the keyboard focus.
     property bool isKeyboardCurrent: false
+    // The rounded shape the row's tint stays inside: the card's inner edge at its ends, or the
+    // visible part of a scrolled card, as the top and bottom in the row's own coordinates.
+    // A rounded clip would need shaders the software scene graph lacks, so a hovered row at a
+    // card's end rounds its own tint instead of being clipped. The default lies beyond the row.
+    property real shapeTop: -Infinity
+    property real shapeBottom: Infinity
+    property real shapeRadius: 11
     readonly property int position: positionOffset + index + 1
     readonly property bool rowSubtitleMode: subtitleMode && kind === "video"
     readonly property bool isSubtitleTargeted: Session.subtitleHoverItemID === itemID
@@ -58,13 +65,26 @@ Item {
         id: hover
     }
 
-    Rectangle {
+    // The tint, cut to the row and drawn inside the rounded shape. Where the shape's edge lies
+    // within a radius of the row's, the corners there are rounded; elsewhere the shape reaches
+    // past the cut and the tint is square.
+    Item {
         anchors.fill: parent
-        color: row.isSubtitleTargeted ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.14)
-                                      : row.isKeyboardCurrent ? Theme.faded(Theme.accent, 0.12)
-                                      : (row.isHovered ? Theme.hover : "transparent")
-        Behavior on color {
-            ColorAnimation { duration: row.isSubtitleTargeted ? 160 : 120; easing.type: Easing.OutCubic }
+        clip: true
+        visible: tint.color.a > 0
+
+        Rectangle {
+            id: tint
+            y: Math.max(row.shapeTop, -radius)
+            width: parent.width
+            height: Math.max(0, Math.min(row.shapeBottom, row.height + radius) - y)
+            radius: row.shapeRadius
+            color: row.isSubtitleTargeted ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.14)
+                                          : row.isKeyboardCurrent ? Theme.faded(Theme.accent, 0.12)
+                                          : (row.isHovered ? Theme.hover : "transparent")
+            Behavior on color {
+                ColorAnimation { duration: row.isSubtitleTargeted ? 160 : 120; easing.type: Easing.OutCubic }
+            }
         }
     }
 

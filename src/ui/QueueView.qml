@@ -81,13 +81,21 @@ Item {
             Keys.onPressed: event => view.rowKeyPressed(currentItem, event)
             boundsBehavior: Flickable.StopAtBounds
             // Shown whenever there is more to scroll to; a list that fits has nothing to show.
+            // The bar's ends keep clear of the card's rounded corners, which do not clip it.
             ScrollBar.vertical: ScrollBar {
                 objectName: "queueScrollBar"
                 policy: list.contentHeight > list.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+                topPadding: 5
+                bottomPadding: 5
             }
             delegate: QueueRow {
                 id: plainRow
                 isKeyboardCurrent: list.activeFocus && ListView.isCurrentItem
+                // The card's rounded inner edge is the visible part of the list, however far it
+                // is scrolled: a row cut by the card's top or bottom rounds its tint there.
+                shapeTop: list.contentY - y
+                shapeBottom: list.contentY + list.height - y
+                shapeRadius: plainCard.innerRadius
                 showsDivider: index < list.count - 1
                 subtitleMode: view.subtitleMode
                 subtitleEnabled: view.subtitleEnabled
@@ -150,6 +158,10 @@ Item {
             width: cards.cardWidth - 2
             isKeyboardCurrent: cards.activeFocus && ListView.isCurrentItem
             showsDivider: !cardEnd
+            // The card's first and last rows meet its rounded inner edge.
+            shapeTop: cardStart ? 0 : -Infinity
+            shapeBottom: cardEnd ? height : Infinity
+            shapeRadius: 11
             subtitleMode: view.subtitleMode
             subtitleEnabled: view.subtitleEnabled
             onContextMenuRequested: (x, y) => view.showRowMenu(cardRow, x, y)

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Kestrava
 
 // The settings window: a fixed-size sheet over the main window, shown while the session's
@@ -97,15 +96,17 @@ Popup {
                             }
 
                             background: Item {
-                                RectangularGlow {
+                                // A faint shadow a point around the raised tab, a little
+                                // lower, drawn as a plain shape for every scene renderer.
+                                Rectangle {
                                     anchors.fill: raised
+                                    anchors.leftMargin: -1
+                                    anchors.rightMargin: -1
+                                    anchors.topMargin: -0.5
+                                    anchors.bottomMargin: -1.5
                                     visible: tab.current
-                                    glowRadius: 1
-                                    spread: 0
-                                    cornerRadius: 7
-                                    color: Theme.menuShadow
-                                    anchors.topMargin: 0.5
-                                    anchors.bottomMargin: -0.5
+                                    radius: raised.radius + 1
+                                    color: Theme.faded(Theme.menuShadow, 0.6)
                                 }
                                 Rectangle {
                                     id: raised

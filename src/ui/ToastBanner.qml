@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Kestrava
 
 // The notice card over the top of the window. It slides in from the top edge while fading in
@@ -67,13 +66,21 @@ Item {
             yScale: 0.96 + 0.04 * banner.entrance
         }
 
-        DropShadow {
-            anchors.fill: card
-            source: card
-            radius: 18
-            samples: 37
-            verticalOffset: 8
-            color: Theme.menuShadow
+        // The card's soft shadow, 8 points lower: a blur of 18 points drawn as eight faint
+        // rounded rectangles grown or shrunk by steps that follow the blur's bell curve, so the
+        // layers add up to the blur's gradient round the card's edge. Plain shapes draw the same
+        // with every scene renderer; a real blur needs shaders the software one lacks.
+        Repeater {
+            model: [-8.5, -5, -3, -1, 1, 3, 5, 8.5]
+            Rectangle {
+                required property real modelData
+                x: card.x - modelData
+                y: card.y + 8 - modelData
+                width: card.width + 2 * modelData
+                height: card.height + 2 * modelData
+                radius: Math.max(0, card.radius + modelData)
+                color: Theme.faded(Theme.menuShadow, 1 / 8)
+            }
         }
 
         Rectangle {
