@@ -547,8 +547,10 @@ Header readHeader(QByteArrayView head, qint64 fileSize)
     if (in.matches(0, "GIF87a") || in.matches(0, "GIF89a")) {
         // The decoder composes every frame onto a canvas of the logical screen's size.
         header.container = Container::gif;
-        header.width = in.littleEndian(6, 2);
-        header.height = in.littleEndian(8, 2);
+        if (in.has(6, 4)) {
+            header.width = in.littleEndian(6, 2);
+            header.height = in.littleEndian(8, 2);
+        }
     } else if (in.matches(4, "ftyp") && isHEIFBrand(in, 8)) {
         return readHEIF(in, head);
     } else if (in.matches(0, "II*\0") || in.matches(0, "MM\0*")) {
