@@ -334,6 +334,12 @@ ConversionOutcome convertSync(const MediaItem &item, OutputFormat format, const 
     }
     report(onProgress, 0.1);
 
+    // A photo whose header lies about its size is refused before any route reads it; the lossless
+    // crop would otherwise copy the lie into a new file.
+    if (ImageCodec::refuses(item.url)) {
+        throw ConversionError::unreadableFile(QFileInfo(item.url).fileName());
+    }
+
     // The lossless crop keeps the stored grid and the photo's metadata, orientation tag included,
     // so it is only right for photos that are stored upright.
     if (format == OutputFormat::jpeg && !targetBytes && crop != PhotoCrop::off &&

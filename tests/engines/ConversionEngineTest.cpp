@@ -642,34 +642,42 @@ void ConversionEngineTest::hostilePhotoFailsFast_data()
 {
     addRequestColumns();
     QTest::addColumn<std::optional<qint64>>("targetBytes");
+    QTest::addColumn<PhotoCrop>("crop");
     const MediaKind photo = MediaKind::photo;
     const std::optional<qint64> none;
+    const PhotoCrop whole = PhotoCrop::off;
     QTest::addRow("lying JPEG streamed")
-        << "lying.jpg" << photo << OutputFormat(OutputFormat::png) << false << false << none;
+        << "lying.jpg" << photo << OutputFormat(OutputFormat::png) << false << false << none << whole;
     QTest::addRow("lying JPEG held whole for a size goal")
         << "lying.jpg" << photo << OutputFormat(OutputFormat::jpeg) << false << false
-        << std::optional<qint64>(50000);
+        << std::optional<qint64>(50000) << whole;
     QTest::addRow("lying JPEG into a PDF")
-        << "lying.jpg" << photo << OutputFormat(OutputFormat::pdf) << false << false << none;
+        << "lying.jpg" << photo << OutputFormat(OutputFormat::pdf) << false << false << none << whole;
     QTest::addRow("lying JPEG to a format only ffmpeg writes")
-        << "lying.jpg" << photo << OutputFormat(OutputFormat::mp4) << false << false << none;
+        << "lying.jpg" << photo << OutputFormat(OutputFormat::mp4) << false << false << none << whole;
+    // A JPEG cropped to JPEG without a size goal is cut without decoding.
+    QTest::addRow("lying JPEG cropped") << "lying.jpg" << photo << OutputFormat(OutputFormat::jpeg) << false
+                                        << false << none << PhotoCrop(PhotoCrop::oneToOne);
     QTest::addRow("lying PNG") << "lying.png" << photo << OutputFormat(OutputFormat::jpeg) << false << false
-                               << none;
+                               << none << whole;
     QTest::addRow("lying WebP") << "lying.webp" << photo << OutputFormat(OutputFormat::jpeg) << false << false
-                                << none;
+                                << none << whole;
     QTest::addRow("oversized HEIC grid")
-        << "grid.heic" << photo << OutputFormat(OutputFormat::jpeg) << false << false << none;
+        << "grid.heic" << photo << OutputFormat(OutputFormat::jpeg) << false << false << none << whole;
 }
 
 void ConversionEngineTest::hostilePhotoFailsFast()
 {
     QFETCH(std::optional<qint64>, targetBytes);
+    QFETCH(PhotoCrop, crop);
     const Request request = fetchRequest();
     // A real ffmpeg is at hand, so a fallback would really run; none may.
     ConversionEngine engine(countingLocate(m_realTools));
     QElapsedTimer timer;
     timer.start();
-    const Result result = run(engine, m_media, request, m_out, {}, {}, targetBytes);
+    const MediaItem item = itemFor(media(request.file), request.kind);
+    const Result result =
+        settle(engine.convert(item, request.format, m_out, targetBytes, crop, std::nullopt, {}, {}));
     QVERIFY2(timer.elapsed() < kFailsFastMs, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(result.failure, QStringLiteral("ConversionError: Could not read %1.").arg(request.file));
     QCOMPARE(filesUnder(m_out), QStringList());

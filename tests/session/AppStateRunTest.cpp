@@ -385,6 +385,8 @@ void AppStateRunTest::hostilePhotosFailWithTheSentence()
         } else {
             QCOMPARE(item.status.state(), ItemStatus::Case::failed);
             QCOMPARE(item.errorMessage, QStringLiteral("Could not read %1.").arg(name));
+            // The assistant's status report gives the status's message as the item's detail.
+            QCOMPARE(item.status.message(), *item.errorMessage);
         }
     }
 }
