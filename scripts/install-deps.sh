@@ -22,11 +22,12 @@ packages=(
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstreamer-plugins-bad1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-tools
-  # helper programs started as child processes
-  ffmpeg libjpeg-turbo-progs procps
+  # helper programs started as child processes; util-linux's prlimit starts ffmpeg under its
+  # memory limit
+  ffmpeg libjpeg-turbo-progs procps util-linux
   # strict readers that judge every kind of output the application writes (tests/engines)
   pngcheck jpeginfo webp libheif-examples gifsicle python3-pil mupdf-tools
-  # the fuzzers in tests/fuzz (the lossless JPEG crop, the assistant endpoint)
+  # the fuzzers in tests/fuzz (the lossless JPEG crop, the assistant endpoint, the photo intake)
   clang libclang-rt-14-dev
   # hashing and random bytes
   libssl-dev

@@ -1,11 +1,15 @@
 #include "ImageCodec.h"
 
 #include "HEIFEncoder.h"
+#include "MemoryBound.h"
 #include "PNGEncoder.h"
+#include "PhotoIntake.h"
 #include "RegularFile.h"
 #include "WebPEncoder.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
 #include <QMutex>
 #include <QMutexLocker>
 #include <algorithm>
@@ -19,23 +23,29 @@
 using vips::VError;
 using vips::VImage;
 
+// The image library's own words about a failure are for whoever reads the log; the user sees the
+// product's sentence for the file.
+Q_LOGGING_CATEGORY(lcImageCodec, "kestrava.codec")
+
 struct ImageCodecAccess
 {
-    static ImageSource make(QString path, std::unique_ptr<VImage> header)
+    static ImageSource make(QString path, std::unique_ptr<VImage> header, PhotoIntake::Header intake,
+                            qint64 decodedBytes, qint64 bound)
     {
-        return ImageSource(std::move(path), std::move(header));
+        return ImageSource(std::move(path), std::move(header), intake, decodedBytes, bound);
     }
 };
 
 namespace {
 
-// Every failure of the library ends as an absent result; its error text is not wanted.
+// Every failure of the library ends as an absent result; its error text goes to the log.
 template<typename Fn>
 auto attempt(Fn &&fn) -> decltype(fn())
 {
     try {
         return fn();
-    } catch (const VError &) {
+    } catch (const VError &error) {
+        qCWarning(lcImageCodec, "%s", error.what());
         vips_error_clear();
         return std::nullopt;
     }
@@ -422,9 +432,13 @@ std::optional<DecodedImage> DecodedImage::fromPixels(const uchar *pixels, qint64
     });
 }
 
-ImageSource::ImageSource(QString path, std::unique_ptr<VImage> header)
+ImageSource::ImageSource(QString path, std::unique_ptr<VImage> header, PhotoIntake::Header intake,
+                         qint64 decodedBytes, qint64 bound)
     : m_path(std::move(path))
     , m_header(std::move(header))
+    , m_intake(intake)
+    , m_decodedBytes(decodedBytes)
+    , m_bound(bound)
 {}
 
 ImageSource::~ImageSource() = default;
@@ -493,8 +507,19 @@ bool lacksEndMarker(const QString &path)
 
 } // namespace
 
+bool ImageSource::fitsWhole() const
+{
+    return PhotoIntake::decide(m_intake, m_decodedBytes, PhotoIntake::Use::whole, m_bound) ==
+           PhotoIntake::Verdict::decode;
+}
+
 std::optional<DecodedImage> ImageSource::decode() const
 {
+    if (!fitsWhole()) {
+        qCWarning(lcImageCodec, "%s: not decoded whole: %lld bytes decoded, %lld allowed",
+                  qUtf8Printable(m_path), m_decodedBytes, m_bound);
+        return std::nullopt;
+    }
     // A JPEG whose picture data is all there and only the end marker is missing decodes exactly
     // like the intact file once the marker is restored. Read as it is, the decoder sometimes
     // notices the missing marker only after it has filled the last rows with grey and reports
@@ -546,6 +571,25 @@ std::optional<DecodedImage> ImageSource::decodeUpright() const
     return image->oriented(header->orientation);
 }
 
+std::optional<DecodedImage> ImageSource::decodeUprightFitting(qint64 maxSide) const
+{
+    if (fitsWhole() || maxSide <= 0 || std::max(m_header->width(), m_header->height()) <= maxSide ||
+        maxSide > VIPS_MAX_COORD) {
+        return decodeUpright();
+    }
+    // The thumbnailer reads the file once, top to bottom, shrinking as the rows arrive, and turns
+    // the small result upright.
+    return attempt([&]() -> std::optional<DecodedImage> {
+        const QByteArray path = localPath(m_path);
+        const VImage image = VImage::thumbnail(path.constData(), int(maxSide),
+                                               VImage::option()
+                                                   ->set("height", int(maxSide))
+                                                   ->set("size", VIPS_SIZE_DOWN)
+                                                   ->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
+        return DecodedImage(image.copy_memory());
+    });
+}
+
 namespace {
 
 // A CMYK photo's thumbnail. libvips's own thumbnailer, once it has shrunk a CMYK JPEG while
@@ -590,6 +634,13 @@ std::optional<DecodedImage> ImageSource::thumbnail(int maxPixelSize) const
     });
 }
 
+namespace {
+
+// The most worker threads the image library runs for one picture.
+constexpr int kMaxThreads = 4;
+
+} // namespace
+
 namespace ImageCodec {
 
 bool initialise()
@@ -602,12 +653,33 @@ bool initialise()
         // Files are read once per job; cached operations would only hold on to memory and to
         // stale pixels of files that change between jobs.
         vips_cache_set_max(0);
+        vips_cache_set_max_mem(0);
+        vips_cache_set_max_files(0);
+        // Each worker holds its own strip of a picture that is streamed; a few of them keep a
+        // wide picture's working set small on machines with many cores.
+        vips_concurrency_set(std::clamp(vips_concurrency_get(), 1, kMaxThreads));
         return true;
     }();
     return ready;
 }
 
 std::optional<ImageSource> open(const QString &path)
+{
+    return open(path, MemoryBound::photoBytes());
+}
+
+namespace {
+
+// A file's header as the library reads it, with the first look of PhotoIntake and its verdict.
+struct Inspection
+{
+    std::unique_ptr<VImage> header;
+    PhotoIntake::Header intake;
+    qint64 decodedBytes = 0;
+    PhotoIntake::Verdict verdict = PhotoIntake::Verdict::decode;
+};
+
+std::optional<Inspection> inspect(const QString &path, qint64 bound)
 {
     if (!initialise() || path.isEmpty()) {
         return std::nullopt;
@@ -621,10 +693,46 @@ std::optional<ImageSource> open(const QString &path)
         vips_error_clear();
         return std::nullopt;
     }
-    return attempt([&]() -> std::optional<ImageSource> {
-        auto header = std::make_unique<VImage>(VImage::new_from_file(name.constData()));
-        return ImageCodecAccess::make(path, std::move(header));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    const QByteArray head = file.read(PhotoIntake::kHeadBytes);
+    const qint64 fileSize = file.size();
+    file.close();
+    return attempt([&]() -> std::optional<Inspection> {
+        Inspection inspection;
+        inspection.header = std::make_unique<VImage>(VImage::new_from_file(name.constData()));
+        inspection.intake = PhotoIntake::readHeader(head, fileSize);
+        const VImage &header = *inspection.header;
+        inspection.decodedBytes = qint64(VIPS_IMAGE_SIZEOF_PEL(header.get_image())) * qint64(header.width()) *
+                                  qint64(header.height());
+        inspection.verdict =
+            PhotoIntake::decide(inspection.intake, inspection.decodedBytes, PhotoIntake::Use::stream, bound);
+        if (inspection.verdict != PhotoIntake::Verdict::decode) {
+            qCWarning(lcImageCodec, "%s: refused (%dx%d): %s", qUtf8Printable(path), header.width(),
+                      header.height(), qUtf8Printable(PhotoIntake::describe(inspection.verdict)));
+        }
+        return inspection;
     });
+}
+
+} // namespace
+
+std::optional<ImageSource> open(const QString &path, qint64 bound)
+{
+    std::optional<Inspection> inspection = inspect(path, bound);
+    if (!inspection || inspection->verdict != PhotoIntake::Verdict::decode) {
+        return std::nullopt;
+    }
+    return ImageCodecAccess::make(path, std::move(inspection->header), inspection->intake,
+                                  inspection->decodedBytes, bound);
+}
+
+bool refuses(const QString &path)
+{
+    const std::optional<Inspection> inspection = inspect(path, MemoryBound::photoBytes());
+    return inspection && inspection->verdict != PhotoIntake::Verdict::decode;
 }
 
 std::optional<QByteArray> encode(const DecodedImage &image, ImageType type, double quality)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PhotoIntake.h"
+
 #include <QByteArray>
 #include <QString>
 #include <memory>
@@ -81,7 +83,10 @@ private:
     std::unique_ptr<vips::VImage> m_image;
 };
 
-// An image file opened for reading, with the library's operation cache off.
+// An image file opened for reading, with the library's operation cache off. Opening reads only the
+// header, and every way of decoding checks first that the picture the header declares fits the
+// memory bound the source was opened with (MemoryBound::photoBytes() unless a caller says
+// otherwise), so a photo that would need more is refused before any pixel is allocated.
 class ImageSource
 {
 public:
@@ -92,10 +97,13 @@ public:
     const QString &path() const { return m_path; }
     std::optional<ImageProperties> properties() const;
     // Image 0 as stored (no orientation applied), decoded at once: into memory, or for a picture
-    // larger than kMemoryDecodeLimit into a temporary file the library removes itself, so one huge
-    // image cannot exhaust memory. A file that ends early counts as unreadable, except a JPEG whose
-    // picture data is complete and only the end marker is missing: that decodes as if intact.
+    // larger than kMemoryDecodeLimit into a temporary file the library removes itself. None when the
+    // decoded picture would be larger than the bound. A file that ends early counts as unreadable,
+    // except a JPEG whose picture data is complete and only the end marker is missing: that decodes
+    // as if intact.
     std::optional<DecodedImage> decode() const;
+    // Whether decode() would refuse this picture for its size before reading any of it.
+    bool fitsWhole() const;
     // Image 0 as stored, read from the file top to bottom only while it is encoded, so the whole
     // picture is never held in memory. It can be encoded once, and cut but not turned; a damaged
     // file shows only as a failed encode.
@@ -103,15 +111,28 @@ public:
     // Image 0 decoded as above and then turned upright by its orientation tag, so a converted
     // photo shows the way the camera meant it, with its own metadata left behind.
     std::optional<DecodedImage> decodeUpright() const;
+    // Image 0 upright with its longer side at most maxSide: decoded whole as decodeUpright() does
+    // when the bound allows, and otherwise read top to bottom and shrunk on the way, so a picture
+    // too large to hold whole still makes a smaller one. Pictures within maxSide that do not fit the
+    // bound are refused.
+    std::optional<DecodedImage> decodeUprightFitting(qint64 maxSide) const;
     // Image 0 with its orientation applied, its larger side at most maxPixelSize.
     std::optional<DecodedImage> thumbnail(int maxPixelSize) const;
 
+    // What the first look at the file found, and the decoded size its header declares.
+    const PhotoIntake::Header &intake() const { return m_intake; }
+    qint64 decodedBytes() const { return m_decodedBytes; }
+
 private:
     friend struct ImageCodecAccess;
-    ImageSource(QString path, std::unique_ptr<vips::VImage> header);
+    ImageSource(QString path, std::unique_ptr<vips::VImage> header, PhotoIntake::Header intake,
+                qint64 decodedBytes, qint64 bound);
 
     QString m_path;
     std::unique_ptr<vips::VImage> m_header;
+    PhotoIntake::Header m_intake;
+    qint64 m_decodedBytes = 0;
+    qint64 m_bound = 0;
 };
 
 // The one facade over the image library that the photo, PDF and thumbnail code use. Every
@@ -122,8 +143,14 @@ inline constexpr qint64 kMemoryDecodeLimit = 256LL * 1024 * 1024;
 
 // Starts the library once; safe to call from any thread and any number of times.
 bool initialise();
-// A reader for the file, or none when the file is no image the library can read.
+// A reader for the file, or none when the file is no image the library can read, when it is
+// shorter than the picture its header declares, or when its decoder would hold more than `bound`
+// bytes even while the picture is only streamed. A refusal is written to the log with its reason.
 std::optional<ImageSource> open(const QString &path);
+std::optional<ImageSource> open(const QString &path, qint64 bound);
+// Whether the library can read the file's header but refuses to decode it, as open() does: the
+// file is shorter than its picture, or its decoder would hold more than the bound.
+bool refuses(const QString &path);
 // The file bytes of one image encoded as `type`, with a lossy quality from 0 to 1; none when
 // the type cannot be written or encoding fails. No metadata of the source is written.
 std::optional<QByteArray> encode(const DecodedImage &image, ImageType type, double quality);

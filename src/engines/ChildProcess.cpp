@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -35,6 +36,12 @@ struct SpawnSetup
     SpawnSetup(const SpawnSetup &) = delete;
     SpawnSetup &operator=(const SpawnSetup &) = delete;
 };
+
+// util-linux's prlimit sets a limit on itself and then executes the program, so the limit holds
+// before the program runs a single instruction. posix_spawn has no attribute for limits, and
+// setting one on the child from here after the spawn would race with the child's first
+// allocations.
+constexpr const char *kLimitProgram = "/usr/bin/prlimit";
 
 void closeQuietly(int &fd)
 {
@@ -80,6 +87,11 @@ void ChildProcess::setStandardError(int fd)
     m_stderr = fd;
 }
 
+void ChildProcess::setDataLimit(qint64 bytes)
+{
+    m_dataLimit = bytes > 0 ? std::optional<qint64>(bytes) : std::nullopt;
+}
+
 void ChildProcess::closeOutputs()
 {
     closeQuietly(m_stdout);
@@ -88,10 +100,27 @@ void ChildProcess::closeOutputs()
 
 void ChildProcess::launch()
 {
-    const QByteArray path = QFile::encodeName(m_executable);
+    QByteArray path = QFile::encodeName(m_executable);
     std::vector<QByteArray> encoded;
-    encoded.reserve(m_arguments.size() + 1);
+    encoded.reserve(m_arguments.size() + 4);
+    const bool throughLimitProgram = m_dataLimit && ::access(kLimitProgram, X_OK) == 0;
+    if (throughLimitProgram) {
+        // The wrapper would report a missing program as its own exit status; it is a launch
+        // failure like any other.
+        if (::access(path.constData(), X_OK) != 0) {
+            const int error = errno;
+            closeOutputs();
+            throw SystemError(QStringLiteral("Could not start %1: %2.")
+                                  .arg(m_executable, QString::fromLocal8Bit(std::strerror(error))));
+        }
+        encoded.push_back(kLimitProgram);
+        encoded.push_back("--data=" + QByteArray::number(*m_dataLimit));
+        encoded.push_back("--");
+    }
     encoded.push_back(path);
+    if (throughLimitProgram) {
+        path = kLimitProgram;
+    }
     for (const QString &argument : m_arguments) {
         encoded.push_back(argument.toUtf8());
     }
@@ -144,6 +173,12 @@ void ChildProcess::launch()
     }
     m_pid = pid;
     m_launched = true;
+    if (m_dataLimit && !throughLimitProgram) {
+        // Without the wrapper the limit arrives a moment after the start: later than it should,
+        // but still long before a decoder has read enough to allocate a frame.
+        const rlimit limit{rlim_t(*m_dataLimit), rlim_t(*m_dataLimit)};
+        ::prlimit(pid, RLIMIT_DATA, &limit, nullptr);
+    }
 }
 
 ProcessExit ChildProcess::waitUntilExited()

@@ -33,6 +33,12 @@ public:
     void setStandardOutput(int fd);
     void setStandardError(int fd);
 
+    // Caps the program's private writable memory (RLIMIT_DATA) at `bytes` from its first
+    // instruction: an allocation beyond it fails inside the program instead of taking the machine.
+    // The data limit rather than the address-space one, because threads reserve far more address
+    // space than they ever fill.
+    void setDataLimit(qint64 bytes);
+
     // Starts the program. Throws SystemError with the system's reason when it cannot start.
     void launch();
     pid_t pid() const { return m_pid; }
@@ -53,6 +59,7 @@ private:
     QString m_executable;
     QStringList m_arguments;
     std::optional<QString> m_currentDirectory;
+    std::optional<qint64> m_dataLimit;
     int m_stdout = -1;
     int m_stderr = -1;
     pid_t m_pid = 0;

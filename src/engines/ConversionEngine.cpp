@@ -2,6 +2,7 @@
 
 #include "ConversionError.h"
 #include "FFmpegWorkspace.h"
+#include "ImageCodec.h"
 #include "OutputNaming.h"
 #include "PDFImageConverter.h"
 #include "PDFImageConverterFFmpeg.h"
@@ -12,10 +13,14 @@
 #include "VideoTranscoder.h"
 
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QThreadPool>
 #include <exception>
 
 namespace {
+
+// An outside program's own words about a failed file go here; the row shows our sentence.
+Q_LOGGING_CATEGORY(lcEngine, "kestrava.engine")
 
 // ffmpeg blocks its thread until the program ends, so it runs on the thread pool while the
 // caller awaits it. The stop token reaches the running program.
@@ -52,6 +57,39 @@ void refuseUnlessRegular(const MediaItem &item)
 {
     if (!RegularFile::isReadable(item.url)) {
         throw ConversionError::unreadableFile(FFmpegWorkspace::lastPathComponent(item.url));
+    }
+}
+
+// The failure of the photo engine when it could not read the photo at all: the decoder refused it
+// (its header lies, or it needs more memory than one file may use) or it is no picture.
+bool isUnreadable(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ConversionError &error) {
+        return error.errorCase() == ConversionError::Case::unreadableFile;
+    } catch (...) {
+        return false;
+    }
+}
+
+// Runs an ffmpeg conversion of one queued file and replaces a program's own failure text with the
+// sentence for the file: for a photo every such failure, since ffmpeg only reads what the photo
+// decoder would not; for a video only a failure because memory ran out under the child's limit,
+// while its other failures keep ffmpeg's last lines as they always have.
+QCoro::Task<ConversionOutcome> inTheFilesWords(QCoro::Task<ConversionOutcome> task, MediaItem item)
+{
+    try {
+        co_return co_await std::move(task);
+    } catch (const ConversionError &error) {
+        const bool replaced =
+            error.isProgramText() && (item.kind == MediaKind::photo || error.programRanOutOfMemory());
+        if (!replaced) {
+            throw;
+        }
+        qCWarning(lcEngine, "%s: ffmpeg failed%s: %s", qUtf8Printable(item.url),
+                  error.programRanOutOfMemory() ? " at its memory limit" : "", error.what());
+        throw ConversionError::unreadableFile(QFileInfo(item.url).fileName());
     }
 }
 
@@ -146,9 +184,14 @@ QCoro::Task<ConversionOutcome> ConversionEngine::convertPhoto(MediaItem item, Ou
         if (!converter) {
             throw ConversionError::unsupportedFormat(format);
         }
-        auto task = runFFmpeg(std::move(*converter), std::move(item), format, std::move(outputURL),
-                              targetBytes, crop, std::nullopt, std::move(onProgress), stop);
-        co_return co_await std::move(task);
+        // ffmpeg decodes the whole picture, so a photo the decoder would refuse for its size or its
+        // lying header never reaches it.
+        if (ImageCodec::refuses(item.url)) {
+            throw ConversionError::unreadableFile(QFileInfo(item.url).fileName());
+        }
+        auto task = runFFmpeg(std::move(*converter), item, format, std::move(outputURL), targetBytes, crop,
+                              std::nullopt, std::move(onProgress), stop);
+        co_return co_await inTheFilesWords(std::move(task), std::move(item));
     }
 
     std::exception_ptr photoFailure;
@@ -161,8 +204,10 @@ QCoro::Task<ConversionOutcome> ConversionEngine::convertPhoto(MediaItem item, Ou
         photoFailure = std::current_exception();
     }
 
-    // A PDF is only ever written by the image pipeline.
-    if (format == OutputFormat::pdf || isOutputNotWritable(photoFailure)) {
+    // A PDF is only ever written by the image pipeline. A photo the decoder could not read, or
+    // refused because it would need more memory than one file may use, is not handed to ffmpeg,
+    // which would only try harder with no bound of its own on the picture.
+    if (format == OutputFormat::pdf || isOutputNotWritable(photoFailure) || isUnreadable(photoFailure)) {
         std::rethrow_exception(photoFailure);
     }
     // A stop that arrived while the photo failed for another reason still ends the item: no
@@ -175,9 +220,9 @@ QCoro::Task<ConversionOutcome> ConversionEngine::convertPhoto(MediaItem item, Ou
     if (!converter) {
         std::rethrow_exception(photoFailure);
     }
-    auto fallback = runFFmpeg(std::move(*converter), std::move(item), format, std::move(outputURL),
-                              targetBytes, crop, std::nullopt, std::move(onProgress), stop);
-    co_return co_await std::move(fallback);
+    auto fallback = runFFmpeg(std::move(*converter), item, format, std::move(outputURL), targetBytes, crop,
+                              std::nullopt, std::move(onProgress), stop);
+    co_return co_await inTheFilesWords(std::move(fallback), std::move(item));
 }
 
 QCoro::Task<ConversionOutcome> ConversionEngine::convertVideo(MediaItem item, OutputFormat format,
@@ -201,7 +246,7 @@ QCoro::Task<ConversionOutcome> ConversionEngine::convertVideo(MediaItem item, Ou
     try {
         auto task = runFFmpeg(std::move(*converter), item, format, outputURL, targetBytes, crop, std::nullopt,
                               onProgress, stop);
-        co_return co_await std::move(task);
+        co_return co_await inTheFilesWords(std::move(task), item);
     } catch (...) {
         ffmpegFailure = std::current_exception();
     }
@@ -209,7 +254,9 @@ QCoro::Task<ConversionOutcome> ConversionEngine::convertVideo(MediaItem item, Ou
     if (FFmpegWorkspace::isCancellation(ffmpegFailure) || stop.stop_requested()) {
         throw ConversionError::cancelled();
     }
-    if (!exporterWrites(format) || isOutputNotWritable(ffmpegFailure)) {
+    // A video that ran ffmpeg out of its memory is not decoded again inside the application, where
+    // no limit holds.
+    if (!exporterWrites(format) || isOutputNotWritable(ffmpegFailure) || isUnreadable(ffmpegFailure)) {
         std::rethrow_exception(ffmpegFailure);
     }
     auto fallback = VideoTranscoder::convert(std::move(item), format, std::move(outputURL), targetBytes,
@@ -232,11 +279,11 @@ QCoro::Task<ConversionOutcome> ConversionEngine::extractMusic(MediaItem item,
         throw ConversionError::missingEngine();
     }
     const QString destination = outputURL(item, outputRoot, QStringLiteral("mp3"));
-    auto task = PhotoConverterBackground::run([converter = std::move(*converter), item = std::move(item),
-                                               destination, onProgress = std::move(onProgress), stop]() {
-        return converter.extractMusic(item, destination, onProgress, stop);
-    });
-    co_return co_await std::move(task);
+    auto task = PhotoConverterBackground::run(
+        [converter = std::move(*converter), item, destination, onProgress = std::move(onProgress), stop]() {
+            return converter.extractMusic(item, destination, onProgress, stop);
+        });
+    co_return co_await inTheFilesWords(std::move(task), std::move(item));
 }
 
 void ConversionEngine::cancel()

@@ -27,8 +27,6 @@ namespace {
 using PhotoConverterBackground::report;
 using PhotoConverterBackground::throwIfStopped;
 
-// Longest page side in pixels (and points).
-constexpr qint64 kMaxPageSide = 8192;
 // Quality of the first rendering, and the highest one tried at full size.
 constexpr double kFirstQuality = 0.86;
 // Picture scales tried in turn when a size goal is not met at full size.
@@ -93,14 +91,15 @@ PDFBytes fitting(PDFBytes first, const Renderer &renderAt, std::optional<qint64>
     return smallest;
 }
 
-// Image 0 of a file, decoded at once and upright; none when it cannot be read.
+// Image 0 of a file, decoded at once and upright, or read shrunk to the largest page side when it
+// is too large to hold whole; none when it cannot be read.
 std::optional<DecodedImage> readPicture(const QString &path)
 {
     const std::optional<ImageSource> source = ImageCodec::open(path);
     if (!source) {
         return std::nullopt;
     }
-    return source->decodeUpright();
+    return source->decodeUprightFitting(kMaxPageSide);
 }
 
 void appendNumber(QByteArray &out, qint64 number)

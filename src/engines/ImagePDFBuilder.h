@@ -70,6 +70,9 @@ struct ImagePDFPage
 // Progress callbacks are called on the worker thread; stops are noticed between steps.
 namespace ImagePDFBuilder {
 
+// Longest page side in pixels (and points).
+inline constexpr qint64 kMaxPageSide = 8192;
+
 using Progress = std::function<void(double)>;
 
 // buildSync on the thread pool; the stop token reaches the worker, which stops at its next check.

@@ -96,15 +96,18 @@ int storedOrientation(const QString &path)
     return properties ? properties->orientation : 1;
 }
 
-// The photo decoded, upright, and cut to the crop.
-DecodedImage croppedPicture(const QString &path, PhotoCrop crop, const Progress &onProgress)
+// The photo decoded, upright, and cut to the crop. With `maxSide`, a photo too large to hold whole
+// is read shrunk to that longer side instead, for a caller that never uses more.
+DecodedImage croppedPicture(const QString &path, PhotoCrop crop, const Progress &onProgress,
+                            std::optional<qint64> maxSide = std::nullopt)
 {
     const QString fileName = QFileInfo(path).fileName();
     const std::optional<ImageSource> source = ImageCodec::open(path);
     if (!source) {
         throw ConversionError::unreadableFile(fileName);
     }
-    std::optional<DecodedImage> picture = source->decodeUpright();
+    std::optional<DecodedImage> picture =
+        maxSide ? source->decodeUprightFitting(*maxSide) : source->decodeUpright();
     if (!picture) {
         throw ConversionError::unreadableFile(fileName);
     }
@@ -186,7 +189,7 @@ ConversionOutcome convertToPDF(const MediaItem &item, const QString &outputURL,
             return ConversionOutcome{placed, written, {}};
         }
     }
-    const DecodedImage picture = croppedPicture(item.url, crop, onProgress);
+    const DecodedImage picture = croppedPicture(item.url, crop, onProgress, ImagePDFBuilder::kMaxPageSide);
     makeFolder(folderOf(outputURL));
     const QByteArray pdf = ImagePDFBuilder::document({picture}, targetBytes, onProgress, stop);
     ConversionOutcome outcome = writeOutput(pdf, outputURL, QStringLiteral("The PDF was not created."));
@@ -330,6 +333,12 @@ ConversionOutcome convertSync(const MediaItem &item, OutputFormat format, const 
         throw ConversionError::unsupportedFormat(format);
     }
     report(onProgress, 0.1);
+
+    // A photo whose header lies about its size is refused before any route reads it; the lossless
+    // crop would otherwise copy the lie into a new file.
+    if (ImageCodec::refuses(item.url)) {
+        throw ConversionError::unreadableFile(QFileInfo(item.url).fileName());
+    }
 
     // The lossless crop keeps the stored grid and the photo's metadata, orientation tag included,
     // so it is only right for photos that are stored upright.

@@ -197,10 +197,28 @@ QString lastUsefulLine(const QString &text)
     return useful.join(u' ');
 }
 
+bool mentionsMemoryExhaustion(const QString &text)
+{
+    static const QStringList phrases = {
+        QStringLiteral("Cannot allocate memory"),
+        QStringLiteral("out of memory"),
+        QStringLiteral("malloc of size"),
+        QStringLiteral("failed to allocate"),
+        QStringLiteral("bad_alloc"),
+    };
+    for (const QString &phrase : phrases) {
+        if (text.contains(phrase, Qt::CaseInsensitive)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // ProcessRunner
 
-ProcessRunner::ProcessRunner()
+ProcessRunner::ProcessRunner(std::optional<qint64> dataLimit)
     : m_livePID(std::make_shared<LockedPID>())
+    , m_dataLimit(dataLimit)
 {}
 
 ProcessRunner::~ProcessRunner() = default;
@@ -229,6 +247,9 @@ QString ProcessRunner::run(const QString &executable, const QStringList &argumen
     }
     const auto [errRead, errWrite] = errPipe;
     auto child = std::make_shared<ChildProcess>(executable, arguments, currentDirectory);
+    if (m_dataLimit) {
+        child->setDataLimit(*m_dataLimit);
+    }
     child->setStandardOutput(outWrite);
     child->setStandardError(errWrite);
     {
@@ -279,8 +300,10 @@ QString ProcessRunner::run(const QString &executable, const QStringList &argumen
     if (exit->status == 0) {
         return outText.isEmpty() ? outText + errText : outText;
     }
-    const QString useful = lastUsefulLine((outText + errText).trimmed());
-    throw ConversionError::encodeFailed(useful.isEmpty() ? QStringLiteral("Conversion failed.") : useful);
+    const QString combined = (outText + errText).trimmed();
+    const QString useful = lastUsefulLine(combined);
+    throw ConversionError::programFailed(useful.isEmpty() ? QStringLiteral("Conversion failed.") : useful,
+                                         m_dataLimit && mentionsMemoryExhaustion(combined));
 }
 
 void ProcessRunner::stop()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChildProcess.h"
+#include "MemoryBound.h"
 
 #include <QByteArray>
 #include <QString>
@@ -94,7 +95,8 @@ public:
     // Receives text chunks from either stream, on the runner's reading threads.
     using ProgressHandler = std::function<void(const QString &chunk)>;
 
-    ProcessRunner();
+    // Every program runs with its private memory capped at `dataLimit` bytes (none: uncapped).
+    explicit ProcessRunner(std::optional<qint64> dataLimit = MemoryBound::childDataBytes());
     ~ProcessRunner();
     ProcessRunner(const ProcessRunner &) = delete;
     ProcessRunner &operator=(const ProcessRunner &) = delete;
@@ -103,7 +105,9 @@ public:
     // standard error when the output is empty. Throws Cancelled when the stop token is already
     // set, the launch failure (SystemError) when the program cannot start,
     // ConversionError::cancelled when it was stopped or died of a signal, and
-    // ConversionError::encodeFailed with the last useful lines on a non-zero exit status.
+    // ConversionError::encodeFailed with the last useful lines on a non-zero exit status (made by
+    // ConversionError::programFailed, marked as running out of memory when the output says an
+    // allocation failed under the limit).
     QString run(const QString &executable, const QStringList &arguments,
                 const std::optional<QString> &currentDirectory = std::nullopt,
                 const ProgressHandler &progressHandler = {}, std::stop_token stopToken = {});
@@ -127,7 +131,12 @@ private:
     std::shared_ptr<ChildProcess> m_process;
     std::shared_ptr<LockedPID> m_livePID;
     LockedFlag m_cancelFlag;
+    std::optional<qint64> m_dataLimit;
 };
+
+// Whether a failed program's output says that an allocation failed: the words ffmpeg, its
+// libraries and the C++ runtime use when memory runs out.
+bool mentionsMemoryExhaustion(const QString &text);
 
 // Ends stray ffmpeg processes left behind by an earlier instance of the application: those
 // started from the bundled ffmpeg, and those writing one of the application's temporary outputs.

@@ -23,6 +23,14 @@ ConversionError ConversionError::encodeFailed(const QString &message)
     return ConversionError(Case::encodeFailed, OutputFormat::jpeg, message);
 }
 
+ConversionError ConversionError::programFailed(const QString &lastLines, bool outOfMemory)
+{
+    ConversionError error(Case::encodeFailed, OutputFormat::jpeg, lastLines);
+    error.m_programText = true;
+    error.m_outOfMemory = outOfMemory;
+    return error;
+}
+
 ConversionError ConversionError::probeFailed(const QString &message)
 {
     return ConversionError(Case::probeFailed, OutputFormat::jpeg, message);

@@ -25,6 +25,10 @@ public:
     static ConversionError unsupportedFormat(OutputFormat format);
     static ConversionError unreadableFile(const QString &fileName);
     static ConversionError encodeFailed(const QString &message);
+    // An outside program's failure: encodeFailed carrying the program's own last lines, marked as
+    // its words so that a caller who knows the file can log them and show a sentence of ours.
+    // `outOfMemory` when the program ran into the memory limit it was started under.
+    static ConversionError programFailed(const QString &lastLines, bool outOfMemory);
     static ConversionError probeFailed(const QString &message);
     static ConversionError cancelled();
     static ConversionError missingEngine();
@@ -36,6 +40,9 @@ public:
     OutputFormat format() const { return m_format; }
     // The file name or message carried by the cases that have one.
     const QString &payload() const { return m_payload; }
+    // Whether the payload is an outside program's own text (see programFailed).
+    bool isProgramText() const { return m_programText; }
+    bool programRanOutOfMemory() const { return m_outOfMemory; }
     QString errorDescription() const;
     const char *what() const noexcept override { return m_utf8.constData(); }
 
@@ -50,6 +57,8 @@ private:
     Case m_case;
     OutputFormat m_format;
     QString m_payload;
+    bool m_programText = false;
+    bool m_outOfMemory = false;
     QByteArray m_utf8;
 };
 

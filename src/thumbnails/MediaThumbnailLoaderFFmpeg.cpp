@@ -1,5 +1,6 @@
 #include "ChildProcess.h"
 #include "MediaThumbnailLoader.h"
+#include "MemoryBound.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,6 +76,8 @@ std::optional<QImage> MediaThumbnailLoader::ffmpegThumbnail(const QString &url, 
     bool succeeded = false;
     {
         ChildProcess child(tools->ffmpeg, ffmpegThumbnailArguments(url, output));
+        // A frame grab runs under the same memory limit as every other ffmpeg child.
+        child.setDataLimit(MemoryBound::childDataBytes());
         try {
             child.launch();
             succeeded = waitForGrab(child, m_options.ffmpegWatchdog, stop);

@@ -1,3 +1,4 @@
+#include "BoundedDecodeTest.h"
 #include "ImageCodecTest.h"
 #include "PNGEncoderTest.h"
 #include "TestEnvironment.h"
@@ -5,4 +6,4 @@
 
 #include <QCoreApplication>
 
-KESTRAVA_TEST_MAIN(QCoreApplication, ImageCodecTest, WebPEncoderTest, PNGEncoderTest)
+KESTRAVA_TEST_MAIN(QCoreApplication, ImageCodecTest, WebPEncoderTest, PNGEncoderTest, BoundedDecodeTest)

@@ -5,6 +5,7 @@
 #include "FFmpegTestMedia.h"
 #include "FileSizeLimit.h"
 #include "FixtureTree.h"
+#include "HostilePhotos.h"
 #include "PhotoConverter.h"
 #include "PhotoPDFTestSupport.h"
 #include "ProcessRunner.h"
@@ -13,6 +14,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -23,6 +25,7 @@
 #include <thread>
 
 Q_DECLARE_METATYPE(MediaKind)
+Q_DECLARE_METATYPE(std::optional<qint64>)
 
 using FFmpegTestMedia::childProcesses;
 using FFmpegTestMedia::streamCodecs;
@@ -95,6 +98,12 @@ QStringList filesUnder(const QString &folder)
 }
 
 const char *const kFailingFFmpeg = "#!/bin/sh\necho 'the stand-in encoder refused' >&2\nexit 1\n";
+// An ffmpeg that runs into its memory limit, in the words ffmpeg's libraries use.
+const char *const kStarvedFFmpeg = "#!/bin/sh\necho 'x264 [error]: malloc of size 21414530 failed' >&2\necho "
+                                   "'Conversion failed!' >&2\nexit 1\n";
+
+// Hostile files must fail in well under this; the margin only guards against a hang.
+constexpr qint64 kFailsFastMs = 10000;
 
 } // namespace
 
@@ -136,6 +145,11 @@ void ConversionEngineTest::initTestCase()
                            "1\n00:00:00,000 --> 00:00:00,400\nHello\n\n");
     PhotoPDFTestSupport::writePDF(media(QStringLiteral("doc.pdf")), {QSize(72, 72)});
     FFmpegTestMedia::writeProgram(media(QStringLiteral("failing-ffmpeg")), kFailingFFmpeg);
+    FFmpegTestMedia::writeProgram(media(QStringLiteral("starved-ffmpeg")), kStarvedFFmpeg);
+    HostilePhotos::lyingJPEG(m_media);
+    HostilePhotos::lyingPNG(m_media);
+    HostilePhotos::lyingWebP(m_media);
+    HostilePhotos::oversizedGridHEIC(m_media);
     for (const QString name : {"clip.mp4", "photo.jpg", "doc.pdf", "failing-ffmpeg"}) {
         QVERIFY2(QFileInfo(media(name)).size() > 0, qPrintable(name));
     }
@@ -379,9 +393,10 @@ void ConversionEngineTest::withoutFFmpeg_data()
     QTest::addRow("photo to a format the image pipeline rejects")
         << kPhoto << photo << OutputFormat(OutputFormat::mp4) << false << false
         << QStringLiteral("ConversionError: Cannot write MP4 with the current engine.") << QStringList() << 1;
+    // A photo the decoder cannot read is not offered to ffmpeg, so nothing is searched for.
     QTest::addRow("photo failure kept")
         << QStringLiteral("broken.jpg") << photo << OutputFormat(OutputFormat::png) << false << false
-        << QStringLiteral("photo") << QStringList() << 1;
+        << QStringLiteral("photo") << QStringList() << 0;
     QTest::addRow("photo needs no search") << kPhoto << photo << OutputFormat(OutputFormat::png) << false
                                            << false << none << QStringList{"photo.png"} << 0;
 }
@@ -434,9 +449,9 @@ void ConversionEngineTest::fallsBackWhenFFmpegFails_data()
         << kClip << video << OutputFormat(OutputFormat::webm) << false << false << "ffmpeg" << QStringList();
     QTest::addRow("subtitle failure reported unchanged")
         << kClip << video << OutputFormat(OutputFormat::mp4) << true << false << "ffmpeg" << QStringList();
-    QTest::addRow("photo falls back to ffmpeg")
+    QTest::addRow("unreadable photo is not handed to ffmpeg")
         << QStringLiteral("broken.jpg") << MediaKind(MediaKind::photo) << OutputFormat(OutputFormat::png)
-        << false << false << "ffmpeg" << QStringList();
+        << false << false << "photo" << QStringList();
 }
 
 void ConversionEngineTest::fallsBackWhenFFmpegFails()
@@ -461,6 +476,8 @@ void ConversionEngineTest::fallsBackWhenFFmpegFails()
     QString expected = QStringLiteral("none");
     if (failureFrom == QStringLiteral("ffmpeg")) {
         expected = ffmpegFailure;
+    } else if (failureFrom == QStringLiteral("photo")) {
+        expected = QStringLiteral("ConversionError: Could not read %1.").arg(request.file);
     } else if (failureFrom == QStringLiteral("exporter")) {
         expected = failureOf([&] {
             VideoTranscoder::convertBlocking(item, request.format,
@@ -619,6 +636,113 @@ void ConversionEngineTest::streamCopyIntoAFullFolderFailsWhole()
     QFile file(source);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll() == original);
+}
+
+void ConversionEngineTest::hostilePhotoFailsFast_data()
+{
+    addRequestColumns();
+    QTest::addColumn<std::optional<qint64>>("targetBytes");
+    QTest::addColumn<PhotoCrop>("crop");
+    const MediaKind photo = MediaKind::photo;
+    const std::optional<qint64> none;
+    const PhotoCrop whole = PhotoCrop::off;
+    QTest::addRow("lying JPEG streamed")
+        << "lying.jpg" << photo << OutputFormat(OutputFormat::png) << false << false << none << whole;
+    QTest::addRow("lying JPEG held whole for a size goal")
+        << "lying.jpg" << photo << OutputFormat(OutputFormat::jpeg) << false << false
+        << std::optional<qint64>(50000) << whole;
+    QTest::addRow("lying JPEG into a PDF")
+        << "lying.jpg" << photo << OutputFormat(OutputFormat::pdf) << false << false << none << whole;
+    QTest::addRow("lying JPEG to a format only ffmpeg writes")
+        << "lying.jpg" << photo << OutputFormat(OutputFormat::mp4) << false << false << none << whole;
+    // A JPEG cropped to JPEG without a size goal is cut without decoding.
+    QTest::addRow("lying JPEG cropped") << "lying.jpg" << photo << OutputFormat(OutputFormat::jpeg) << false
+                                        << false << none << PhotoCrop(PhotoCrop::oneToOne);
+    QTest::addRow("lying PNG") << "lying.png" << photo << OutputFormat(OutputFormat::jpeg) << false << false
+                               << none << whole;
+    QTest::addRow("lying WebP") << "lying.webp" << photo << OutputFormat(OutputFormat::jpeg) << false << false
+                                << none << whole;
+    QTest::addRow("oversized HEIC grid")
+        << "grid.heic" << photo << OutputFormat(OutputFormat::jpeg) << false << false << none << whole;
+}
+
+void ConversionEngineTest::hostilePhotoFailsFast()
+{
+    QFETCH(std::optional<qint64>, targetBytes);
+    QFETCH(PhotoCrop, crop);
+    const Request request = fetchRequest();
+    // A real ffmpeg is at hand, so a fallback would really run; none may.
+    ConversionEngine engine(countingLocate(m_realTools));
+    QElapsedTimer timer;
+    timer.start();
+    const MediaItem item = itemFor(media(request.file), request.kind);
+    const Result result =
+        settle(engine.convert(item, request.format, m_out, targetBytes, crop, std::nullopt, {}, {}));
+    QVERIFY2(timer.elapsed() < kFailsFastMs, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(result.failure, QStringLiteral("ConversionError: Could not read %1.").arg(request.file));
+    QCOMPARE(filesUnder(m_out), QStringList());
+}
+
+void ConversionEngineTest::largestStreamablePhotoConverts_data()
+{
+    QTest::addColumn<OutputFormat>("format");
+    QTest::addColumn<QString>("output");
+    QTest::addRow("to JPEG, streamed") << OutputFormat(OutputFormat::jpeg) << "black-30000.jpg";
+    QTest::addRow("into a PDF page, shrunk while read")
+        << OutputFormat(OutputFormat::pdf) << "black-30000.pdf";
+}
+
+void ConversionEngineTest::largestStreamablePhotoConverts()
+{
+    QFETCH(OutputFormat, format);
+    QFETCH(QString, output);
+    // The slow case: 900 megapixels, 2.7 GB of pixels in 2.6 MB, made once (about ten seconds).
+    static const QString bomb =
+        HostilePhotos::blackPNG(FixtureTree::freshFolder(QStringLiteral("bomb")), 30000);
+    ConversionEngine engine(countingLocate(m_realTools));
+    const MediaItem item = itemFor(bomb, MediaKind::photo);
+    const Result result =
+        settle(engine.convert(item, format, m_out, std::nullopt, PhotoCrop::off, std::nullopt, {}, {}));
+    QCOMPARE(result.failure, QStringLiteral("none"));
+    QCOMPARE(filesUnder(m_out), QStringList{output});
+    QVERIFY(result.outcome->outputBytes > 0);
+}
+
+void ConversionEngineTest::programWordsStayInTheLog_data()
+{
+    addRequestColumns();
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("expected");
+    QTest::addRow("photo encode through ffmpeg")
+        << kPhoto << MediaKind(MediaKind::photo) << OutputFormat(OutputFormat::mp4) << false << false
+        << "failing-ffmpeg"
+        << "Could not read photo.jpg.";
+    QTest::addRow("video that runs ffmpeg out of memory")
+        << kClip << MediaKind(MediaKind::video) << OutputFormat(OutputFormat::mp4) << false << false
+        << "starved-ffmpeg"
+        << "Could not read clip.mp4.";
+    QTest::addRow("music from a video that runs ffmpeg out of memory")
+        << kClip << MediaKind(MediaKind::video) << OutputFormat(OutputFormat::mp4) << false << true
+        << "starved-ffmpeg"
+        << "Could not read clip.mp4.";
+    // Other video failures keep ffmpeg's last lines, the way a video row always reported them.
+    QTest::addRow("video failure for another reason")
+        << kClip << MediaKind(MediaKind::video) << OutputFormat(OutputFormat::webm) << false << false
+        << "failing-ffmpeg"
+        << "the stand-in encoder refused";
+}
+
+void ConversionEngineTest::programWordsStayInTheLog()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, expected);
+    const Request request = fetchRequest();
+    const FFmpegTools tools{media(program), QStringLiteral("/usr/bin/ffprobe"), QStringLiteral("stand-in")};
+    ConversionEngine engine(countingLocate(tools));
+    const Result result = run(engine, m_media, request, m_out);
+    QCOMPARE(result.failure, QStringLiteral("ConversionError: ") + expected);
+    // A file that ran ffmpeg out of memory is not decoded again by the exporter in this process.
+    QCOMPARE(filesUnder(m_out), QStringList());
 }
 
 void ConversionEngineTest::searchesOnceWhenFound()

@@ -41,6 +41,13 @@ private Q_SLOTS:
     void outputTooLargeForTheDestination();
     void streamCopyIntoAFullFolderFailsWhole();
 
+    void hostilePhotoFailsFast_data();
+    void hostilePhotoFailsFast();
+    void largestStreamablePhotoConverts_data();
+    void largestStreamablePhotoConverts();
+    void programWordsStayInTheLog_data();
+    void programWordsStayInTheLog();
+
     void searchesOnceWhenFound();
     void searchesEveryTimeWhenMissing();
     void cancelWithoutEngineDoesNothing();

@@ -4,6 +4,7 @@
 #include "ConversionError.h"
 #include "FFmpegTestMedia.h"
 #include "FixtureTree.h"
+#include "MemoryBound.h"
 #include "ProcessRunner.h"
 
 #include <QDir>
@@ -14,7 +15,10 @@
 #include <QUuid>
 #include <csignal>
 #include <future>
+#include <sys/resource.h>
 #include <thread>
+
+Q_DECLARE_METATYPE(std::optional<qint64>)
 
 using namespace std::chrono_literals;
 using FFmpegTestMedia::conversionErrorOf;
@@ -236,6 +240,65 @@ void ProcessRunnerTest::missingExecutableFailsAndLeavesTheRunnerUsable()
     QVERIFY_THROWS_EXCEPTION(SystemError, runner.run(m_folder + QStringLiteral("/no such program"), {}));
     const QString program = writeProgram(m_folder + QStringLiteral("/after.sh"), "#!/bin/sh\necho fine\n");
     QCOMPARE(runner.run(program, {}), QStringLiteral("fine\n"));
+}
+
+void ProcessRunnerTest::programRunsUnderTheDataLimit_data()
+{
+    QTest::addColumn<std::optional<qint64>>("limit");
+    QTest::addColumn<QString>("reported");
+    QTest::addRow("a quarter gigabyte") << std::optional<qint64>(256LL * 1024 * 1024) << "262144";
+    QTest::addRow("the machine's child limit") << std::optional<qint64>(MemoryBound::childDataBytes())
+                                               << QString::number(MemoryBound::childDataBytes() / 1024);
+    // Without a limit of its own the program keeps whatever this process runs under.
+    rlimit inherited{};
+    getrlimit(RLIMIT_DATA, &inherited);
+    QTest::addRow("none") << std::optional<qint64>()
+                          << (inherited.rlim_cur == RLIM_INFINITY
+                                  ? QStringLiteral("unlimited")
+                                  : QString::number(inherited.rlim_cur / 1024));
+}
+
+void ProcessRunnerTest::programRunsUnderTheDataLimit()
+{
+    QFETCH(std::optional<qint64>, limit);
+    QFETCH(QString, reported);
+    // The shell reports the data limit it started under, in kilobytes.
+    const QString program = writeProgram(m_folder + QStringLiteral("/limit.sh"), "#!/bin/sh\nulimit -d\n");
+    ProcessRunner runner(limit);
+    QCOMPARE(runner.run(program, {}).trimmed(), reported);
+}
+
+void ProcessRunnerTest::failedAllocationIsMarked_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<std::optional<qint64>>("limit");
+    QTest::addColumn<bool>("outOfMemory");
+    const std::optional<qint64> limited(512LL * 1024 * 1024);
+    QTest::addRow("ffmpeg's own words")
+        << QByteArray("echo 'Error: Cannot allocate memory' >&2") << limited << true;
+    QTest::addRow("an encoder's malloc")
+        << QByteArray("echo 'x264 [error]: malloc of size 99 failed' >&2") << limited << true;
+    QTest::addRow("any other failure") << QByteArray("echo 'Invalid data found' >&2") << limited << false;
+    QTest::addRow("no limit to run into")
+        << QByteArray("echo 'Cannot allocate memory' >&2") << std::optional<qint64>() << false;
+}
+
+void ProcessRunnerTest::failedAllocationIsMarked()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(std::optional<qint64>, limit);
+    QFETCH(bool, outOfMemory);
+    const QString program =
+        writeProgram(m_folder + QStringLiteral("/starved.sh"), "#!/bin/sh\n" + script + "\nexit 1\n");
+    ProcessRunner runner(limit);
+    try {
+        runner.run(program, {});
+        QFAIL("the program's failure was not reported");
+    } catch (const ConversionError &error) {
+        QCOMPARE(error.errorCase(), ConversionError::Case::encodeFailed);
+        QVERIFY(error.isProgramText());
+        QCOMPARE(error.programRanOutOfMemory(), outOfMemory);
+    }
 }
 
 void ProcessRunnerTest::lastUsefulLine_data()

@@ -26,6 +26,10 @@ private Q_SLOTS:
     void newRunStopsThePreviousProgram();
     void stopBeforeLaunchSignalsRightAfterLaunch();
     void missingExecutableFailsAndLeavesTheRunnerUsable();
+    void programRunsUnderTheDataLimit_data();
+    void programRunsUnderTheDataLimit();
+    void failedAllocationIsMarked_data();
+    void failedAllocationIsMarked();
 
     void lastUsefulLine_data();
     void lastUsefulLine();

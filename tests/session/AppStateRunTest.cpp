@@ -2,12 +2,14 @@
 
 #include "AppState.h"
 #include "FixtureTree.h"
+#include "HostilePhotos.h"
 #include "OutputIO.h"
 #include "PreferencesFile.h"
 #include "RunFixture.h"
 #include "SessionFixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -345,6 +347,48 @@ void AppStateRunTest::photosIntoOnePDF()
     QCOMPARE(state.notice(), QStringLiteral("Saved 1 PDF") + kNextToOriginals);
     QVERIFY(!state.showsFinishedMark());
     QCOMPARE(session.viewer->shown, QList<QStringList>{{document}});
+}
+
+void AppStateRunTest::hostilePhotosFailWithTheSentence_data()
+{
+    QTest::addColumn<OutputFormat>("format");
+    QTest::addColumn<bool>("oneFile");
+    QTest::addRow("each to PNG") << OutputFormat(OutputFormat::png) << false;
+    QTest::addRow("all into one PDF") << OutputFormat(OutputFormat::pdf) << true;
+}
+
+// Photos whose headers lie about their size fail quickly, each with the product's sentence and
+// never the decoder's or ffmpeg's own words, and the good photo beside them is converted.
+void AppStateRunTest::hostilePhotosFailWithTheSentence()
+{
+    QFETCH(OutputFormat, format);
+    QFETCH(bool, oneFile);
+    Session session;
+    AppState &state = *session.state;
+    const QString folder = FixtureTree::freshFolder(QStringLiteral("hostile"));
+    add(state, {photo(folder, QStringLiteral("photo-1.jpg")), HostilePhotos::lyingJPEG(folder),
+                HostilePhotos::lyingPNG(folder), HostilePhotos::oversizedGridHEIC(folder)});
+    state.setSelectedFormat(format);
+    state.setCombineIntoOneFile(oneFile);
+    state.openTask(WorkTask::convert);
+    QElapsedTimer timer;
+    timer.start();
+
+    QVERIFY(run(state));
+
+    // Well under this; the margin only guards against a hang.
+    QVERIFY2(timer.elapsed() < 30000, qPrintable(QString::number(timer.elapsed())));
+    for (const MediaItem &item : state.items()) {
+        const QString name = QFileInfo(item.url).fileName();
+        if (name == QStringLiteral("photo-1.jpg")) {
+            QCOMPARE(item.status.state(), ItemStatus::Case::succeeded);
+        } else {
+            QCOMPARE(item.status.state(), ItemStatus::Case::failed);
+            QCOMPARE(item.errorMessage, QStringLiteral("Could not read %1.").arg(name));
+            // The assistant's status report gives the status's message as the item's detail.
+            QCOMPARE(item.status.message(), *item.errorMessage);
+        }
+    }
 }
 
 void AppStateRunTest::pdfPagesToImages()

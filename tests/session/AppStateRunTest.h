@@ -20,6 +20,8 @@ private Q_SLOTS:
     void photosToPNG_data();
     void photosToPNG();
     void photosIntoOnePDF();
+    void hostilePhotosFailWithTheSentence_data();
+    void hostilePhotosFailWithTheSentence();
     void pdfPagesToImages();
     void pdfsCombined();
     void photosReducedToSize();

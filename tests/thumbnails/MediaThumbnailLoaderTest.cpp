@@ -2,15 +2,21 @@
 
 #include "FFmpegTestMedia.h"
 #include "FixtureTree.h"
+#include "HostilePhotos.h"
 #include "MediaThumbnailLoader.h"
 #include "TestMedia.h"
 #include "ThumbnailFixtures.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 #include <QThread>
 #include <stop_token>
+
+// Writes one hostile photo into a folder and returns its path.
+using HostileMaker = QString (*)(const QString &);
+Q_DECLARE_METATYPE(HostileMaker)
 
 using namespace ThumbnailFixtures;
 
@@ -319,6 +325,27 @@ void MediaThumbnailLoaderTest::brokenFileGivesNoPicture()
     MediaThumbnailLoader loader(optionsWith(systemFFmpeg()));
     QCOMPARE(resultOf(loader.image(path, kind)), std::nullopt);
     QCOMPARE(FFmpegTestMedia::temporaryLeftovers(), QStringList());
+}
+
+void MediaThumbnailLoaderTest::hostilePhotoGivesNoPictureFast_data()
+{
+    QTest::addColumn<HostileMaker>("make");
+    QTest::addRow("lying JPEG") << HostileMaker(&HostilePhotos::lyingJPEG);
+    QTest::addRow("lying PNG") << HostileMaker(&HostilePhotos::lyingPNG);
+    QTest::addRow("lying WebP") << HostileMaker(&HostilePhotos::lyingWebP);
+    QTest::addRow("oversized HEIC grid") << HostileMaker(&HostilePhotos::oversizedGridHEIC);
+}
+
+void MediaThumbnailLoaderTest::hostilePhotoGivesNoPictureFast()
+{
+    QFETCH(HostileMaker, make);
+    const QString path = make(FixtureTree::freshFolder(QStringLiteral("hostile")));
+    MediaThumbnailLoader loader(optionsWith(systemFFmpeg()));
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(resultOf(loader.image(path, MediaKind::photo)), std::nullopt);
+    // Well under this; the margin only guards against a hang.
+    QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
 }
 
 void MediaThumbnailLoaderTest::failedGenerationIsTriedAgain()

@@ -31,6 +31,8 @@ private Q_SLOTS:
     void keptPicturesStayWithinBudget();
     void brokenFileGivesNoPicture_data();
     void brokenFileGivesNoPicture();
+    void hostilePhotoGivesNoPictureFast_data();
+    void hostilePhotoGivesNoPictureFast();
     void failedGenerationIsTriedAgain();
 
     void cancelledRequestStopsTheGrab();
