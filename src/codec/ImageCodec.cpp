@@ -16,8 +16,10 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vips/vips8>
 
 using vips::VError;
@@ -37,6 +39,34 @@ struct ImageCodecAccess
 };
 
 namespace {
+
+// The stop of the innermost StopScope on this thread; none outside every scope.
+thread_local std::stop_token tl_stop;
+
+// Marks `image` killed when this thread's stop is requested while the guard lives. The library
+// checks the mark between tiles and strips, on the image it is writing and on every image a
+// pipeline reads, so a long decode or encode fails at its next step instead of running to the end.
+class KillOnStop
+{
+public:
+    explicit KillOnStop(const VImage &image)
+        : m_image(image)
+        , m_callback(tl_stop, [this] { vips_image_set_kill(m_image.get_image(), TRUE); })
+    {}
+    KillOnStop(const KillOnStop &) = delete;
+    KillOnStop &operator=(const KillOnStop &) = delete;
+
+private:
+    VImage m_image;
+    std::stop_callback<std::function<void()>> m_callback;
+};
+
+// The picture computed into memory, ending early on this thread's stop.
+VImage inMemory(const VImage &image)
+{
+    const KillOnStop guard(image);
+    return image.copy_memory();
+}
 
 // Every failure of the library ends as an absent result; its error text goes to the log.
 template<typename Fn>
@@ -263,6 +293,7 @@ VImage forHEIF(const VImage &source)
 std::optional<QByteArray> encodeImage(const VImage &source, ImageType type, double quality)
 {
     return attempt([&]() -> std::optional<QByteArray> {
+        const KillOnStop guard(source);
         const int q = vipsQuality(quality);
         if (type == ImageType::heic) {
             return HEIFEncoder::encode(forHEIF(source), q);
@@ -290,6 +321,7 @@ std::optional<QByteArray> encodeImage(const VImage &source, ImageType type, doub
 bool encodeImageToFile(const VImage &source, ImageType type, double quality, const QString &path)
 {
     const std::optional<bool> written = attempt([&]() -> std::optional<bool> {
+        const KillOnStop guard(source);
         const int q = vipsQuality(quality);
         if (type == ImageType::heic) {
             const std::optional<QByteArray> bytes = HEIFEncoder::encode(forHEIF(source), q);
@@ -392,7 +424,7 @@ std::optional<DecodedImage> DecodedImage::draw(qint64 width, qint64 height, Bitm
             image = image.flatten(VImage::option()->set("background", std::vector<double>{255.0}));
             image = image.cast(VIPS_FORMAT_UCHAR);
         }
-        return DecodedImage(image.copy_memory());
+        return DecodedImage(inMemory(image));
     });
 }
 
@@ -428,7 +460,7 @@ std::optional<DecodedImage> DecodedImage::fromPixels(const uchar *pixels, qint64
                                                        int(height), bands, VIPS_FORMAT_UCHAR);
         // The wrapper only borrows `packed`: copy before it goes.
         return DecodedImage(
-            wrapped.copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB)).copy_memory());
+            inMemory(wrapped.copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB))));
     });
 }
 
@@ -471,7 +503,7 @@ DecodedImage decodeAtOnce(const VImage &image)
 {
     const qint64 bytes = qint64(VIPS_IMAGE_SIZEOF_LINE(image.get_image())) * image.height();
     if (bytes <= ImageCodec::kMemoryDecodeLimit) {
-        return DecodedImage(image.copy_memory());
+        return DecodedImage(inMemory(image));
     }
     VImage disc = VImage::new_temp_file("%s.v");
     image.write(disc);
@@ -586,7 +618,7 @@ std::optional<DecodedImage> ImageSource::decodeUprightFitting(qint64 maxSide) co
                                                    ->set("height", int(maxSide))
                                                    ->set("size", VIPS_SIZE_DOWN)
                                                    ->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
-        return DecodedImage(image.copy_memory());
+        return DecodedImage(inMemory(image));
     });
 }
 
@@ -625,12 +657,12 @@ std::optional<DecodedImage> ImageSource::thumbnail(int maxPixelSize) const
     return attempt([&]() -> std::optional<DecodedImage> {
         const QByteArray path = localPath(m_path);
         if (m_header->interpretation() == VIPS_INTERPRETATION_CMYK) {
-            return DecodedImage(cmykThumbnail(path, *m_header, maxPixelSize).copy_memory());
+            return DecodedImage(inMemory(cmykThumbnail(path, *m_header, maxPixelSize)));
         }
         const VImage image =
             VImage::thumbnail(path.constData(), maxPixelSize,
                               VImage::option()->set("height", maxPixelSize)->set("size", VIPS_SIZE_DOWN));
-        return DecodedImage(toEightBit(image, BitmapColorSpace::sRGB).copy_memory());
+        return DecodedImage(inMemory(toEightBit(image, BitmapColorSpace::sRGB)));
     });
 }
 
@@ -661,6 +693,15 @@ bool initialise()
         return true;
     }();
     return ready;
+}
+
+StopScope::StopScope(std::stop_token stop)
+    : m_outer(std::exchange(tl_stop, std::move(stop)))
+{}
+
+StopScope::~StopScope()
+{
+    tl_stop = std::move(m_outer);
 }
 
 std::optional<ImageSource> open(const QString &path)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 namespace vips {
 class VImage;
@@ -138,6 +139,23 @@ private:
 // The one facade over the image library that the photo, PDF and thumbnail code use. Every
 // operation reports failure as an absent result.
 namespace ImageCodec {
+
+// While one is alive, decoding and encoding on this thread end within moments of `stop` being
+// requested, however large the picture: the operation in progress fails as it would for a damaged
+// file, and the caller's own check of `stop` makes that a stop rather than a failure. Scopes nest;
+// the innermost token applies.
+class StopScope
+{
+public:
+    explicit StopScope(std::stop_token stop);
+    ~StopScope();
+    StopScope(const StopScope &) = delete;
+    StopScope &operator=(const StopScope &) = delete;
+
+private:
+    std::stop_token m_outer;
+};
+
 // Decoded pictures up to this many bytes are held in memory; larger ones go to disc.
 inline constexpr qint64 kMemoryDecodeLimit = 256LL * 1024 * 1024;
 

@@ -204,16 +204,17 @@ QCoro::Task<ConversionOutcome> ConversionEngine::convertPhoto(MediaItem item, Ou
         photoFailure = std::current_exception();
     }
 
+    // A stop that arrived while the photo failed still ends the item: the failure may be the stop
+    // itself cutting a long decode short, and no second engine is started for a run that is
+    // stopping.
+    if (stop.stop_requested()) {
+        throw ConversionError::cancelled();
+    }
     // A PDF is only ever written by the image pipeline. A photo the decoder could not read, or
     // refused because it would need more memory than one file may use, is not handed to ffmpeg,
     // which would only try harder with no bound of its own on the picture.
     if (format == OutputFormat::pdf || isOutputNotWritable(photoFailure) || isUnreadable(photoFailure)) {
         std::rethrow_exception(photoFailure);
-    }
-    // A stop that arrived while the photo failed for another reason still ends the item: no
-    // second engine is started for a run that is stopping.
-    if (stop.stop_requested()) {
-        throw ConversionError::cancelled();
     }
     auto search = findFFmpeg();
     std::optional<FFmpegConverter> converter = co_await std::move(search);

@@ -320,11 +320,12 @@ QByteArray encodeToSize(const DecodedImage &image, ImageType type, OutputFormat 
     return best;
 }
 
-ConversionOutcome convertSync(const MediaItem &item, OutputFormat format, const QString &outputURL,
-                              std::optional<qint64> targetBytes, PhotoCrop crop, const Progress &onProgress,
-                              std::stop_token stop)
+namespace {
+
+ConversionOutcome convertUntilStopped(const MediaItem &item, OutputFormat format, const QString &outputURL,
+                                      std::optional<qint64> targetBytes, PhotoCrop crop,
+                                      const Progress &onProgress, std::stop_token stop)
 {
-    throwIfStopped(stop);
     if (format == OutputFormat::pdf) {
         return convertToPDF(item, outputURL, targetBytes, crop, onProgress, stop);
     }
@@ -373,6 +374,24 @@ ConversionOutcome convertSync(const MediaItem &item, OutputFormat format, const 
     ConversionOutcome outcome = writeOutput(bytes, outputURL, notCreatedSentence());
     report(onProgress, 1.0);
     return outcome;
+}
+
+} // namespace
+
+ConversionOutcome convertSync(const MediaItem &item, OutputFormat format, const QString &outputURL,
+                              std::optional<qint64> targetBytes, PhotoCrop crop, const Progress &onProgress,
+                              std::stop_token stop)
+{
+    throwIfStopped(stop);
+    // A stop ends even one long decode or encode of a very large photo within moments; the work
+    // it cuts short fails, and that failure is the stop.
+    const ImageCodec::StopScope stopping(stop);
+    try {
+        return convertUntilStopped(item, format, outputURL, targetBytes, crop, onProgress, stop);
+    } catch (const ConversionError &) {
+        throwIfStopped(stop);
+        throw;
+    }
 }
 
 QCoro::Task<ConversionOutcome> convert(MediaItem item, OutputFormat format, QString outputURL,

@@ -11,9 +11,12 @@
 #include <QCoro/QCoroTask>
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMutex>
 #include <QTest>
+#include <chrono>
+#include <thread>
 #include <vips/vips8>
 
 using namespace PhotoPDFTestSupport;
@@ -362,6 +365,42 @@ void PhotoConverterTest::stopEndsSearchWithoutOutput()
     QVERIFY_THROWS_EXCEPTION(Cancelled,
                              PhotoConverter::convertSync(photo(path), OutputFormat::png, output, std::nullopt,
                                                          PhotoCrop::off, {}, stopped.get_token()));
+    QVERIFY(!QFileInfo::exists(output));
+}
+
+void PhotoConverterTest::stopEndsOneLongEncodeAtOnce()
+{
+    // A 108 MP photo to PNG is one long streamed encode with no step of our own in between, many
+    // seconds long in this build; the stop must cut it short rather than wait for its end.
+    // Noise, which deflate can barely shrink, so the encode is slow.
+    const QString path = QDir(m_folder).filePath("panorama.jpg");
+    const auto noise = [] { return vips::VImage::gaussnoise(12000, 9000).cast(VIPS_FORMAT_UCHAR); };
+    noise()
+        .bandjoin({noise(), noise()})
+        .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB))
+        .jpegsave(QFile::encodeName(path).constData());
+    const QString output = QDir(m_out).filePath("panorama.png");
+    std::stop_source source;
+    QElapsedTimer sinceStop;
+    std::thread stopper;
+    // Stops a moment after the work reports its start.
+    const PhotoConverter::Progress stopSoon = [&](double) {
+        if (!stopper.joinable()) {
+            stopper = std::thread([&source, &sinceStop] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                sinceStop.start();
+                source.request_stop();
+            });
+        }
+    };
+    QVERIFY_THROWS_EXCEPTION(Cancelled,
+                             PhotoConverter::convertSync(photo(path), OutputFormat::png, output, std::nullopt,
+                                                         PhotoCrop::off, stopSoon, source.get_token()));
+    QVERIFY(stopper.joinable());
+    stopper.join();
+    QVERIFY(sinceStop.isValid());
+    // Only tells a stop that cut the encode short from one that waited for it to finish.
+    QVERIFY2(sinceStop.elapsed() < 3000, qPrintable(QString::number(sinceStop.elapsed())));
     QVERIFY(!QFileInfo::exists(output));
 }
 
