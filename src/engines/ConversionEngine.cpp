@@ -38,17 +38,23 @@ QCoro::Task<ConversionOutcome> runFFmpeg(FFmpegConverter converter, MediaItem it
     });
 }
 
-// Whether a failure was the destination's: another engine would write into the same full or
-// read-only folder, so no fallback is tried, and a stream copy never turns into a re-encode.
-bool isOutputNotWritable(const std::exception_ptr &failure)
+// Whether a failure is a ConversionError of this case.
+bool isErrorCase(const std::exception_ptr &failure, ConversionError::Case errorCase)
 {
     try {
         std::rethrow_exception(failure);
     } catch (const ConversionError &error) {
-        return error.errorCase() == ConversionError::Case::outputNotWritable;
+        return error.errorCase() == errorCase;
     } catch (...) {
         return false;
     }
+}
+
+// Whether a failure was the destination's: another engine would write into the same full or
+// read-only folder, so no fallback is tried, and a stream copy never turns into a re-encode.
+bool isOutputNotWritable(const std::exception_ptr &failure)
+{
+    return isErrorCase(failure, ConversionError::Case::outputNotWritable);
 }
 
 // Every engine reads the item's file, and a FIFO or device under a media name would hold a
@@ -64,13 +70,7 @@ void refuseUnlessRegular(const MediaItem &item)
 // (its header lies, or it needs more memory than one file may use) or it is no picture.
 bool isUnreadable(const std::exception_ptr &failure)
 {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ConversionError &error) {
-        return error.errorCase() == ConversionError::Case::unreadableFile;
-    } catch (...) {
-        return false;
-    }
+    return isErrorCase(failure, ConversionError::Case::unreadableFile);
 }
 
 // Runs an ffmpeg conversion of one queued file and replaces a program's own failure text with the
