@@ -704,6 +704,11 @@ StopScope::~StopScope()
     tl_stop = std::move(m_outer);
 }
 
+std::stop_token currentStop()
+{
+    return tl_stop;
+}
+
 std::optional<ImageSource> open(const QString &path)
 {
     return open(path, MemoryBound::photoBytes());

@@ -156,6 +156,9 @@ private:
     std::stop_token m_outer;
 };
 
+// The stop of this thread's innermost StopScope; one that is never requested outside every scope.
+std::stop_token currentStop();
+
 // Decoded pictures up to this many bytes are held in memory; larger ones go to disc.
 inline constexpr qint64 kMemoryDecodeLimit = 256LL * 1024 * 1024;
 

@@ -1,5 +1,7 @@
 #include "WebPEncoder.h"
 
+#include "ImageCodec.h"
+
 #include <QFile>
 #include <algorithm>
 #include <cstring>
@@ -136,6 +138,13 @@ bool encodePicture(WebPPicture *picture, int q, WebPWriterFunction writer, void 
     }
     picture->writer = writer;
     picture->custom_ptr = sink;
+    // The encoder asks between its passes whether to go on, so a stop ends even the long encode
+    // of a very large picture at once.
+    const std::stop_token stop = ImageCodec::currentStop();
+    picture->user_data = const_cast<std::stop_token *>(&stop);
+    picture->progress_hook = [](int, const WebPPicture *encoding) {
+        return static_cast<const std::stop_token *>(encoding->user_data)->stop_requested() ? 0 : 1;
+    };
     return WebPEncode(&config, picture) != 0;
 }
 

@@ -368,10 +368,18 @@ void PhotoConverterTest::stopEndsSearchWithoutOutput()
     QVERIFY(!QFileInfo::exists(output));
 }
 
+void PhotoConverterTest::stopEndsOneLongEncodeAtOnce_data()
+{
+    QTest::addColumn<OutputFormat>("format");
+    QTest::addRow("png") << OutputFormat(OutputFormat::png);
+    QTest::addRow("webp") << OutputFormat(OutputFormat::webp);
+}
+
 void PhotoConverterTest::stopEndsOneLongEncodeAtOnce()
 {
-    // A 108 MP photo to PNG is one long streamed encode with no step of our own in between, many
-    // seconds long in this build; the stop must cut it short rather than wait for its end.
+    QFETCH(OutputFormat, format);
+    // A 108 MP photo is one long encode with no step of our own in between, many seconds long in
+    // this build; the stop must cut it short rather than wait for its end.
     // Noise, which deflate can barely shrink, so the encode is slow.
     const QString path = QDir(m_folder).filePath("panorama.jpg");
     const auto noise = [] { return vips::VImage::gaussnoise(12000, 9000).cast(VIPS_FORMAT_UCHAR); };
@@ -379,7 +387,7 @@ void PhotoConverterTest::stopEndsOneLongEncodeAtOnce()
         .bandjoin({noise(), noise()})
         .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB))
         .jpegsave(QFile::encodeName(path).constData());
-    const QString output = QDir(m_out).filePath("panorama.png");
+    const QString output = QDir(m_out).filePath(QStringLiteral("panorama.") + format.fileExtension());
     std::stop_source source;
     QElapsedTimer sinceStop;
     std::thread stopper;
@@ -394,7 +402,7 @@ void PhotoConverterTest::stopEndsOneLongEncodeAtOnce()
         }
     };
     QVERIFY_THROWS_EXCEPTION(Cancelled,
-                             PhotoConverter::convertSync(photo(path), OutputFormat::png, output, std::nullopt,
+                             PhotoConverter::convertSync(photo(path), format, output, std::nullopt,
                                                          PhotoCrop::off, stopSoon, source.get_token()));
     QVERIFY(stopper.joinable());
     stopper.join();

@@ -27,6 +27,7 @@ private Q_SLOTS:
     void unreachablePngGoalShrinksToTwoPixels();
     void unreachableLossyGoalWritesSmallestFound();
     void stopEndsSearchWithoutOutput();
+    void stopEndsOneLongEncodeAtOnce_data();
     void stopEndsOneLongEncodeAtOnce();
     void photoBecomesOnePagePDF();
     void runsOnThePoolAndPassesFailuresOn();
