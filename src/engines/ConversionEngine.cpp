@@ -7,9 +7,9 @@
 #include "PDFImageConverter.h"
 #include "PDFImageConverterFFmpeg.h"
 #include "PhotoConverter.h"
-#include "PhotoConverterBackground.h"
 #include "ProcessRunner.h"
 #include "RegularFile.h"
+#include "ThreadPoolWork.h"
 #include "VideoTranscoder.h"
 
 #include <QFileInfo>
@@ -29,10 +29,10 @@ QCoro::Task<ConversionOutcome> runFFmpeg(FFmpegConverter converter, MediaItem it
                                          std::optional<QString> externalSubtitle,
                                          ConversionEngine::Progress onProgress, std::stop_token stop)
 {
-    return PhotoConverterBackground::run([converter = std::move(converter), item = std::move(item), format,
-                                          outputURL = std::move(outputURL), targetBytes, crop,
-                                          externalSubtitle = std::move(externalSubtitle),
-                                          onProgress = std::move(onProgress), stop]() {
+    return ThreadPoolWork::run([converter = std::move(converter), item = std::move(item), format,
+                                outputURL = std::move(outputURL), targetBytes, crop,
+                                externalSubtitle = std::move(externalSubtitle),
+                                onProgress = std::move(onProgress), stop]() {
         return converter.convert(item, format, outputURL, targetBytes, crop, externalSubtitle, onProgress,
                                  stop);
     });
@@ -280,7 +280,7 @@ QCoro::Task<ConversionOutcome> ConversionEngine::extractMusic(MediaItem item,
         throw ConversionError::missingEngine();
     }
     const QString destination = outputURL(item, outputRoot, QStringLiteral("mp3"));
-    auto task = PhotoConverterBackground::run(
+    auto task = ThreadPoolWork::run(
         [converter = std::move(*converter), item, destination, onProgress = std::move(onProgress), stop]() {
             return converter.extractMusic(item, destination, onProgress, stop);
         });
@@ -326,5 +326,5 @@ std::optional<FFmpegConverter> ConversionEngine::FFmpegSlot::make()
 
 QCoro::Task<std::optional<FFmpegConverter>> ConversionEngine::findFFmpeg()
 {
-    return PhotoConverterBackground::run([slot = m_slot]() { return slot->make(); });
+    return ThreadPoolWork::run([slot = m_slot]() { return slot->make(); });
 }

@@ -5,7 +5,7 @@
 #include "PDFImageConverterFFmpeg.h"
 #include "PDFPageRenderer.h"
 #include "PhotoConverter.h"
-#include "PhotoConverterBackground.h"
+#include "ThreadPoolWork.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -115,7 +115,7 @@ QCoro::Task<ConversionOutcome> convert(MediaItem item, OutputFormat format, std:
     // Opening and drawing run on the pool, one step at a time, so the document is only ever used
     // by one thread at once and the main thread never waits on Poppler.
     QCoro::Task<std::shared_ptr<PDFPageRenderer>> opening =
-        PhotoConverterBackground::run([path]() { return std::make_shared<PDFPageRenderer>(path); });
+        ThreadPoolWork::run([path]() { return std::make_shared<PDFPageRenderer>(path); });
     const std::shared_ptr<PDFPageRenderer> renderer = co_await std::move(opening);
     const int pageCount = renderer->pageCount();
     const QStringList pageURLs = OutputNaming::pageOutputURLs(item, format, pageCount, outputRoot);
@@ -128,7 +128,7 @@ QCoro::Task<ConversionOutcome> convert(MediaItem item, OutputFormat format, std:
             if (stop.stop_requested()) {
                 throw Cancelled();
             }
-            QCoro::Task<QString> drawing = PhotoConverterBackground::run(
+            QCoro::Task<QString> drawing = ThreadPoolWork::run(
                 [renderer, index]() { return PDFPageRenderer::writePNG(renderer->render(index)); });
             const QString png = co_await std::move(drawing);
             const ScratchFile scratch(png);

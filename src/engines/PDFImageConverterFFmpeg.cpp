@@ -1,8 +1,8 @@
 #include "PDFImageConverterFFmpeg.h"
 
 #include "FFmpegLocator.h"
-#include "PhotoConverterBackground.h"
 #include "ProcessRunner.h"
+#include "ThreadPoolWork.h"
 
 namespace PDFImageConverterFFmpeg {
 
@@ -20,9 +20,9 @@ PDFImageConverter::FFmpegPageConverter pageConverter(FFmpegConverter converter)
     return [converter = std::move(converter)](MediaItem item, OutputFormat format, QString outputURL,
                                               std::optional<qint64> targetBytes,
                                               PDFImageConverter::Progress onProgress, std::stop_token stop) {
-        return PhotoConverterBackground::run([converter, item = std::move(item), format,
-                                              outputURL = std::move(outputURL), targetBytes,
-                                              onProgress = std::move(onProgress), stop]() {
+        return ThreadPoolWork::run([converter, item = std::move(item), format,
+                                    outputURL = std::move(outputURL), targetBytes,
+                                    onProgress = std::move(onProgress), stop]() {
             return converter.convert(item, format, outputURL, targetBytes, PhotoCrop::off, std::nullopt,
                                      onProgress, stop);
         });

@@ -12,11 +12,11 @@ shift || true
 mkdir -p "$out/corpus"
 
 flags=(-std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
-  -DQT_NO_KEYWORDS -I"$root/src/engines" -I"$root/src/model" -I"$root/src/platform" -I"$root/src/codec")
+  -DQT_NO_KEYWORDS -I"$root/src/engines/photo" -I"$root/src/model" -I"$root/src/platform" -I"$root/src/codec")
 read -r -a qt <<<"$(pkg-config --cflags --libs Qt6Core vips-cpp)"
 clang++ "${flags[@]}" -o "$out/jpeg_crop_fuzzer" \
   "$root/tests/fuzz/jpeg_crop_fuzzer.cpp" \
-  "$root/src/engines/JPEGLosslessCrop.cpp" \
+  "$root/src/engines/photo/JPEGLosslessCrop.cpp" \
   "$root"/src/model/*.cpp "$root/src/platform/AppPaths.cpp" "$root/src/codec/ImageCodec.cpp" \
   "${qt[@]}"
 

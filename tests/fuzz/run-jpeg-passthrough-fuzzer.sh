@@ -13,10 +13,10 @@ shift || true
 mkdir -p "$out/corpus"
 
 flags=(-std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
-  -DQT_NO_KEYWORDS -I"$root/src/engines")
+  -DQT_NO_KEYWORDS -I"$root/src/engines/pdf")
 read -r -a qt <<<"$(pkg-config --cflags --libs Qt6Core)"
 clang++ "${flags[@]}" -o "$out/jpeg_passthrough_fuzzer" \
-  "$root/tests/fuzz/jpeg_passthrough_fuzzer.cpp" "$root/src/engines/JPEGPassThrough.cpp" "${qt[@]}"
+  "$root/tests/fuzz/jpeg_passthrough_fuzzer.cpp" "$root/src/engines/pdf/JPEGPassThrough.cpp" "${qt[@]}"
 
 # Seed files: small pictures in the layouts the reader accepts and some it refuses.
 if [ -z "$(ls -A "$out/corpus")" ]; then

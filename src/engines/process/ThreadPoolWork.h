@@ -11,10 +11,11 @@
 #include <stop_token>
 #include <type_traits>
 
-// Runs blocking photo and PDF work on the thread pool and hands back its value, or rethrows the
-// very exception it threw (the pool would otherwise wrap it in QUnhandledException), so callers
-// catch ConversionError, SystemError and Cancelled exactly as if the work had run in place.
-namespace PhotoConverterBackground {
+// Runs blocking engine work (photo, PDF, and the ffmpeg lookups and conversions) on the thread
+// pool and hands back its value, or rethrows the very exception it threw (the pool would otherwise
+// wrap it in QUnhandledException), so callers catch ConversionError, SystemError and Cancelled
+// exactly as if the work had run in place.
+namespace ThreadPoolWork {
 
 // Passes a progress value on when the caller asked for progress.
 inline void report(const std::function<void(double)> &onProgress, double value)
@@ -66,4 +67,4 @@ QCoro::Task<std::invoke_result_t<Work &>> run(Work work)
     }));
 }
 
-} // namespace PhotoConverterBackground
+} // namespace ThreadPoolWork

@@ -4,8 +4,8 @@
 #include "JPEGPassThrough.h"
 #include "OutputIO.h"
 #include "OutputNaming.h"
-#include "PhotoConverterBackground.h"
 #include "RegularFile.h"
+#include "ThreadPoolWork.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,8 +24,8 @@ namespace ImagePDFBuilder {
 
 namespace {
 
-using PhotoConverterBackground::report;
-using PhotoConverterBackground::throwIfStopped;
+using ThreadPoolWork::report;
+using ThreadPoolWork::throwIfStopped;
 
 // Quality of the first rendering, and the highest one tried at full size.
 constexpr double kFirstQuality = 0.86;
@@ -557,7 +557,7 @@ QCoro::Task<ImagePDFBuildResult> build(QList<ImagePDFSource> sources, std::optio
                                        QString fallbackDirectory, std::optional<qint64> targetBytes,
                                        Progress onProgress, std::stop_token stop)
 {
-    return PhotoConverterBackground::run([=]() {
+    return ThreadPoolWork::run([=]() {
         return buildSync(sources, outputDirectory, fallbackDirectory, targetBytes, onProgress, stop);
     });
 }

@@ -3,8 +3,8 @@
 #include "ConversionError.h"
 #include "OutputIO.h"
 #include "OutputNaming.h"
-#include "PhotoConverterBackground.h"
 #include "RegularFile.h"
+#include "ThreadPoolWork.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,8 +21,8 @@ namespace PDFCombiner {
 
 namespace {
 
-using PhotoConverterBackground::report;
-using PhotoConverterBackground::throwIfStopped;
+using ThreadPoolWork::report;
+using ThreadPoolWork::throwIfStopped;
 
 QString couldNotRead(const PDFMergeSource &source)
 {
@@ -161,7 +161,7 @@ PDFMergeResult combineSync(const QList<PDFMergeSource> &sources,
 QCoro::Task<PDFMergeResult> combine(QList<PDFMergeSource> sources, std::optional<QString> outputDirectory,
                                     QString fallbackDirectory, Progress onProgress, std::stop_token stop)
 {
-    return PhotoConverterBackground::run(
+    return ThreadPoolWork::run(
         [=]() { return combineSync(sources, outputDirectory, fallbackDirectory, onProgress, stop); });
 }
 

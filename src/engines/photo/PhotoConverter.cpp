@@ -4,7 +4,7 @@
 #include "ImagePDFBuilder.h"
 #include "JPEGLosslessCrop.h"
 #include "OutputIO.h"
-#include "PhotoConverterBackground.h"
+#include "ThreadPoolWork.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,8 +15,8 @@ namespace PhotoConverter {
 
 namespace {
 
-using PhotoConverterBackground::report;
-using PhotoConverterBackground::throwIfStopped;
+using ThreadPoolWork::report;
+using ThreadPoolWork::throwIfStopped;
 
 // Quality of an encoding without a size goal, and the start of the search with one.
 constexpr double kDefaultQuality = 0.92;
@@ -398,7 +398,7 @@ QCoro::Task<ConversionOutcome> convert(MediaItem item, OutputFormat format, QStr
                                        std::optional<qint64> targetBytes, PhotoCrop crop, Progress onProgress,
                                        std::stop_token stop)
 {
-    return PhotoConverterBackground::run(
+    return ThreadPoolWork::run(
         [=]() { return convertSync(item, format, outputURL, targetBytes, crop, onProgress, stop); });
 }
 
