@@ -1,0 +1,45 @@
+#include "ConversionError.h"
+#include "FFmpegConverter.h"
+#include "FFmpegWorkspace.h"
+#include "OutputIO.h"
+
+using namespace FFmpegWorkspace;
+
+ConversionOutcome FFmpegConverter::extractMusic(const MediaItem &item, const QString &outputURL,
+                                                const ProgressHandler &onProgress, std::stop_token stop) const
+{
+    checkStop(stop);
+    if (item.kind != MediaKind::video) {
+        throw ConversionError::encodeFailed(QStringLiteral("Music can only be extracted from a video."));
+    }
+    const QString source = absolutePath(item.url);
+    if (!isReadableFile(source)) {
+        throw ConversionError::unreadableFile(lastPathComponent(item.url));
+    }
+    FileGuard temporary(OutputIO::createBeside(outputURL));
+    const FFmpegProbe::Result probe = probeMedia(source, stop);
+    if (!probe.audioCodec) {
+        throw ConversionError::encodeFailed(QStringLiteral("This video has no audio."));
+    }
+    {
+        const WorkFolder work;
+        runAttempts(musicAttempts(source, *probe.audioCodec), temporary.path(), work.path(), probe.duration,
+                    onProgress, QStringLiteral("Video conversion failed."), stop);
+    }
+    const QString placed = OutputIO::promoteBlocking(temporary.release(), outputURL, stop);
+    return measuredOutcome(placed, onProgress);
+}
+
+QList<QStringList> FFmpegConverter::musicAttempts(const QString &source, const QString &audioCodec)
+{
+    const QStringList common = {QStringLiteral("-i"),   source,
+                                QStringLiteral("-map"), QStringLiteral("0:a:0"),
+                                QStringLiteral("-vn"),  QStringLiteral("-c:a")};
+    QList<QStringList> attempts;
+    if (audioCodec.toLower() == u"mp3") {
+        attempts.append(common + QStringList{QStringLiteral("copy")});
+    }
+    attempts.append(common +
+                    QStringList{QStringLiteral("libmp3lame"), QStringLiteral("-q:a"), QStringLiteral("2")});
+    return attempts;
+}
