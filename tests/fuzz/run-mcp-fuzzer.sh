@@ -24,10 +24,10 @@ mkdir -p "$out/corpus"
 
 # clang 14 cannot emit the function-type check inside coroutines, so that one check is left out.
 flags=(-std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize=function
-  -fno-sanitize-recover=undefined -DQT_NO_KEYWORDS -I"$root/src/assistant")
+  -fno-sanitize-recover=undefined -DQT_NO_KEYWORDS -I"$root/src/assistant/http")
 read -r -a qt <<<"$(pkg-config --cflags --libs Qt6Core)"
 clang++ "${flags[@]}" -I/usr/include/qcoro6 -I/usr/include/qcoro6/qcoro -o "$out/mcp_${which}_fuzzer" \
-  "$root/tests/fuzz/mcp_${which}_fuzzer.cpp" "${sources[@]/#/$root/src/assistant/}" \
+  "$root/tests/fuzz/mcp_${which}_fuzzer.cpp" "${sources[@]/#/$root/src/assistant/http/}" \
   "${qt[@]}" -lcrypto
 
 # Seed inputs: the requests and messages assistants really send.
