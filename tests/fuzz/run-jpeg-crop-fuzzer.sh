@@ -12,12 +12,12 @@ shift || true
 mkdir -p "$out/corpus"
 
 flags=(-std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
-  -DQT_NO_KEYWORDS -I"$root/src/engines/photo" -I"$root/src/model" -I"$root/src/platform" -I"$root/src/codec" -I"$root/src/files")
+  -DQT_NO_KEYWORDS -I"$root/src/engines/photo" -I"$root/src/model" -I"$root/src/platform/desktop" -I"$root/src/codec" -I"$root/src/files")
 read -r -a qt <<<"$(pkg-config --cflags --libs Qt6Core vips-cpp libheif libwebp libdeflate)"
 clang++ "${flags[@]}" -o "$out/jpeg_crop_fuzzer" \
   "$root/tests/fuzz/jpeg_crop_fuzzer.cpp" \
   "$root/src/engines/photo/JPEGLosslessCrop.cpp" \
-  "$root"/src/model/*.cpp "$root/src/platform/AppPaths.cpp" "$root"/src/codec/*.cpp "$root"/src/files/*.cpp \
+  "$root"/src/model/*.cpp "$root/src/platform/desktop/AppPaths.cpp" "$root"/src/codec/*.cpp "$root"/src/files/*.cpp \
   "${qt[@]}"
 
 # Seed files: a small photo-like picture in the layouts the crop handles.
