@@ -730,22 +730,24 @@ std::optional<Inspection> inspect(const QString &path, qint64 bound)
     if (!initialise() || path.isEmpty()) {
         return std::nullopt;
     }
-    // Finding the loader already reads the file, so a FIFO or device is refused before that.
-    if (!RegularFile::isReadable(path)) {
-        return std::nullopt;
+    // The head is read through the regular-file check, and before the library sniffs the file,
+    // so a FIFO or device is never opened by either.
+    QByteArray head;
+    qint64 fileSize = 0;
+    {
+        FileDescriptor descriptor = RegularFile::openForReading(path);
+        QFile file;
+        if (!descriptor.isOpen() || !file.open(descriptor.get(), QIODevice::ReadOnly)) {
+            return std::nullopt;
+        }
+        head = file.read(PhotoIntake::kHeadBytes);
+        fileSize = file.size();
     }
     const QByteArray name = localPath(path);
     if (!vips_foreign_find_load(name.constData())) {
         vips_error_clear();
         return std::nullopt;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
-    }
-    const QByteArray head = file.read(PhotoIntake::kHeadBytes);
-    const qint64 fileSize = file.size();
-    file.close();
     return attempt([&]() -> std::optional<Inspection> {
         Inspection inspection;
         inspection.header = std::make_unique<VImage>(VImage::new_from_file(name.constData()));

@@ -335,16 +335,15 @@ ConversionOutcome convertUntilStopped(const MediaItem &item, OutputFormat format
     }
     report(onProgress, 0.1);
 
-    // A photo whose header lies about its size is refused before any route reads it; the lossless
-    // crop would otherwise copy the lie into a new file.
-    if (ImageCodec::refuses(item.url)) {
-        throw ConversionError::unreadableFile(QFileInfo(item.url).fileName());
-    }
-
     // The lossless crop keeps the stored grid and the photo's metadata, orientation tag included,
     // so it is only right for photos that are stored upright.
     if (format == OutputFormat::jpeg && !targetBytes && crop != PhotoCrop::off &&
         storedOrientation(item.url) == 1) {
+        // It copies the file's own header, so one that lies about its size is refused here; every
+        // other route opens the photo through the codec, which refuses it there.
+        if (ImageCodec::refuses(item.url)) {
+            throw ConversionError::unreadableFile(QFileInfo(item.url).fileName());
+        }
         const std::optional<QByteArray> cropped =
             JPEGLosslessCrop::cropped(withEndMarker(readWholeFile(item.url)), crop, stop);
         if (cropped) {
