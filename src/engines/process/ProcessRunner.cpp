@@ -332,6 +332,9 @@ void ProcessRunner::stopPrevious()
         std::this_thread::sleep_for(50ms);
     }
     if (previous && previous->isRunning()) {
+        // The previous program's own record, not only the shared live id: that id may not yet hold
+        // a program that was stopped the moment it started.
+        previous->kill();
         m_livePID->send(SIGKILL);
         std::this_thread::sleep_for(80ms);
     }
