@@ -1,164 +1,335 @@
 #include "AppState.h"
+#include "ConversionRun.h"
+#include "DuplicateCheck.h"
+#include "FFmpegLocator.h"
+#include "FileScanner.h"
+#include "ItemQueue.h"
+#include "Notices.h"
+#include "SettingsStore.h"
+#include "SourceAccessStore.h"
+#include "TaskOptions.h"
+#include "TaskRules.h"
+#include "WindowState.h"
+
+#include <QCoro/QCoroFuture>
+#include <QPointer>
+#include <QSet>
+#include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 AppState::AppState(std::shared_ptr<PanelPresenter> presenter, QObject *parent)
     : QObject(parent)
-    , m_picker(std::move(presenter))
-    , m_clock([] { return QDateTime::currentDateTimeUtc(); })
+    , m_settings(std::make_unique<SettingsStore>())
+    , m_sources(std::make_unique<SourceAccessStore>())
+    , m_notices(std::make_unique<Notices>(this))
+    , m_window(std::make_unique<WindowState>(this))
+    , m_queue(std::make_unique<ItemQueue>(m_parts, std::move(presenter), this))
+    , m_options(std::make_unique<TaskOptions>(m_parts, this))
+    , m_rules(std::make_unique<TaskRules>(m_parts, this))
+    , m_run(std::make_unique<ConversionRun>(m_parts, this))
+    , m_duplicates(std::make_unique<DuplicateCheck>(m_parts, this))
 {
-    // The toast must never leave before its two seconds are up, so the timer may not fire early.
-    m_toastDismiss.setSingleShot(true);
-    m_toastDismiss.setTimerType(Qt::PreciseTimer);
-    connect(&m_toastDismiss, &QTimer::timeout, this, [this] {
-        m_toastAwaitingClick = false;
-        if (m_toast && m_toast->id == m_toastDismissID) {
-            dismissToast();
-        }
-    });
-    forwardSettingsSignals();
+    m_parts = SessionParts{m_settings.get(), m_sources.get(), m_queue.get(),  m_options.get(), m_rules.get(),
+                           m_run.get(),      m_duplicates.get(), m_notices.get(), m_window.get()};
+    connectParts();
+}
 
-    // Every input of the derived rules, so views that read them redraw on any change.
-    for (auto changed :
-         {&AppState::itemsChanged, &AppState::sessionKindChanged, &AppState::isConvertingChanged,
-          &AppState::noticeChanged, &AppState::activeTaskChanged, &AppState::renameBaseNameChanged,
-          &AppState::combineIntoOneFileChanged, &AppState::lastFinishedTaskChanged,
-          &AppState::sizeEnabledChanged, &AppState::targetSizeTextChanged,
-          &AppState::targetSizeUnitChanged, &AppState::photoCropChanged}) {
-        connect(this, changed, this, &AppState::taskRulesChanged);
-    }
+AppState::~AppState() = default;
+
+void AppState::connectParts()
+{
+    SettingsStore *settings = m_settings.get();
+    TaskOptions *options = m_options.get();
+    TaskRules *rules = m_rules.get();
+    DuplicateCheck *duplicates = m_duplicates.get();
+
+    // The remembered options announce themselves through the options part.
+    connect(settings, &SettingsStore::sizeEnabledChanged, options, &TaskOptions::sizeEnabledChanged);
+    connect(settings, &SettingsStore::targetSizeTextChanged, options, &TaskOptions::targetSizeTextChanged);
+    connect(settings, &SettingsStore::targetSizeUnitChanged, options, &TaskOptions::targetSizeUnitChanged);
+    connect(settings, &SettingsStore::photoCropChanged, options, &TaskOptions::photoCropChanged);
+    connect(settings, &SettingsStore::openOutputFolderAfterConvertChanged, options,
+            &TaskOptions::openOutputFolderAfterConvertChanged);
+    // The output type is remembered per kind, so it changes with the kind as well.
     for (auto changed : {&SettingsStore::lastPhotoFormatChanged, &SettingsStore::lastVideoFormatChanged,
                          &SettingsStore::lastPDFFormatChanged}) {
-        connect(&m_settings, changed, this, &AppState::taskRulesChanged);
+        connect(settings, changed, options, &TaskOptions::selectedFormatChanged);
     }
-    connectDuplicateSide();
-}
+    connect(m_queue.get(), &ItemQueue::sessionKindChanged, options, &TaskOptions::selectedFormatChanged);
 
-AppState::~AppState()
-{
-    // A check still reading files has nobody left to report to.
-    cancelDuplicateTask();
-    // Background work of a run still going ends at its next check instead of running on.
-    m_runStop.request_stop();
-    // Access started for the list is stopped with the session, in pairs like every other time.
-    releaseAccess();
-}
-
-void AppState::forwardSettingsSignals()
-{
-    connect(&m_settings, &SettingsStore::sizeEnabledChanged, this, &AppState::sizeEnabledChanged);
-    connect(&m_settings, &SettingsStore::targetSizeTextChanged, this, &AppState::targetSizeTextChanged);
-    connect(&m_settings, &SettingsStore::targetSizeUnitChanged, this, &AppState::targetSizeUnitChanged);
-    connect(&m_settings, &SettingsStore::photoCropChanged, this, &AppState::photoCropChanged);
-    connect(&m_settings, &SettingsStore::openOutputFolderAfterConvertChanged, this,
-            &AppState::openOutputFolderAfterConvertChanged);
-}
-
-void AppState::setItems(QList<MediaItem> items)
-{
-    m_items = std::move(items);
-    Q_EMIT itemsChanged();
-}
-
-void AppState::replaceItem(qsizetype row, MediaItem item)
-{
-    m_items[row] = std::move(item);
-    Q_EMIT itemsChanged();
-}
-
-void AppState::setItemStatus(const QUuid &id, const ItemStatus &status)
-{
-    const qsizetype row = rowOf(id);
-    if (row < 0 || m_items.at(row).status == status) {
-        return;
+    // Every input of the derived rules, so views that read them redraw on any change.
+    connect(m_queue.get(), &ItemQueue::itemsChanged, rules, &TaskRules::taskRulesChanged);
+    connect(m_queue.get(), &ItemQueue::sessionKindChanged, rules, &TaskRules::taskRulesChanged);
+    connect(m_run.get(), &ConversionRun::isConvertingChanged, rules, &TaskRules::taskRulesChanged);
+    connect(m_run.get(), &ConversionRun::lastFinishedTaskChanged, rules, &TaskRules::taskRulesChanged);
+    connect(m_notices.get(), &Notices::noticeChanged, rules, &TaskRules::taskRulesChanged);
+    connect(rules, &TaskRules::activeTaskChanged, rules, &TaskRules::taskRulesChanged);
+    for (auto changed : {&TaskOptions::renameBaseNameChanged, &TaskOptions::combineIntoOneFileChanged,
+                         &TaskOptions::sizeEnabledChanged, &TaskOptions::targetSizeTextChanged,
+                         &TaskOptions::targetSizeUnitChanged, &TaskOptions::photoCropChanged,
+                         &TaskOptions::selectedFormatChanged}) {
+        connect(options, changed, rules, &TaskRules::taskRulesChanged);
     }
-    MediaItem item = m_items.at(row);
-    item.status = status;
-    replaceItem(row, std::move(item));
+    // Convert's readiness and the finished mark read the check's state.
+    for (auto changed : {&DuplicateCheck::scanChanged, &DuplicateCheck::isFindingChanged,
+                         &DuplicateCheck::removalFinishedChanged}) {
+        connect(duplicates, changed, rules, &TaskRules::taskRulesChanged);
+    }
+    // Everything the duplicate notes, groups and summary are made from.
+    connect(m_queue.get(), &ItemQueue::itemsChanged, duplicates, &DuplicateCheck::refreshViews);
+    connect(m_queue.get(), &ItemQueue::sessionKindChanged, duplicates, &DuplicateCheck::refreshViews);
+    connect(rules, &TaskRules::activeTaskChanged, duplicates, &DuplicateCheck::refreshViews);
+    for (auto changed :
+         {&DuplicateCheck::scanChanged, &DuplicateCheck::isFindingChanged, &DuplicateCheck::progressChanged}) {
+        connect(duplicates, changed, duplicates, &DuplicateCheck::refreshViews);
+    }
 }
 
-qsizetype AppState::rowOf(const QUuid &id) const
+void AppState::openTask(const QString &task)
 {
-    for (qsizetype row = 0; row < m_items.size(); ++row) {
-        if (m_items.at(row).id == id) {
-            return row;
+    if (const std::optional<WorkTask> value = WorkTask::fromRawValue(task)) {
+        openTask(*value);
+    }
+}
+
+void AppState::removeItem(const QString &id)
+{
+    if (const std::optional<QUuid> value = ItemQueue::itemID(id)) {
+        removeItem(*value);
+    }
+}
+
+void AppState::addPaths(const QStringList &pathsOrURLs)
+{
+    QStringList paths;
+    paths.reserve(pathsOrURLs.size());
+    for (const QString &entry : pathsOrURLs) {
+        if (entry.startsWith(QLatin1String("file:"))) {
+            const QUrl url(entry);
+            if (url.isLocalFile()) {
+                paths.append(url.toLocalFile());
+            }
+        } else if (!entry.isEmpty()) {
+            paths.append(entry);
         }
     }
-    return -1;
+    if (!paths.isEmpty()) {
+        QCoro::Task<void> intake = ingest(paths);
+    }
 }
 
-void AppState::setSessionKind(std::optional<MediaKind> kind)
+void AppState::addFiles()
 {
-    if (m_sessionKind == kind) {
+    QCoro::Task<void> panel = addFromPanel();
+}
+
+void AppState::addFolder()
+{
+    QCoro::Task<void> panel = addFromPanel(true);
+}
+
+void AppState::openTask(WorkTask task)
+{
+    if (m_run->isConverting()) {
         return;
     }
-    m_sessionKind = kind;
-    Q_EMIT sessionKindChanged();
-}
-
-void AppState::setConverting(bool converting)
-{
-    if (m_isConverting == converting) {
+    chainFinishedOutputs();
+    if (!m_rules->taskChoices().contains(task)) {
         return;
     }
-    m_isConverting = converting;
-    Q_EMIT isConvertingChanged();
+    if (task == WorkTask::combinePDFs && m_queue->items().size() < 2) {
+        m_notices->setNotice(QStringLiteral("You need at least two files to combine."));
+        return;
+    }
+    m_rules->setActiveTask(task);
+    m_notices->setNotice(std::nullopt);
+    if (task == WorkTask::removeDuplicates) {
+        m_duplicates->find();
+        return;
+    }
+    if (m_run->lastFinishedTask() != task) {
+        prepareFinishedFilesForRun();
+    }
+    if (task == WorkTask::reduceSize) {
+        m_options->applyReduceFileSizeUnit();
+    } else if (task == WorkTask::crop) {
+        if (const std::optional<PhotoCrop> ratio = m_settings->lastCropRatio()) {
+            m_options->setPhotoCrop(*ratio);
+        }
+    }
+    m_duplicates->stop();
 }
 
-void AppState::setActiveTask(std::optional<WorkTask> task)
+void AppState::leaveTaskMenu()
 {
-    publish(m_activeTask, task, &AppState::activeTaskChanged);
+    if (m_run->isConverting()) {
+        return;
+    }
+    chainFinishedOutputs();
+    m_rules->setActiveTask(std::nullopt);
+    m_window->setSubtitleHoverItemID(std::nullopt);
+    m_duplicates->stop();
 }
 
-void AppState::setRenameBaseName(const QString &name)
+void AppState::clearQueue()
 {
-    publish(m_renameBaseName, name, &AppState::renameBaseNameChanged);
+    if (m_run->isConverting()) {
+        return;
+    }
+    if (!m_queue->items().isEmpty()) {
+        m_queue->setItems({});
+    }
+    resetEmptiedSession();
 }
 
-void AppState::setCombineIntoOneFile(bool combine)
+void AppState::resetEmptiedSession()
 {
-    publish(m_combineIntoOneFile, combine, &AppState::combineIntoOneFileChanged);
+    m_queue->setSessionKind(std::nullopt);
+    m_rules->setActiveTask(std::nullopt);
+    m_run->setLastFinishedTask(std::nullopt);
+    m_window->setSubtitleHoverItemID(std::nullopt);
+    m_notices->setNotice(std::nullopt);
+    m_run->setOverallProgress(0.0);
+    m_duplicates->stop();
+    m_queue->releaseAccess();
 }
 
-void AppState::setLastFinishedTask(std::optional<WorkTask> task)
+void AppState::removeItem(const QUuid &id)
 {
-    publish(m_lastFinishedTask, task, &AppState::lastFinishedTaskChanged);
+    const qsizetype row = m_queue->rowOf(id);
+    if (row < 0 || m_queue->items().at(row).status.isBusy()) {
+        return;
+    }
+    QList<MediaItem> remaining = m_queue->items();
+    remaining.removeAt(row);
+    m_queue->setItems(std::move(remaining));
+    if (m_window->subtitleHoverItemID() == id) {
+        m_window->setSubtitleHoverItemID(std::nullopt);
+    }
+    if (m_queue->items().isEmpty()) {
+        resetEmptiedSession();
+        return;
+    }
+    m_options->applyReduceFileSizeUnit();
+    if (m_rules->resolvedTask() == WorkTask::removeDuplicates) {
+        m_duplicates->find();
+    }
 }
 
-void AppState::setOverallProgress(double progress)
+void AppState::afterItemsAdded(bool added)
 {
-    publish(m_overallProgress, progress, &AppState::overallProgressChanged);
+    if (added) {
+        m_run->setLastFinishedTask(std::nullopt);
+    }
+    m_options->applyReduceFileSizeUnit();
+    if (m_rules->resolvedTask() == WorkTask::removeDuplicates) {
+        m_duplicates->find();
+    }
 }
 
-void AppState::setShowSettings(bool show)
+QCoro::Task<void> AppState::ingest(QStringList paths, std::optional<QStringList> grants)
 {
-    publish(m_showSettings, show, &AppState::showSettingsChanged);
+    if (paths.isEmpty()) {
+        co_return;
+    }
+    if (m_run->isConverting()) {
+        m_notices->setNotice(QStringLiteral("Wait for the current conversion to finish."));
+        co_return;
+    }
+    m_queue->retainAccess(paths);
+    m_notices->setNotice(std::nullopt);
+    m_queue->beginScan();
+
+    const QPointer<AppState> self(this);
+    ScanResult result = co_await FileScanner::scan(std::move(paths), m_queue->sessionKind(), std::move(grants));
+    if (!self) {
+        co_return;
+    }
+    m_queue->endScan();
+    m_queue->dropOtherKind(result);
+
+    // Another intake may have added some of the same files while this scan ran.
+    QSet<QString> listed;
+    listed.reserve(m_queue->items().size());
+    for (const MediaItem &item : std::as_const(m_queue->items())) {
+        listed.insert(item.url);
+    }
+    QList<MediaItem> merged = m_queue->items();
+    const qsizetype before = merged.size();
+    for (MediaItem &item : result.items) {
+        if (!listed.contains(item.url)) {
+            merged.append(std::move(item));
+        }
+    }
+    const bool added = merged.size() > before;
+    if (added) {
+        // The scan hands its files over in the file viewer's order already; only files joining
+        // a list need the order made again, which for a large folder is a noticeable wait.
+        if (before > 0) {
+            FileScanner::sortInFinderOrder(merged);
+        }
+        m_queue->setItems(std::move(merged));
+    }
+
+    if (!m_queue->sessionKind()) {
+        std::optional<MediaKind> kind = result.kind;
+        if (!kind && !m_queue->items().isEmpty()) {
+            kind = m_queue->items().first().kind;
+        }
+        m_queue->setSessionKind(kind);
+    }
+    m_notices->setNotice(ItemQueue::intakeNotice(result));
+    afterItemsAdded(added);
 }
 
-void AppState::setSettingsPage(SettingsPage page)
+QCoro::Task<void> AppState::addFromPanel(bool folder)
 {
-    publish(m_settingsPage, page, &AppState::settingsPageChanged);
+    if (m_queue->isPickingFiles() || m_run->isConverting()) {
+        co_return;
+    }
+    m_queue->setPickingFiles(true);
+    const QPointer<AppState> self(this);
+    // The panel's task is chosen first and awaited on its own: GCC 12 mishandles the temporaries
+    // of a co_await inside a conditional expression or a branch.
+    QCoro::Task<QStringList> panel = folder ? m_queue->picker().pickMediaFolder() : m_queue->picker().pickMedia();
+    QStringList chosen = co_await std::move(panel);
+    if (!self) {
+        co_return;
+    }
+    m_queue->setPickingFiles(false);
+    co_await ingest(std::move(chosen));
 }
 
-void AppState::setPendingReviewRequest(bool pending)
+QString AppState::nativeEngineLabel()
 {
-    publish(m_pendingReviewRequest, pending, &AppState::pendingReviewRequestChanged);
+    return QStringLiteral("Native Linux");
 }
 
-void AppState::setEngineLabel(const QString &label)
+QCoro::Task<void> AppState::bootstrap()
 {
-    publish(m_engineLabel, label, &AppState::engineLabelChanged);
+    QPointer<AppState> self(this);
+    // The search starts programs and waits for them, so it must never hold up the window.
+    QFuture<std::optional<FFmpegTools>> search = QtConcurrent::run([] { return FFmpegLocator::locate(); });
+    const std::optional<FFmpegTools> tools = co_await search;
+    if (!self) {
+        co_return;
+    }
+    m_run->setEngineLabel(tools ? tools->version : nativeEngineLabel());
+    // Assistant control is attached once per process, however often the window reappears.
+    if (!m_didAttachMCP) {
+        m_didAttachMCP = true;
+        if (m_attachAssistant) {
+            m_attachAssistant(*this);
+        }
+    }
 }
 
-void AppState::setDropTargeted(bool targeted)
+void AppState::setAssistantAttachment(AssistantAttachment attach)
 {
-    publish(m_dropTargeted, targeted, &AppState::dropTargetedChanged);
+    m_attachAssistant = std::move(attach);
 }
 
-void AppState::setSubtitleHoverItemID(std::optional<QUuid> id)
+void AppState::startBootstrap()
 {
-    publish(m_subtitleHoverItemID, id, &AppState::subtitleHoverItemIDChanged);
-}
-
-QString AppState::subtitleHoverItemIDText() const
-{
-    return m_subtitleHoverItemID ? m_subtitleHoverItemID->toString(QUuid::WithoutBraces) : QString();
+    QCoro::Task<void> task = bootstrap();
 }

@@ -9,12 +9,12 @@ import Kestrava
 Item {
     id: content
 
-    readonly property bool showsHeader: Session.sessionKind !== "" || Session.itemCount > 0
-    readonly property bool showsProgress: Session.isConverting || Session.isScanning
+    readonly property bool showsHeader: Session.queue.sessionKind !== "" || Session.queue.itemCount > 0
+    readonly property bool showsProgress: Session.run.isConverting || Session.queue.isScanning
     // The line under the progress bar.
-    readonly property string progressText: progressLabel(Session.isScanning, Session.overallProgress,
-                                                         Session.resolvedTask,
-                                                         Session.combinesPhotosIntoOnePDF)
+    readonly property string progressText: progressLabel(Session.queue.isScanning, Session.run.overallProgress,
+                                                         Session.rules.resolvedTask,
+                                                         Session.rules.combinesPhotosIntoOnePDF)
 
     function progressLabel(scanning, progress, task, combiningPhotos) {
         if (scanning)
@@ -46,26 +46,26 @@ Item {
             spacing: 12
 
             ListTitle {
-                visible: Session.sessionKind !== ""
+                visible: Session.queue.sessionKind !== ""
                 Layout.fillWidth: true
                 Layout.minimumWidth: 0
             }
             Item {
                 Layout.fillWidth: true
-                visible: Session.sessionKind === ""
+                visible: Session.queue.sessionKind === ""
             }
             QuietTextButton {
                 objectName: "addButton"
-                visible: Session.itemCount > 0
+                visible: Session.queue.itemCount > 0
                 text: "Add"
-                enabled: !Session.isPickingFiles && !Session.isConverting
+                enabled: !Session.queue.isPickingFiles && !Session.run.isConverting
                 onClicked: Session.addFiles()
             }
             QuietTextButton {
                 objectName: "clearButton"
-                visible: Session.itemCount > 0
+                visible: Session.queue.itemCount > 0
                 text: "Clear"
-                enabled: !Session.isConverting
+                enabled: !Session.run.isConverting
                 onClicked: Session.clearQueue()
             }
         }
@@ -87,10 +87,10 @@ Item {
                 Layout.fillWidth: true
                 // The bar fills in the accent colour, like every highlight of the window.
                 palette.dark: Theme.accent
-                indeterminate: Session.isScanning
+                indeterminate: Session.queue.isScanning
                 from: 0
                 to: 1
-                value: Session.overallProgress
+                value: Session.run.overallProgress
             }
             Text {
                 objectName: "progressLabel"
@@ -120,17 +120,17 @@ Item {
                 spacing: 12
 
                 DropZoneView {
-                    visible: Session.itemCount === 0
+                    visible: Session.queue.itemCount === 0
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                 }
                 QueueView {
-                    visible: Session.itemCount > 0
+                    visible: Session.queue.itemCount > 0
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                 }
                 ControlsBar {
-                    visible: Session.itemCount > 0
+                    visible: Session.queue.itemCount > 0
                     Layout.fillWidth: true
                 }
             }

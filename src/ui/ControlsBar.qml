@@ -12,9 +12,9 @@ Item {
     property bool sizeFieldFocused: false
     property bool baseNameFocused: false
 
-    readonly property string task: Session.resolvedTask
-    readonly property bool converting: Session.isConverting
-    readonly property bool finished: Session.showsFinishedMark
+    readonly property string task: Session.rules.resolvedTask
+    readonly property bool converting: Session.run.isConverting
+    readonly property bool finished: Session.rules.showsFinishedMark
     readonly property string primaryAction: TaskControls.primaryAction(converting, finished)
     // Converting offers a target size behind a switch; reducing sizes asks for one.
     readonly property bool sizeOptional: task === "convert" || task === "imagesToPDF"
@@ -23,7 +23,7 @@ Item {
     function pressPrimary() {
         if (primaryAction === "stop") {
             Session.cancelConversion();
-        } else if (primaryAction === "convert" && Session.canPressConvert) {
+        } else if (primaryAction === "convert" && Session.rules.canPressConvert) {
             Session.startConversion();
         }
     }
@@ -31,9 +31,9 @@ Item {
     implicitHeight: task === "" ? menuColumn.implicitHeight : taskRow.implicitHeight
 
     Connections {
-        target: Session
+        target: Session.run
         function onIsConvertingChanged() {
-            if (Session.isConverting) {
+            if (Session.run.isConverting) {
                 bar.sizeFieldFocused = false;
                 bar.baseNameFocused = false;
                 if (sizeInput.activeFocus || baseNameInput.activeFocus)
@@ -82,7 +82,7 @@ Item {
             Layout.fillWidth: true
             spacing: 8
             Repeater {
-                model: Session.taskChoices
+                model: Session.rules.taskChoices
                 delegate: BarButton {
                     required property string modelData
                     objectName: "task-" + modelData
@@ -136,20 +136,20 @@ Item {
                 fieldWidth: 120
                 menuWidth: 152
                 isDisabled: bar.converting
-                options: TaskControls.formatOptions(Session.sessionKind)
-                selection: Session.selectedFormat
-                onPicked: value => Session.selectedFormat = value
+                options: TaskControls.formatOptions(Session.queue.sessionKind)
+                selection: Session.options.selectedFormat
+                onPicked: value => Session.options.selectedFormat = value
             }
             SmallSwitch {
                 id: combineSwitch
                 objectName: "combineSwitch"
-                visible: bar.task === "convert" && Session.sessionKind === "photo" && Session.selectedFormat === "pdf"
+                visible: bar.task === "convert" && Session.queue.sessionKind === "photo" && Session.options.selectedFormat === "pdf"
                 height: 28
                 text: "Combine into one file"
                 font.pixelSize: 13
                 enabled: !bar.converting
-                checked: Session.combineIntoOneFile
-                onToggled: Session.combineIntoOneFile = checked
+                checked: Session.options.combineIntoOneFile
+                onToggled: Session.options.combineIntoOneFile = checked
             }
 
             // The target size: optional behind a switch for converting, required for reducing
@@ -175,13 +175,13 @@ Item {
                     text: "Target Size"
                     font.pixelSize: 13
                     enabled: !bar.converting
-                    checked: Session.sizeEnabled
-                    onToggled: Session.sizeEnabled = checked
+                    checked: Session.options.sizeEnabled
+                    onToggled: Session.options.sizeEnabled = checked
                 }
                 Row {
                     id: sizeEditor
                     objectName: "sizeEditor"
-                    visible: bar.task === "reduceSize" || (bar.sizeOptional && Session.sizeEnabled)
+                    visible: bar.task === "reduceSize" || (bar.sizeOptional && Session.options.sizeEnabled)
                     spacing: 8
 
                     Rectangle {
@@ -198,9 +198,9 @@ Item {
                             anchors.fill: parent
                             anchors.margins: 8
                             enabled: !bar.converting
-                            value: TaskControls.sanitizedTargetSize(Session.targetSizeText)
+                            value: TaskControls.sanitizedTargetSize(Session.options.targetSizeText)
                             isFocused: bar.sizeFieldFocused
-                            onEdited: clean => Session.targetSizeText = clean
+                            onEdited: clean => Session.options.targetSizeText = clean
                             onFocusChange: focused => bar.sizeFieldFocused = focused
                         }
                         Text {
@@ -220,8 +220,8 @@ Item {
                         menuWidth: 88
                         isDisabled: bar.converting
                         options: TaskControls.unitOptions(bar.task)
-                        selection: Session.targetSizeUnit
-                        onPicked: value => Session.targetSizeUnit = value
+                        selection: Session.options.targetSizeUnit
+                        onPicked: value => Session.options.targetSizeUnit = value
                     }
                 }
             }
@@ -246,10 +246,10 @@ Item {
                     menuWidth: 196
                     isDisabled: bar.converting
                     options: TaskControls.cropOptions()
-                    selection: Session.photoCrop
+                    selection: Session.options.photoCrop
                     icon: CropRatioIcon { slot: 16; ratio: parent && parent.option ? parent.option.ratio : 0 }
                     menuIcon: CropRatioIcon { slot: 30; ratio: parent && parent.option ? parent.option.ratio : 0 }
-                    onPicked: value => Session.photoCrop = value
+                    onPicked: value => Session.options.photoCrop = value
                 }
             }
 
@@ -286,14 +286,14 @@ Item {
                         selectionColor: Theme.accent
                         font.pixelSize: 13
                         font.weight: Font.Medium
-                        text: Session.renameBaseName
+                        text: Session.options.renameBaseName
                         onTextEdited: {
                             const kept = TaskControls.renameFieldText(text);
                             if (kept !== text) {
                                 text = kept;
                                 cursorPosition = text.length;
                             }
-                            Session.renameBaseName = kept;
+                            Session.options.renameBaseName = kept;
                         }
                         activeFocusOnTab: true
                         Accessible.role: Accessible.EditableText
@@ -342,12 +342,12 @@ Item {
                 width: taskOptions.width
                 height: 28
                 spacing: 8
-                readonly property string summary: Session.duplicateSummary ?? ""
+                readonly property string summary: Session.duplicates.summary ?? ""
                 ToolTip.visible: summary !== "" && summaryHover.hovered
                 ToolTip.text: summary
                 HoverHandler { id: summaryHover }
                 BusyIndicator {
-                    visible: Session.isFindingDuplicates === true
+                    visible: Session.duplicates.isFinding === true
                     running: visible
                     width: 16
                     height: 16
@@ -420,7 +420,7 @@ Item {
                 text: TaskControls.primaryTitle(bar.converting, bar.finished, bar.task)
                 shortcutText: TaskControls.primaryShortcut(bar.converting, bar.finished)
                 helpText: TaskControls.primaryHelp(bar.converting, bar.finished, bar.task)
-                enabled: bar.converting || bar.finished || Session.canPressConvert
+                enabled: bar.converting || bar.finished || Session.rules.canPressConvert
                 onClicked: bar.pressPrimary()
             }
         }

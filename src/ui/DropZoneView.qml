@@ -18,10 +18,10 @@ Item {
         }
     }
 
-    readonly property bool canAdd: !Session.isPickingFiles && !Session.isConverting
+    readonly property bool canAdd: !Session.queue.isPickingFiles && !Session.run.isConverting
     readonly property bool isHovered: hover.hovered && canAdd
-    readonly property bool lit: isHovered || Session.dropTargeted
-    readonly property color fillColor: Session.dropTargeted ? Theme.faded(Theme.accent, 0.12)
+    readonly property bool lit: isHovered || Session.windowState.dropTargeted
+    readonly property color fillColor: Session.windowState.dropTargeted ? Theme.faded(Theme.accent, 0.12)
                                                             : isHovered ? Theme.faded(Theme.accent, 0.08)
                                                                         : "transparent"
 
@@ -55,7 +55,7 @@ Item {
             Text {
                 objectName: "dropZoneTitle"
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: Session.dropTargeted ? "Release to add" : "Drop photos, videos, PDFs, or a folder"
+                text: Session.windowState.dropTargeted ? "Release to add" : "Drop photos, videos, PDFs, or a folder"
                 font.pixelSize: 16
                 font.weight: Font.Medium
                 color: Theme.text

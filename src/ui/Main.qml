@@ -30,7 +30,7 @@ ApplicationWindow {
         id: addFilesAction
         text: "Add Files…"
         shortcut: "Ctrl+O"
-        enabled: !Session.isPickingFiles && !Session.isConverting
+        enabled: !Session.queue.isPickingFiles && !Session.run.isConverting
         onTriggered: Session.addFiles()
     }
     // Desktop dialogs pick files or a folder, never both at once: folders have their own panel.
@@ -38,7 +38,7 @@ ApplicationWindow {
         id: addFolderAction
         text: "Add Folder…"
         shortcut: "Ctrl+Shift+O"
-        enabled: !Session.isPickingFiles && !Session.isConverting
+        enabled: !Session.queue.isPickingFiles && !Session.run.isConverting
         onTriggered: Session.addFolder()
     }
     Action {
@@ -46,20 +46,20 @@ ApplicationWindow {
         text: "Convert"
         // Shown in the menu only: the controls bar owns Ctrl+S, so that it also stops a run.
         property string shortcutText: "Ctrl+S"
-        enabled: !Session.isConverting && Session.canPressConvert
+        enabled: !Session.run.isConverting && Session.rules.canPressConvert
         onTriggered: Session.startConversion()
     }
     Action {
         id: stopAction
         text: "Stop"
         shortcut: "Ctrl+."
-        enabled: Session.isConverting
+        enabled: Session.run.isConverting
         onTriggered: Session.cancelConversion()
     }
     Action {
         id: clearListAction
         text: "Clear List"
-        enabled: !Session.isConverting && Session.itemCount > 0
+        enabled: !Session.run.isConverting && Session.queue.itemCount > 0
         onTriggered: Session.clearQueue()
     }
     Action {
@@ -73,8 +73,8 @@ ApplicationWindow {
         text: "Settings…"
         shortcut: "Ctrl+,"
         onTriggered: {
-            Session.settingsPage = "general"
-            Session.showSettings = true
+            Session.windowState.settingsPage = "general"
+            Session.windowState.showSettings = true
         }
     }
     Action {
@@ -132,10 +132,10 @@ ApplicationWindow {
 
     // This desktop has no rating prompt, so a requested review is completed at once.
     Connections {
-        target: Session
+        target: Session.run
         function onPendingReviewRequestChanged() {
-            if (Session.pendingReviewRequest)
-                Session.completeReviewRequest()
+            if (Session.run.pendingReviewRequest)
+                Session.run.completeReviewRequest()
         }
     }
 }

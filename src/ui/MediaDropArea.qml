@@ -20,7 +20,7 @@ DropArea {
         if (urls.length === 0)
             return false
         for (let i = 0; i < urls.length; ++i) {
-            if (!Session.isSubtitleFile(urls[i]))
+            if (!Session.windowState.isSubtitleFile(urls[i]))
                 return false
         }
         return true
@@ -28,15 +28,15 @@ DropArea {
 
     // What a drop of these file URLs (as text) does once it has been accepted.
     function perform(urls) {
-        Session.dropTargeted = false
+        Session.windowState.dropTargeted = false
         if (urls.length === 0)
             return
-        Session.focusWindow()
-        const media = urls.filter(url => !Session.isSubtitleFile(url))
+        Session.windowState.focusWindow()
+        const media = urls.filter(url => !Session.windowState.isSubtitleFile(url))
         if (media.length > 0) {
             Session.addPaths(media)
-        } else if (Session.resolvedTask === "addSubtitle") {
-            Session.noteSubtitleMissedVideo()
+        } else if (Session.rules.resolvedTask === "addSubtitle") {
+            Session.queue.noteSubtitleMissedVideo()
         }
     }
 
@@ -45,15 +45,15 @@ DropArea {
             drag.accepted = false
             return
         }
-        Session.dropTargeted = !isSubtitleOnly(urlTexts(drag.urls))
+        Session.windowState.dropTargeted = !isSubtitleOnly(urlTexts(drag.urls))
         drag.accept(Qt.CopyAction)
     }
     onPositionChanged: drag => {
         if (isSubtitleOnly(urlTexts(drag.urls)))
-            Session.dropTargeted = false
+            Session.windowState.dropTargeted = false
         drag.accept(Qt.CopyAction)
     }
-    onExited: Session.dropTargeted = false
+    onExited: Session.windowState.dropTargeted = false
     onDropped: drop => {
         const urls = urlTexts(drop.urls)
         drop.accept(Qt.CopyAction)

@@ -1,6 +1,13 @@
 #include "QueueListModel.h"
 
 #include "AppState.h"
+#include "ConversionRun.h"
+#include "DuplicateCheck.h"
+#include "ItemQueue.h"
+#include "Notices.h"
+#include "TaskOptions.h"
+#include "TaskRules.h"
+#include "WindowState.h"
 #include "ByteFormat.h"
 
 #include <QFileInfo>
@@ -38,9 +45,6 @@ QList<QUuid> idsOf(const QList<MediaItem> &items)
     }
     return ids;
 }
-
-// The session's maps the rows read, each announced by its property's change signal.
-constexpr const char *kLookupProperties[] = {"renamePreviewNames", "likelySizes", "duplicateNotes"};
 
 // How many separate runs of new rows are inserted one by one before a reset is cheaper.
 constexpr qsizetype kMostInsertionRuns = 32;
@@ -201,25 +205,23 @@ void QueueListModel::setSession(AppState *session)
         return;
     }
     if (m_session) {
-        disconnect(m_session, nullptr, this, nullptr);
+        disconnect(&m_session->queue(), nullptr, this, nullptr);
+        disconnect(&m_session->rules(), nullptr, this, nullptr);
+        disconnect(&m_session->duplicates(), nullptr, this, nullptr);
     }
     m_session = session;
     if (m_session) {
-        connect(m_session, &AppState::itemsChanged, this, &QueueListModel::syncRows);
-        const QMetaObject *meta = m_session->metaObject();
-        const QMetaMethod slot = metaObject()->method(metaObject()->indexOfSlot("syncLookups()"));
-        for (const char *name : kLookupProperties) {
-            const int index = meta->indexOfProperty(name);
-            if (index >= 0 && meta->property(index).hasNotifySignal()) {
-                connect(m_session, meta->property(index).notifySignal(), this, slot, Qt::UniqueConnection);
-            }
-        }
+        connect(&m_session->queue(), &ItemQueue::itemsChanged, this, &QueueListModel::syncRows);
+        // The maps the rows read: the rename previews and likely sizes follow the task rules, the
+        // notes the duplicate check.
+        connect(&m_session->rules(), &TaskRules::taskRulesChanged, this, &QueueListModel::syncLookups);
+        connect(&m_session->duplicates(), &DuplicateCheck::notesChanged, this, &QueueListModel::syncLookups);
     }
     beginResetModel();
     m_rows = collectRows();
     m_previewNames = sessionMap("renamePreviewNames");
     m_likelySizes = sessionMap("likelySizes");
-    m_notes = sessionMap("duplicateNotes");
+    m_notes = sessionMap("notes");
     endResetModel();
     Q_EMIT countChanged();
     Q_EMIT sessionChanged();
@@ -327,7 +329,7 @@ QList<MediaItem> QueueListModel::collectRows() const
     if (!m_session) {
         return {};
     }
-    const QList<MediaItem> &items = m_session->items();
+    const QList<MediaItem> &items = m_session->queue().items();
     if (!m_restrictedToIDs) {
         return items;
     }
@@ -440,7 +442,7 @@ void QueueListModel::syncLookups()
 {
     QVariantMap previews = sessionMap("renamePreviewNames");
     QVariantMap sizes = sessionMap("likelySizes");
-    QVariantMap notes = sessionMap("duplicateNotes");
+    QVariantMap notes = sessionMap("notes");
     QList<int> roles;
     if (previews != m_previewNames) {
         m_previewNames = std::move(previews);
@@ -461,7 +463,12 @@ void QueueListModel::syncLookups()
 
 QVariantMap QueueListModel::sessionMap(const char *name) const
 {
-    return m_session ? m_session->property(name).toMap() : QVariantMap();
+    if (!m_session) {
+        return {};
+    }
+    const QObject *owner = qstrcmp(name, "notes") == 0 ? static_cast<QObject *>(&m_session->duplicates())
+                                                       : static_cast<QObject *>(&m_session->rules());
+    return owner->property(name).toMap();
 }
 
 std::optional<QString> QueueListModel::lookupText(const QVariantMap &map, const QString &id) const

@@ -47,7 +47,7 @@ Item {
     property real shapeRadius: 11
     readonly property int position: positionOffset + index + 1
     readonly property bool rowSubtitleMode: subtitleMode && kind === "video"
-    readonly property bool isSubtitleTargeted: Session.subtitleHoverItemID === itemID
+    readonly property bool isSubtitleTargeted: Session.windowState.subtitleHoverItemID === itemID
     readonly property bool isHovered: hover.hovered
     readonly property bool busy: status === "converting"
 
@@ -380,15 +380,15 @@ Item {
             drag.accept(Qt.CopyAction);
             const id = row.itemID;
             Qt.callLater(() => {
-                Session.dropTargeted = false;
-                Session.subtitleHoverItemID = id;
+                Session.windowState.dropTargeted = false;
+                Session.windowState.subtitleHoverItemID = id;
             });
         }
         onExited: {
             const id = row.itemID;
             Qt.callLater(() => {
-                if (Session.subtitleHoverItemID === id)
-                    Session.subtitleHoverItemID = "";
+                if (Session.windowState.subtitleHoverItemID === id)
+                    Session.windowState.subtitleHoverItemID = "";
             });
         }
         onDropped: drop => {
@@ -402,11 +402,11 @@ Item {
             const id = row.itemID;
             const window = row.Window.window;
             Qt.callLater(() => {
-                Session.subtitleHoverItemID = "";
-                Session.dropTargeted = false;
+                Session.windowState.subtitleHoverItemID = "";
+                Session.windowState.dropTargeted = false;
                 if (window)
                     window.requestActivate();
-                Session.attachDroppedSubtitles(files, id);
+                Session.queue.attachDroppedSubtitles(files, id);
             });
         }
     }

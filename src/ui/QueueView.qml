@@ -7,12 +7,12 @@ import Kestrava
 Item {
     id: view
 
-    readonly property bool subtitleMode: Session.resolvedTask === "addSubtitle"
-    readonly property bool subtitleEnabled: !Session.isConverting
+    readonly property bool subtitleMode: Session.rules.resolvedTask === "addSubtitle"
+    readonly property bool subtitleEnabled: !Session.run.isConverting
     // The duplicate sets to draw as cards (maps with "id", "items" and "copyIDs", item ids as
     // text), and the items after them.
-    property var groups: Session.duplicateListGroups ?? []
-    property var ungroupedItems: Session.duplicateUngroupedItems ?? []
+    property var groups: Session.duplicates.listGroups ?? []
+    property var ungroupedItems: Session.duplicates.ungroupedItems ?? []
     readonly property bool grouped: groups.length > 0
     // The gap between two cards.
     readonly property int cardSpacing: 12
@@ -20,7 +20,7 @@ Item {
     // Asks the desktop's file viewer to show these files selected; the session's viewer falls
     // back to opening their folder where the desktop cannot select files.
     function reveal(paths) {
-        Session.revealFiles(paths);
+        Session.run.revealFiles(paths);
     }
 
     // A menu opened from the keyboard starts on its first entry, as desktop menus do, so Return
@@ -61,7 +61,7 @@ Item {
         id: plainCard
         anchors.fill: parent
         visible: !view.grouped
-        isDropTargeted: Session.dropTargeted
+        isDropTargeted: Session.windowState.dropTargeted
 
         ListView {
             id: list
@@ -193,7 +193,7 @@ Item {
     // Over the whole scrolling area of the cards, the drop highlight, without catching clicks.
     Rectangle {
         anchors.fill: parent
-        visible: view.grouped && Session.dropTargeted
+        visible: view.grouped && Session.windowState.dropTargeted
         radius: 12
         color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.06)
         border.width: 1
@@ -231,7 +231,7 @@ Item {
             visible: rowMenu.subtitleRow
             height: visible ? implicitHeight : 0
             enabled: view.subtitleEnabled
-            onTriggered: Session.pickSubtitle(rowMenu.itemID)
+            onTriggered: Session.queue.pickSubtitle(rowMenu.itemID)
         }
         MenuItem {
             objectName: "removeSubtitleItem"
@@ -240,7 +240,7 @@ Item {
             visible: rowMenu.subtitleRow && rowMenu.hasSubtitle
             height: visible ? implicitHeight : 0
             enabled: view.subtitleEnabled
-            onTriggered: Session.clearSubtitle(rowMenu.itemID)
+            onTriggered: Session.queue.clearSubtitle(rowMenu.itemID)
         }
         MenuSeparator {
             visible: rowMenu.subtitleRow

@@ -17,9 +17,9 @@ ColumnLayout {
                                              : AppDelegate.isSandboxed
                                                ? "Required so converted files can be saved outside the sandbox"
                                                : "Converted files stay next to the source"
-    readonly property string engineTitle: engineTitleFor(Session.engineLabel)
-    readonly property string engineDetail: engineDetailFor(Session.engineLabel)
-    readonly property bool engineReady: Session.engineLabel !== "Engine"
+    readonly property string engineTitle: engineTitleFor(Session.run.engineLabel)
+    readonly property string engineDetail: engineDetailFor(Session.run.engineLabel)
+    readonly property bool engineReady: Session.run.engineLabel !== "Engine"
 
     function lastComponent(path) {
         const trimmed = path.replace(/\/+$/, "")
@@ -107,7 +107,7 @@ ColumnLayout {
             }
             SettingsSecondaryButton {
                 text: "Change…"
-                onClicked: Session.pickOutputFolder()
+                onClicked: Session.options.pickOutputFolder()
             }
         }
         SettingsDivider {}
@@ -127,8 +127,8 @@ ColumnLayout {
             }
             SmallSwitch {
                 objectName: "openFolderSwitch"
-                checked: Session.openOutputFolderAfterConvert
-                onToggled: Session.openOutputFolderAfterConvert = checked
+                checked: Session.options.openOutputFolderAfterConvert
+                onToggled: Session.options.openOutputFolderAfterConvert = checked
                 Accessible.name: "Open folder after convert"
             }
         }

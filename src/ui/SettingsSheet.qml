@@ -29,18 +29,18 @@ Popup {
     ]
 
     function follow() {
-        if (Session.showSettings && !opened)
+        if (Session.windowState.showSettings && !opened)
             open()
-        else if (!Session.showSettings && (opened || visible))
+        else if (!Session.windowState.showSettings && (opened || visible))
             close()
     }
 
     Connections {
-        target: Session
+        target: Session.windowState
         function onShowSettingsChanged() { sheet.follow() }
     }
     Component.onCompleted: follow()
-    onClosed: Session.showSettings = false
+    onClosed: Session.windowState.showSettings = false
 
     background: Rectangle {
         color: Theme.bg
@@ -82,17 +82,17 @@ Popup {
                         delegate: AbstractButton {
                             id: tab
                             required property var modelData
-                            readonly property bool current: Session.settingsPage === modelData.page
+                            readonly property bool current: Session.windowState.settingsPage === modelData.page
                                                             || (modelData.page === "general"
-                                                                && Session.settingsPage !== "connection")
+                                                                && Session.windowState.settingsPage !== "connection")
 
                             objectName: "tab-" + modelData.page
                             width: tabs.width / sheet.pages.length
                             implicitHeight: 26
                             text: modelData.title
                             onClicked: {
-                                if (Session.settingsPage !== modelData.page)
-                                    Session.settingsPage = modelData.page
+                                if (Session.windowState.settingsPage !== modelData.page)
+                                    Session.windowState.settingsPage = modelData.page
                             }
 
                             background: Item {
@@ -149,13 +149,13 @@ Popup {
                     Item { implicitHeight: 14 }
                     SettingsGeneralPage {
                         objectName: "generalPage"
-                        visible: Session.settingsPage !== "connection"
+                        visible: Session.windowState.settingsPage !== "connection"
                         Layout.fillWidth: true
                     }
                     // Made afresh each time the sheet opens, so its guide sections start
                     // closed and no copy button still says "Copied".
                     Loader {
-                        visible: Session.settingsPage === "connection"
+                        visible: Session.windowState.settingsPage === "connection"
                         active: sheet.visible
                         Layout.fillWidth: true
                         sourceComponent: SettingsConnectionPage {
@@ -195,7 +195,7 @@ Popup {
                 SettingsSecondaryButton {
                     objectName: "doneButton"
                     text: "Done"
-                    onClicked: Session.showSettings = false
+                    onClicked: Session.windowState.showSettings = false
                 }
             }
         }

@@ -1,6 +1,13 @@
 #include "StartupHooks.h"
 
 #include "AppState.h"
+#include "ConversionRun.h"
+#include "DuplicateCheck.h"
+#include "ItemQueue.h"
+#include "Notices.h"
+#include "TaskOptions.h"
+#include "TaskRules.h"
+#include "WindowState.h"
 #include "ControlDump.h"
 #include "MediaKind.h"
 
@@ -53,15 +60,15 @@ void openTaskWhenRead(AppState &session)
     const bool startRun = qEnvironmentVariable("KESTRAVA_START_RUN") == QLatin1String("1");
     auto done = std::make_shared<bool>(false);
     auto proceed = [&session, task, subtitle, startRun, done] {
-        if (*done || session.isScanning() || session.items().isEmpty()) {
+        if (*done || session.queue().isScanning() || session.queue().items().isEmpty()) {
             return;
         }
         *done = true;
         session.openTask(task);
         if (!subtitle.isEmpty()) {
-            for (const MediaItem &item : session.items()) {
+            for (const MediaItem &item : session.queue().items()) {
                 if (item.kind == MediaKind::video) {
-                    session.attachSubtitle(subtitle, item.id);
+                    session.queue().attachSubtitle(subtitle, item.id);
                     break;
                 }
             }
@@ -71,8 +78,8 @@ void openTaskWhenRead(AppState &session)
         }
     };
     // The list is filled after the scan ends; a queued call sees the intake finished.
-    QObject::connect(&session, &AppState::isScanningChanged, &session, proceed, Qt::QueuedConnection);
-    QObject::connect(&session, &AppState::itemsChanged, &session, proceed, Qt::QueuedConnection);
+    QObject::connect(&session.queue(), &ItemQueue::isScanningChanged, &session, proceed, Qt::QueuedConnection);
+    QObject::connect(&session.queue(), &ItemQueue::itemsChanged, &session, proceed, Qt::QueuedConnection);
     QTimer::singleShot(0, &session, proceed);
 }
 
@@ -86,8 +93,8 @@ void StartupHooks::apply(AppState &session, QQmlApplicationEngine &engine)
     openTaskWhenRead(session);
     ControlDump::startIfRequested();
     if (const QString page = qEnvironmentVariable("KESTRAVA_SHOW_SETTINGS"); !page.isEmpty()) {
-        session.setSettingsPage(page == QLatin1String("connection") ? SettingsPage::connection
+        session.windowState().setSettingsPage(page == QLatin1String("connection") ? SettingsPage::connection
                                                                      : SettingsPage::general);
-        session.setShowSettings(true);
+        session.windowState().setShowSettings(true);
     }
 }

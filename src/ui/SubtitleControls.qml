@@ -72,7 +72,7 @@ Row {
             anchors.fill: parent
             hoverEnabled: true
             cursorShape: controls.subtitleEnabled ? Qt.PointingHandCursor : Qt.ArrowCursor
-            onClicked: if (controls.subtitleEnabled) Session.pickSubtitle(controls.itemID)
+            onClicked: if (controls.subtitleEnabled) Session.queue.pickSubtitle(controls.itemID)
         }
     }
 
@@ -128,6 +128,6 @@ Row {
             }
         }
         HoverHandler { cursorShape: parent.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor }
-        onClicked: Session.clearSubtitle(controls.itemID)
+        onClicked: Session.queue.clearSubtitle(controls.itemID)
     }
 }

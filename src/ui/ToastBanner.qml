@@ -7,7 +7,7 @@ import Kestrava
 Item {
     id: banner
 
-    readonly property bool present: !!Session.toast
+    readonly property bool present: !!Session.notices.toast
     // The last notice shown, kept while the card leaves.
     property string shownText: ""
     property bool shownError: false
@@ -18,7 +18,7 @@ Item {
     implicitHeight: present ? holder.y + holder.height + 18 : 0
 
     function follow() {
-        const toast = Session.toast
+        const toast = Session.notices.toast
         if (!toast) {
             entrance = 0
             return
@@ -36,7 +36,7 @@ Item {
     }
 
     Connections {
-        target: Session
+        target: Session.notices
         function onToastChanged() { banner.follow() }
     }
     Component.onCompleted: follow()

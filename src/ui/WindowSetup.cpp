@@ -2,6 +2,13 @@
 
 #include "AppDelegate.h"
 #include "AppState.h"
+#include "ConversionRun.h"
+#include "DuplicateCheck.h"
+#include "ItemQueue.h"
+#include "Notices.h"
+#include "TaskOptions.h"
+#include "TaskRules.h"
+#include "WindowState.h"
 #include "MediaThumbnailProvider.h"
 #include "OutsideClickResign.h"
 #include "ToastClickMonitor.h"
@@ -47,7 +54,7 @@ void showAssistantErrors(QQmlEngine &engine, QObject &assistant, QPointer<AppSta
         }
         *shown = error;
         if (!error.isEmpty() && target) {
-            target->showToast(error, true);
+            target->notices().showToast(error, true);
         }
     });
     // An error from before the window was set up is shown too.
@@ -93,7 +100,7 @@ void WindowSetup::prepare(QQmlEngine &engine, AppState &session, AppDelegate &de
     new ToastClickMonitor(
         [target] {
             if (target) {
-                target->noteUserClick();
+                target->notices().noteUserClick();
             }
         },
         &engine);

@@ -25,7 +25,7 @@ QStringList ids(const QJsonArray &items)
 QStringList queuedIDs(const AppState &state, qsizetype count)
 {
     QStringList list;
-    for (const MediaItem &item : state.items().first(count)) {
+    for (const MediaItem &item : state.queue().items().first(count)) {
         list.append(item.id.toString(QUuid::WithoutBraces));
     }
     return list;
@@ -88,8 +88,8 @@ void MCPStatusReportTest::summarizes()
     session.addFiles(files.split(QLatin1Char(' ')));
     QVERIFY(ToolCalls::runAll(session, calls));
     if (progress >= 0) {
-        session.state->setConverting(true);
-        session.state->setOverallProgress(progress);
+        session.state->run().setConverting(true);
+        session.state->run().setOverallProgress(progress);
     }
     const QJsonObject status = MCPStatusReport::payload(*session.state);
     QCOMPARE(status.value(QStringLiteral("summary")).toString(), summary);
@@ -121,13 +121,13 @@ void MCPStatusReportTest::describesItemsByStatus()
 
     ToolSession session;
     const QString path = session.addFiles({QStringLiteral("a.jpg")}).first();
-    const QUuid id = session.state->items().first().id;
+    const QUuid id = session.state->queue().items().first().id;
     if (state == QLatin1String("converting")) {
-        session.state->setItemStatus(id, ItemStatus::converting(0.5));
+        session.state->queue().setItemStatus(id, ItemStatus::converting(0.5));
     } else if (state == QLatin1String("failed")) {
-        session.state->setItemStatus(id, ItemStatus::failed(QStringLiteral("Could not read x.")));
+        session.state->queue().setItemStatus(id, ItemStatus::failed(QStringLiteral("Could not read x.")));
     } else if (state == QLatin1String("skipped")) {
-        session.state->setItemStatus(id, ItemStatus::skipped(QStringLiteral("Already the right size.")));
+        session.state->queue().setItemStatus(id, ItemStatus::skipped(QStringLiteral("Already the right size.")));
     }
     QJsonObject expected = ToolCalls::value(item).toObject();
     expected.insert(QStringLiteral("id"), id.toString(QUuid::WithoutBraces));
@@ -147,7 +147,7 @@ void MCPStatusReportTest::reportsTheDuplicateCheck()
     QCOMPARE(MCPStatusReport::payload(*session.state).value(QStringLiteral("duplicates")),
              ToolCalls::value(QStringLiteral(R"({"checking":true,"progress":0})")));
 
-    QTRY_VERIFY(!session.state->isFindingDuplicates());
+    QTRY_VERIFY(!session.state->duplicates().isFinding());
     const QJsonObject duplicates =
         MCPStatusReport::payload(*session.state).value(QStringLiteral("duplicates")).toObject();
     QCOMPARE(duplicates.value(QStringLiteral("checking")), QJsonValue(false));
@@ -188,7 +188,7 @@ void MCPStatusReportTest::boundsLongLists()
     if (count > 0) {
         session.addManyPhotos(count, nameLength);
     }
-    QCOMPARE(session.state->items().size(), count);
+    QCOMPARE(session.state->queue().items().size(), count);
     const MCPToolResult answer = session.call(QStringLiteral("get_status"));
     QVERIFY2(ToolCalls::wireBytes(answer) < MCPAnswerSize::kCeiling,
              qPrintable(QString::number(answer.text.size())));
@@ -226,11 +226,11 @@ void MCPStatusReportTest::picksOutFailedAndConvertingItems()
 {
     ToolSession session;
     session.addManyPhotos(3 * kLimit);
-    const QList<MediaItem> &all = session.state->items();
+    const QList<MediaItem> &all = session.state->queue().items();
     const QUuid converting = all.at(2 * kLimit).id;
     const QUuid failed = all.last().id;
-    session.state->setItemStatus(converting, ItemStatus::converting(0.25));
-    session.state->setItemStatus(failed, ItemStatus::failed(QStringLiteral("Could not read x.")));
+    session.state->queue().setItemStatus(converting, ItemStatus::converting(0.25));
+    session.state->queue().setItemStatus(failed, ItemStatus::failed(QStringLiteral("Could not read x.")));
 
     const QJsonObject status = MCPStatusReport::payload(*session.state);
     const QJsonArray items = status.value(QStringLiteral("items")).toArray();
@@ -282,8 +282,8 @@ void MCPStatusReportTest::pagesByStatus()
     session.addManyPhotos(300);
     QStringList failed;
     for (const int row : {7, 150, 299}) {
-        const QUuid id = session.state->items().at(row).id;
-        session.state->setItemStatus(id, ItemStatus::failed(QStringLiteral("Could not read x.")));
+        const QUuid id = session.state->queue().items().at(row).id;
+        session.state->queue().setItemStatus(id, ItemStatus::failed(QStringLiteral("Could not read x.")));
         failed.append(id.toString(QUuid::WithoutBraces));
     }
     const QJsonObject first = MCPStatusReport::page(*session.state, 0, 2, ItemStatus::Case::failed);

@@ -389,7 +389,7 @@ void MCPToolExecutorTest::photoPDFRequestCombinesIntoOneFile()
         session.succeed(QStringLiteral("choose_task"), {{QStringLiteral("task"), "pdf"}});
     QCOMPARE(ToolCalls::member(answer, QStringLiteral("status.task")), QJsonValue(QStringLiteral("convert")));
     QCOMPARE(ToolCalls::member(answer, QStringLiteral("status.format")), QJsonValue(QStringLiteral("pdf")));
-    QVERIFY(session.state->combineIntoOneFile());
+    QVERIFY(session.state->options().combineIntoOneFile());
     QCOMPARE(session.state->settings().lastPhotoFormat(), std::optional<OutputFormat>(OutputFormat::pdf));
 }
 
@@ -400,15 +400,15 @@ void MCPToolExecutorTest::renameRefusalKeepsTheName()
     const MCPToolResult result =
         session.call(QStringLiteral("set_rename_base"), {{QStringLiteral("name"), "..."}});
     QCOMPARE(result, (MCPToolResult{QStringLiteral("Enter a base name."), true}));
-    QCOMPARE(session.state->renameBaseName(), QStringLiteral("..."));
+    QCOMPARE(session.state->options().renameBaseName(), QStringLiteral("..."));
 }
 
 void MCPToolExecutorTest::openSettingsShowsTheConnectionPage()
 {
     ToolSession session;
     QVERIFY(session.succeed(QStringLiteral("open_settings")).value(QStringLiteral("ok")).toBool());
-    QVERIFY(session.state->showSettings());
-    QCOMPARE(session.state->settingsPage(), SettingsPage(SettingsPage::connection));
+    QVERIFY(session.state->windowState().showSettings());
+    QCOMPARE(session.state->windowState().settingsPage(), SettingsPage(SettingsPage::connection));
     QCOMPARE(session.windowShown, 1);
 }
 
@@ -418,10 +418,10 @@ void MCPToolExecutorTest::startWaitsForTheDuplicateCheck()
     ToolSession session;
     session.addPhotos(2);
     QVERIFY(ToolCalls::runAll(session, QStringLiteral(R"([["choose_task",{"task":"find duplicates"}]])")));
-    QVERIFY(session.state->isFindingDuplicates());
+    QVERIFY(session.state->duplicates().isFinding());
     const MCPToolResult result = session.call(QStringLiteral("start_conversion"));
     QCOMPARE(result, (MCPToolResult{QStringLiteral("No duplicates found."), true}));
-    QVERIFY(!session.state->isFindingDuplicates());
+    QVERIFY(!session.state->duplicates().isFinding());
     QCOMPARE(session.windowShown, 0);
 }
 
@@ -447,16 +447,16 @@ void MCPToolExecutorTest::attachesSubtitles()
     const QString folder = FixtureTree::freshFolder(QStringLiteral("subs"));
     QVERIFY(session.state->sources().grant(folder));
     const QString path = FixtureTree::writeFile(folder, subtitle, "1\n00:00:00,000 --> 00:00:01,000\nHi\n");
-    const QString id = session.state->items().first().id.toString(QUuid::WithoutBraces);
+    const QString id = session.state->queue().items().first().id.toString(QUuid::WithoutBraces);
     const MCPToolResult result = session.call(
         QStringLiteral("attach_subtitle"), {{QStringLiteral("id"), id}, {QStringLiteral("subtitle"), path}});
     if (!refusal.isEmpty()) {
         QVERIFY(result.isError);
-        QCOMPARE(result.text, session.state->notice().value_or(refusal));
+        QCOMPARE(result.text, session.state->notices().notice().value_or(refusal));
         return;
     }
     QVERIFY2(!result.isError, qPrintable(result.text));
-    QCOMPARE(session.state->items().first().subtitleURL, std::optional<QString>(path));
+    QCOMPARE(session.state->queue().items().first().subtitleURL, std::optional<QString>(path));
     const QJsonObject cleared =
         session.succeed(QStringLiteral("clear_subtitle"), {{QStringLiteral("id"), id}});
     QVERIFY(!ToolCalls::member(cleared, QStringLiteral("status.items"))
@@ -534,7 +534,7 @@ void MCPToolExecutorTest::grantedFolderWalkStaysInside()
     QCOMPARE(added, (QStringList{inside, granted + QStringLiteral("/e-sub/b.png")}));
 
     QCoro::waitFor(session.state->ingest({granted}));
-    QCOMPARE(session.state->items().size(), 4);
+    QCOMPARE(session.state->queue().items().size(), 4);
 }
 
 void MCPToolExecutorTest::renameBaseStaysInItsFolder_data()
@@ -564,7 +564,7 @@ void MCPToolExecutorTest::renameBaseStaysInItsFolder()
     QVERIFY(ToolCalls::runAll(session, QStringLiteral(R"([["choose_task",{"task":"rename"}]])")));
     const MCPToolResult result =
         session.call(QStringLiteral("set_rename_base"), {{QStringLiteral("name"), name}});
-    QCOMPARE(session.state->renameBaseName(), kept);
+    QCOMPARE(session.state->options().renameBaseName(), kept);
     if (!RenameNaming::sanitizedBase(kept)) {
         QCOMPARE(result, (MCPToolResult{QStringLiteral("Enter a base name."), true}));
         return;
@@ -785,13 +785,13 @@ void MCPToolExecutorTest::removesTheLastOfALongListByPath()
 {
     ToolSession session;
     session.addManyPhotos(10000);
-    const MediaItem last = session.state->items().last();
+    const MediaItem last = session.state->queue().items().last();
     const MCPToolResult answer =
         session.call(QStringLiteral("remove_file"), {{QStringLiteral("path"), last.url}});
     QVERIFY2(!answer.isError, qPrintable(answer.text));
     QVERIFY(ToolCalls::wireBytes(answer) < MCPAnswerSize::kCeiling);
-    QCOMPARE(session.state->items().size(), 9999);
-    QVERIFY(session.state->items().last().id != last.id);
+    QCOMPARE(session.state->queue().items().size(), 9999);
+    QVERIFY(session.state->queue().items().last().id != last.id);
     const QJsonObject status =
         QJsonDocument::fromJson(answer.text.toUtf8()).object().value(QStringLiteral("status")).toObject();
     QCOMPARE(status.value(QStringLiteral("itemCount")), QJsonValue(9999));

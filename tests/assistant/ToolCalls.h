@@ -22,15 +22,15 @@ inline void prepare(ToolSession &session, const QString &setup)
         session.addFiles({QStringLiteral("doc.pdf")});
     }
     if (setup == QLatin1String("converting")) {
-        session.state->setConverting(true);
+        session.state->run().setConverting(true);
     }
 }
 
 // The text with "%QUEUED%" standing for the first queued file's path.
 inline QString substituted(const ToolSession &session, QString text)
 {
-    if (!session.state->items().isEmpty()) {
-        text.replace(QStringLiteral("%QUEUED%"), session.state->items().first().url);
+    if (!session.state->queue().items().isEmpty()) {
+        text.replace(QStringLiteral("%QUEUED%"), session.state->queue().items().first().url);
     }
     return text;
 }

@@ -20,7 +20,7 @@ ToolSession::ToolSession()
 {
     QFile::remove(PreferencesFile::path());
     state = std::make_unique<AppState>(panel);
-    state->setFileViewer(std::make_shared<SilentViewer>());
+    state->run().setFileViewer(std::make_shared<SilentViewer>());
 }
 
 MCPToolHost ToolSession::host()

@@ -1,6 +1,15 @@
 #include "AppStateDuplicatesTest.h"
 
 #include "AppState.h"
+#include "SettingsStore.h"
+#include "SourceAccessStore.h"
+#include "ConversionRun.h"
+#include "DuplicateCheck.h"
+#include "ItemQueue.h"
+#include "Notices.h"
+#include "TaskOptions.h"
+#include "TaskRules.h"
+#include "WindowState.h"
 #include "ConversionError.h"
 #include "FakePanelPresenter.h"
 #include "FixtureTree.h"
@@ -54,7 +63,7 @@ QString addFiles(AppState &state, const QStringList &specs)
 
 QString fileNameOf(const AppState &state, const QUuid &id)
 {
-    for (const MediaItem &item : state.items()) {
+    for (const MediaItem &item : state.queue().items()) {
         if (item.id == id) {
             return QFileInfo(item.url).fileName();
         }
@@ -64,7 +73,7 @@ QString fileNameOf(const AppState &state, const QUuid &id)
 
 QUuid idNamed(const AppState &state, const QString &name)
 {
-    for (const MediaItem &item : state.items()) {
+    for (const MediaItem &item : state.queue().items()) {
         if (QFileInfo(item.url).fileName() == name) {
             return item.id;
         }
@@ -85,7 +94,7 @@ QStringList namesOf(const QList<MediaItem> &items)
 QString describeGroups(const AppState &state)
 {
     QStringList described;
-    for (const DuplicateListGroup &group : state.duplicateListGroups()) {
+    for (const DuplicateListGroup &group : state.duplicates().listGroups()) {
         QString kept;
         QStringList copies;
         for (const MediaItem &item : group.items) {
@@ -105,7 +114,7 @@ QString describeGroups(const AppState &state)
 QStringList describeNotes(const AppState &state)
 {
     QStringList described;
-    const QHash<QUuid, QString> notes = state.duplicateNotes();
+    const QHash<QUuid, QString> notes = state.duplicates().notes();
     for (auto note = notes.cbegin(); note != notes.cend(); ++note) {
         described.append(fileNameOf(state, note.key()) + QStringLiteral(": ") + note.value());
     }
@@ -127,7 +136,7 @@ QString describeRow(const MediaItem &item)
 
 bool waitForCheck(const AppState &state)
 {
-    return QTest::qWaitFor([&state] { return !state.isFindingDuplicates(); }, 10000);
+    return QTest::qWaitFor([&state] { return !state.duplicates().isFinding(); }, 10000);
 }
 
 // Lets every check still reading files finish and deliver whatever it delivers.
@@ -243,27 +252,27 @@ void AppStateDuplicatesTest::checkShowsSets()
     auto state = newSession();
     addFiles(*state, files);
     state->openTask(WorkTask::removeDuplicates);
-    QVERIFY(state->isFindingDuplicates());
-    QCOMPARE(state->duplicateSummary(), QStringLiteral("Checking for identical files\u2026 0%"));
-    QVERIFY(!state->canPressConvert());
+    QVERIFY(state->duplicates().isFinding());
+    QCOMPARE(state->duplicates().summary(), QStringLiteral("Checking for identical files\u2026 0%"));
+    QVERIFY(!state->rules().canPressConvert());
     QVERIFY(waitForCheck(*state));
 
     QCOMPARE(describeGroups(*state), groups);
     QCOMPARE(describeNotes(*state), notes);
-    QCOMPARE(namesOf(state->duplicateUngroupedItems()), ungrouped);
-    QCOMPARE(state->duplicateSummary(), summary);
-    QCOMPARE(state->notice().value_or(QString()), notice);
-    QCOMPARE(state->canPressConvert(), !groups.isEmpty());
+    QCOMPARE(namesOf(state->duplicates().ungroupedItems()), ungrouped);
+    QCOMPARE(state->duplicates().summary(), summary);
+    QCOMPARE(state->notices().notice().value_or(QString()), notice);
+    QCOMPARE(state->rules().canPressConvert(), !groups.isEmpty());
 }
 
 void AppStateDuplicatesTest::windowReadsTheSameSets()
 {
     auto state = newSession();
     addFiles(*state, {"a.jpg:x:1000", "b.jpg:x:1000", "c.jpg:y:1000"});
-    QSignalSpy finding(state.get(), &AppState::isFindingDuplicatesChanged);
-    QSignalSpy groupsChanged(state.get(), &AppState::duplicateListGroupsChanged);
+    QSignalSpy finding(&state->duplicates(), &DuplicateCheck::isFindingChanged);
+    QSignalSpy groupsChanged(&state->duplicates(), &DuplicateCheck::listGroupsChanged);
     state->openTask(WorkTask::removeDuplicates);
-    QCOMPARE(state->property("isFindingDuplicates").toBool(), true);
+    QCOMPARE(state->duplicates().property("isFinding").toBool(), true);
     QVERIFY(waitForCheck(*state));
     QCOMPARE(finding.count(), 2);
     QCOMPARE(groupsChanged.count(), 1);
@@ -271,23 +280,23 @@ void AppStateDuplicatesTest::windowReadsTheSameSets()
     const QString a = idNamed(*state, "a.jpg").toString(QUuid::WithoutBraces);
     const QString b = idNamed(*state, "b.jpg").toString(QUuid::WithoutBraces);
     const QString c = idNamed(*state, "c.jpg").toString(QUuid::WithoutBraces);
-    const QVariantList groups = state->property("duplicateListGroups").toList();
+    const QVariantList groups = state->duplicates().property("listGroups").toList();
     QCOMPARE(groups.size(), 1);
     const QVariantMap group = groups.first().toMap();
     QCOMPARE(group.value("id").toString(), a);
     QCOMPARE(group.value("items").toStringList(), (QStringList{a, b}));
     QCOMPARE(group.value("copyIDs").toStringList(), QStringList{b});
-    const QVariantMap notes = state->property("duplicateNotes").toMap();
+    const QVariantMap notes = state->duplicates().property("notes").toMap();
     QCOMPARE(notes.value(a).toString(), QStringLiteral("Kept \u00b7 has 1 copy"));
     QCOMPARE(notes.value(b).toString(), QStringLiteral("Copy of a.jpg \u00b7 goes to the Trash"));
-    QCOMPARE(state->property("duplicateUngroupedItems").toStringList(), QStringList{c});
-    QCOMPARE(state->property("duplicateSummary").toString(), state->duplicateSummary().value());
+    QCOMPARE(state->duplicates().property("ungroupedItems").toStringList(), QStringList{c});
+    QCOMPARE(state->duplicates().property("summary").toString(), state->duplicates().summary().value());
 
     // Leaving the task takes everything away from the window.
     state->leaveTaskMenu();
-    QCOMPARE(state->property("duplicateListGroups").toList(), QVariantList());
-    QCOMPARE(state->property("duplicateNotes").toMap(), QVariantMap());
-    QCOMPARE(state->property("duplicateSummary").toString(), QString());
+    QCOMPARE(state->duplicates().property("listGroups").toList(), QVariantList());
+    QCOMPARE(state->duplicates().property("notes").toMap(), QVariantMap());
+    QCOMPARE(state->duplicates().property("summary").toString(), QString());
     QCOMPARE(groupsChanged.count(), 2);
 }
 
@@ -300,7 +309,7 @@ void AppStateDuplicatesTest::unreadableFileIsNoted()
     QVERIFY(waitForCheck(*state));
 
     QCOMPARE(describeGroups(*state), QStringLiteral("a.jpg>b.jpg"));
-    QCOMPARE(state->duplicateNotes().value(idNamed(*state, "c.jpg")),
+    QCOMPARE(state->duplicates().notes().value(idNamed(*state, "c.jpg")),
              QStringLiteral("Could not read this file, so it was not checked."));
 }
 
@@ -313,8 +322,8 @@ void AppStateDuplicatesTest::removingKeptRowRestartsCheck()
     QCOMPARE(describeGroups(*state), QStringLiteral("a.jpg>b.jpg,c.jpg"));
 
     state->removeItem(idNamed(*state, "a.jpg"));
-    QVERIFY(state->isFindingDuplicates());
-    QVERIFY(!state->duplicateScan());
+    QVERIFY(state->duplicates().isFinding());
+    QVERIFY(!state->duplicates().scan());
     QVERIFY(waitForCheck(*state));
     QCOMPARE(describeGroups(*state), QStringLiteral("b.jpg>c.jpg"));
     QCOMPARE(describeNotes(*state),
@@ -327,31 +336,31 @@ void AppStateDuplicatesTest::staleProgressIsIgnored()
     auto state = newSession();
     addFiles(*state, {"a.jpg:x:1000", "b.jpg:x:1000"});
     state->openTask(WorkTask::removeDuplicates);
-    const QUuid first = state->duplicateToken();
+    const QUuid first = state->duplicates().token();
 
     // No event has been handled yet, so the check is still running.
-    state->applyDuplicateProgress(0.9, QUuid::createUuid());
-    QCOMPARE(state->duplicateProgress(), 0.0);
-    state->applyDuplicateProgress(0.42, first);
-    QCOMPARE(state->duplicateProgress(), 0.42);
-    QCOMPARE(state->duplicateSummary(), QStringLiteral("Checking for identical files\u2026 42%"));
-    QCOMPARE(state->property("duplicateSummary").toString(),
+    state->duplicates().applyProgress(0.9, QUuid::createUuid());
+    QCOMPARE(state->duplicates().progress(), 0.0);
+    state->duplicates().applyProgress(0.42, first);
+    QCOMPARE(state->duplicates().progress(), 0.42);
+    QCOMPARE(state->duplicates().summary(), QStringLiteral("Checking for identical files\u2026 42%"));
+    QCOMPARE(state->duplicates().property("summary").toString(),
              QStringLiteral("Checking for identical files\u2026 42%"));
 
     // Adding a file restarts the check under a new token.
     const QString extra = FixtureTree::writeFile(FixtureTree::freshFolder(), "c.jpg", QByteArray(1000, 'x'));
     QCoro::waitFor(state->ingest({extra}));
-    QVERIFY(state->duplicateToken() != first);
-    const double before = state->duplicateProgress();
-    state->applyDuplicateProgress(0.9, first);
-    QCOMPARE(state->duplicateProgress(), before);
+    QVERIFY(state->duplicates().token() != first);
+    const double before = state->duplicates().progress();
+    state->duplicates().applyProgress(0.9, first);
+    QCOMPARE(state->duplicates().progress(), before);
 
     QVERIFY(waitForCheck(*state));
     QCOMPARE(describeGroups(*state), QStringLiteral("a.jpg>b.jpg,c.jpg"));
     // A report that comes after the result changes nothing either.
-    const double after = state->duplicateProgress();
-    state->applyDuplicateProgress(0.5, state->duplicateToken());
-    QCOMPARE(state->duplicateProgress(), after);
+    const double after = state->duplicates().progress();
+    state->duplicates().applyProgress(0.5, state->duplicates().token());
+    QCOMPARE(state->duplicates().progress(), after);
 }
 
 void AppStateDuplicatesTest::progressReachesTheWindowInSmallSteps()
@@ -365,14 +374,14 @@ void AppStateDuplicatesTest::progressReachesTheWindowInSmallSteps()
                                             QByteArray::number(100000 + n)));
     }
     QCoro::waitFor(state->ingest(paths));
-    QSignalSpy changed(state.get(), &AppState::duplicateProgressChanged);
+    QSignalSpy changed(&state->duplicates(), &DuplicateCheck::progressChanged);
     state->openTask(WorkTask::removeDuplicates);
     QVERIFY(waitForCheck(*state));
     drainChecks();
     // At most one change per thousandth, not one per file.
     QVERIFY2(changed.count() <= 1001, qPrintable(QString::number(changed.count())));
     QVERIFY(changed.count() >= 2);
-    QCOMPARE(state->duplicateSummary(), QStringLiteral("No duplicates found."));
+    QCOMPARE(state->duplicates().summary(), QStringLiteral("No duplicates found."));
 }
 
 void AppStateDuplicatesTest::supersededResultIsIgnored()
@@ -380,9 +389,9 @@ void AppStateDuplicatesTest::supersededResultIsIgnored()
     auto state = newSession();
     addFiles(*state, {"a.jpg:x:1000", "b.jpg:x:1000"});
     QList<qsizetype> copiesSeen;
-    connect(state.get(), &AppState::duplicateScanChanged, state.get(), [&] {
-        if (state->duplicateScan()) {
-            copiesSeen.append(state->duplicateScan()->copyCount());
+    connect(&state->duplicates(), &DuplicateCheck::scanChanged, state.get(), [&] {
+        if (state->duplicates().scan()) {
+            copiesSeen.append(state->duplicates().scan()->copyCount());
         }
     });
     state->openTask(WorkTask::removeDuplicates);
@@ -392,7 +401,7 @@ void AppStateDuplicatesTest::supersededResultIsIgnored()
     drainChecks();
 
     QCOMPARE(copiesSeen, QList<qsizetype>{0});
-    QCOMPARE(state->notice(), QStringLiteral("No duplicates found."));
+    QCOMPARE(state->notices().notice(), QStringLiteral("No duplicates found."));
 }
 
 void AppStateDuplicatesTest::stoppingTheCheck_data()
@@ -410,9 +419,9 @@ void AppStateDuplicatesTest::stoppingTheCheck()
     auto state = newSession();
     addFiles(*state, {"a.jpg:x:1000", "b.jpg:x:1000"});
     state->openTask(WorkTask::removeDuplicates);
-    const QUuid token = state->duplicateToken();
-    state->applyDuplicateProgress(0.3, token);
-    QVERIFY(state->isFindingDuplicates());
+    const QUuid token = state->duplicates().token();
+    state->duplicates().applyProgress(0.3, token);
+    QVERIFY(state->duplicates().isFinding());
 
     if (how == QLatin1String("leave")) {
         state->leaveTaskMenu();
@@ -421,16 +430,16 @@ void AppStateDuplicatesTest::stoppingTheCheck()
     } else {
         state->clearQueue();
     }
-    QVERIFY(!state->isFindingDuplicates());
-    QCOMPARE(state->duplicateProgress(), 0.0);
-    QVERIFY(state->duplicateToken() != token);
+    QVERIFY(!state->duplicates().isFinding());
+    QCOMPARE(state->duplicates().progress(), 0.0);
+    QVERIFY(state->duplicates().token() != token);
 
     drainChecks();
-    QVERIFY(!state->isFindingDuplicates());
-    QVERIFY(!state->duplicateScan());
-    QCOMPARE(state->duplicateSummary(), std::nullopt);
-    QVERIFY(state->duplicateNotes().isEmpty());
-    QCOMPARE(state->notice(), std::nullopt);
+    QVERIFY(!state->duplicates().isFinding());
+    QVERIFY(!state->duplicates().scan());
+    QCOMPARE(state->duplicates().summary(), std::nullopt);
+    QVERIFY(state->duplicates().notes().isEmpty());
+    QCOMPARE(state->notices().notice(), std::nullopt);
 }
 
 void AppStateDuplicatesTest::removalMovesCopiesToTrash()
@@ -439,11 +448,11 @@ void AppStateDuplicatesTest::removalMovesCopiesToTrash()
     const QString folder = addFiles(*state, {"a.jpg:x:1000", "b.jpg:x:1000", "c.jpg:x:1000", "d.jpg:y:1000"});
     state->openTask(WorkTask::removeDuplicates);
     QVERIFY(waitForCheck(*state));
-    QVERIFY(state->canPressConvert());
+    QVERIFY(state->rules().canPressConvert());
 
-    QCoro::waitFor(state->runDuplicateRemoval(*state->duplicateScan()));
+    QCoro::waitFor(state->duplicates().runRemoval(*state->duplicates().scan()));
 
-    QCOMPARE(namesOf(state->items()), (QStringList{"a.jpg", "d.jpg"}));
+    QCOMPARE(namesOf(state->queue().items()), (QStringList{"a.jpg", "d.jpg"}));
     for (const QString name : {"b.jpg", "c.jpg"}) {
         const QString original = folder + u'/' + name;
         QVERIFY2(!QFileInfo::exists(original), qPrintable(name));
@@ -455,21 +464,21 @@ void AppStateDuplicatesTest::removalMovesCopiesToTrash()
     QCOMPARE(readAll(folder + "/d.jpg"), QByteArray(1000, 'y'));
 
     const QString notice = QStringLiteral("Moved 2 copies to the Trash, freeing 2 KB.");
-    QCOMPARE(state->notice(), notice);
-    QCOMPARE(state->toast()->text, notice);
-    QVERIFY(!state->toast()->isError);
-    QVERIFY(!state->isConverting());
-    QCOMPARE(state->overallProgress(), 1.0);
-    QVERIFY(state->duplicateRemovalFinished());
-    QCOMPARE(state->lastFinishedTask(), WorkTask::removeDuplicates);
-    QVERIFY(state->showsFinishedMark());
+    QCOMPARE(state->notices().notice(), notice);
+    QCOMPARE(state->notices().toast()->text, notice);
+    QVERIFY(!state->notices().toast()->isError);
+    QVERIFY(!state->run().isConverting());
+    QCOMPARE(state->run().overallProgress(), 1.0);
+    QVERIFY(state->duplicates().removalFinished());
+    QCOMPARE(state->run().lastFinishedTask(), WorkTask::removeDuplicates);
+    QVERIFY(state->rules().showsFinishedMark());
 
     // The rest of the list is checked again; the run's own notice stays.
     QVERIFY(waitForCheck(*state));
-    QCOMPARE(state->duplicateSummary(), QStringLiteral("No duplicates found."));
-    QCOMPARE(state->notice(), notice);
-    QVERIFY(state->showsFinishedMark());
-    QVERIFY(!state->canPressConvert());
+    QCOMPARE(state->duplicates().summary(), QStringLiteral("No duplicates found."));
+    QCOMPARE(state->notices().notice(), notice);
+    QVERIFY(state->rules().showsFinishedMark());
+    QVERIFY(!state->rules().canPressConvert());
 }
 
 void AppStateDuplicatesTest::convertStartsTheRemoval()
@@ -482,17 +491,17 @@ void AppStateDuplicatesTest::convertStartsTheRemoval()
     // The Convert button's way in: the run's start hands the present scan to the removal.
     QVERIFY(QCoro::waitFor(state->startConversion(true)));
 
-    QCOMPARE(namesOf(state->items()), (QStringList{"a.jpg", "c.jpg"}));
+    QCOMPARE(namesOf(state->queue().items()), (QStringList{"a.jpg", "c.jpg"}));
     QVERIFY(!QFileInfo::exists(folder + "/b.jpg"));
     QVERIFY(!trashedPathOf(folder + "/b.jpg").isEmpty());
-    QCOMPARE(state->notice(), QStringLiteral("Moved 1 copy to the Trash, freeing 1 KB."));
-    QVERIFY(!state->isConverting());
-    QCOMPARE(state->reviews().decision().successfulRuns, 1);
+    QCOMPARE(state->notices().notice(), QStringLiteral("Moved 1 copy to the Trash, freeing 1 KB."));
+    QVERIFY(!state->run().isConverting());
+    QCOMPARE(state->run().reviews().decision().successfulRuns, 1);
 
     // With no copy left the next press is refused with the rule's sentence.
     QVERIFY(waitForCheck(*state));
     QVERIFY(!QCoro::waitFor(state->startConversion(true)));
-    QCOMPARE(state->notice(), QStringLiteral("No duplicates found."));
+    QCOMPARE(state->notices().notice(), QStringLiteral("No duplicates found."));
 }
 
 void AppStateDuplicatesTest::removalKeepsWhatChanged_data()
@@ -556,11 +565,11 @@ void AppStateDuplicatesTest::removalKeepsWhatChanged()
 
     auto state = newSession();
     const QString folder = addFiles(*state, {"a.jpg:x:1000", "b.jpg:x:1000", "c.jpg:x:1000"});
-    state->setTrashFile([refused](const QString &path) {
+    state->duplicates().setTrashFile([refused](const QString &path) {
         if (refused.contains(QFileInfo(path).fileName())) {
             throw SystemError(QStringLiteral("Permission denied"));
         }
-        AppState::moveToTrash(path);
+        DuplicateCheck::moveToTrash(path);
     });
     state->openTask(WorkTask::removeDuplicates);
     QVERIFY(waitForCheck(*state));
@@ -591,14 +600,14 @@ void AppStateDuplicatesTest::removalKeepsWhatChanged()
         expected.remove(mishap.section(u' ', 1));
     }
 
-    QCoro::waitFor(state->runDuplicateRemoval(*state->duplicateScan()));
+    QCoro::waitFor(state->duplicates().runRemoval(*state->duplicates().scan()));
 
     QStringList described;
-    for (const MediaItem &item : state->items()) {
+    for (const MediaItem &item : state->queue().items()) {
         described.append(describeRow(item));
     }
     QCOMPARE(described, rows);
-    QCOMPARE(state->notice(), notice);
+    QCOMPARE(state->notices().notice(), notice);
 
     // Nothing is lost: every file is where it was, or in the Trash, with its content.
     for (auto file = expected.cbegin(); file != expected.cend(); ++file) {
@@ -614,8 +623,8 @@ void AppStateDuplicatesTest::removalKeepsWhatChanged()
 
     // What stayed is checked again; copies found again bring Convert back.
     QVERIFY(waitForCheck(*state));
-    QCOMPARE(state->canPressConvert(), convertAgain);
-    QCOMPARE(state->showsFinishedMark(), !convertAgain);
+    QCOMPARE(state->rules().canPressConvert(), convertAgain);
+    QCOMPARE(state->rules().showsFinishedMark(), !convertAgain);
 }
 
 void AppStateDuplicatesTest::stoppingTheRemoval_data()
@@ -641,8 +650,8 @@ void AppStateDuplicatesTest::stoppingTheRemoval()
     const QString folder = addFiles(*state, {"a.jpg:x:1000", "b.jpg:x:1000", "c.jpg:x:1000"});
     std::stop_source stop;
     int moves = 0;
-    state->setTrashFile([&](const QString &path) {
-        AppState::moveToTrash(path);
+    state->duplicates().setTrashFile([&](const QString &path) {
+        DuplicateCheck::moveToTrash(path);
         if (++moves == movesBeforeStop) {
             stop.request_stop();
         }
@@ -653,15 +662,15 @@ void AppStateDuplicatesTest::stoppingTheRemoval()
         stop.request_stop();
     }
 
-    QCoro::waitFor(state->runDuplicateRemoval(*state->duplicateScan(), stop.get_token()));
+    QCoro::waitFor(state->duplicates().runRemoval(*state->duplicates().scan(), stop.get_token()));
 
     QCOMPARE(moves, movesBeforeStop);
-    QCOMPARE(namesOf(state->items()), left);
+    QCOMPARE(namesOf(state->queue().items()), left);
     for (const QString &name : left) {
         QCOMPARE(readAll(folder + u'/' + name), QByteArray(1000, 'x'));
     }
-    QCOMPARE(state->notice(), notice);
-    QVERIFY(!state->isConverting());
+    QCOMPARE(state->notices().notice(), notice);
+    QVERIFY(!state->run().isConverting());
 }
 
 void AppStateDuplicatesTest::symbolicLinkCopyMovesTheLink()
@@ -677,12 +686,12 @@ void AppStateDuplicatesTest::symbolicLinkCopyMovesTheLink()
     state->openTask(WorkTask::removeDuplicates);
     QVERIFY(waitForCheck(*state));
     QCOMPARE(describeGroups(*state), QStringLiteral("a.jpg>b.jpg"));
-    QCOMPARE(state->duplicateSummary(),
+    QCOMPARE(state->duplicates().summary(),
              QStringLiteral("1 copy found \u00b7 0 KB. The oldest stays; copies go to the Trash."));
 
-    QCoro::waitFor(state->runDuplicateRemoval(*state->duplicateScan()));
+    QCoro::waitFor(state->duplicates().runRemoval(*state->duplicates().scan()));
 
-    QCOMPARE(state->notice(), QStringLiteral("Moved 1 copy to the Trash."));
+    QCOMPARE(state->notices().notice(), QStringLiteral("Moved 1 copy to the Trash."));
     QVERIFY(!QFileInfo(link).isSymLink());
     QVERIFY(QFileInfo(trashedPathOf(link)).isSymLink());
     QCOMPARE(readAll(target), QByteArray(1000, 'x'));
@@ -729,6 +738,6 @@ void AppStateDuplicatesTest::removalNotice()
     QFETCH(bool, stopped);
     QFETCH(QString, notice);
 
-    QCOMPARE(AppState::duplicateRemovalNotice(removed, freed, changed, failed, stopped).value_or(QString()),
+    QCOMPARE(DuplicateCheck::removalNotice(removed, freed, changed, failed, stopped).value_or(QString()),
              notice);
 }

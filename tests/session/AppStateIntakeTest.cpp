@@ -1,6 +1,15 @@
 #include "AppStateIntakeTest.h"
 
 #include "AppState.h"
+#include "SettingsStore.h"
+#include "SourceAccessStore.h"
+#include "ConversionRun.h"
+#include "DuplicateCheck.h"
+#include "ItemQueue.h"
+#include "Notices.h"
+#include "TaskOptions.h"
+#include "TaskRules.h"
+#include "WindowState.h"
 #include "FakePanelPresenter.h"
 #include "FixtureTree.h"
 #include "IntakeHelpers.h"
@@ -19,7 +28,7 @@ namespace {
 
 QStringList displayPaths(const AppState &state)
 {
-    return IntakeHelpers::displayPaths(state.items());
+    return IntakeHelpers::displayPaths(state.queue().items());
 }
 
 void ingestAndWait(AppState &state, const QStringList &paths)
@@ -74,7 +83,7 @@ void AppStateIntakeTest::notices()
     }
     result.skippedOtherKind = photos + videos + pdfs;
 
-    const std::optional<QString> notice = AppState::intakeNotice(result);
+    const std::optional<QString> notice = ItemQueue::intakeNotice(result);
     QCOMPARE(notice, expected.isNull() ? std::nullopt : std::optional<QString>(expected));
 }
 
@@ -84,21 +93,21 @@ void AppStateIntakeTest::dropFolder()
     FixtureTree::make(root,
                       {QStringLiteral("a.jpg"), QStringLiteral("sub/b.png"), QStringLiteral(".DS_Store")});
     AppState state(nullptr);
-    state.setNotice(QStringLiteral("An older notice."));
-    QSignalSpy scanning(&state, &AppState::isScanningChanged);
-    QSignalSpy items(&state, &AppState::itemsChanged);
-    QSignalSpy kind(&state, &AppState::sessionKindChanged);
+    state.notices().setNotice(QStringLiteral("An older notice."));
+    QSignalSpy scanning(&state.queue(), &ItemQueue::isScanningChanged);
+    QSignalSpy items(&state.queue(), &ItemQueue::itemsChanged);
+    QSignalSpy kind(&state.queue(), &ItemQueue::sessionKindChanged);
 
     // The old notice is cleared as the scan begins, before any result is known.
     std::optional<QString> noticeWhileScanning = QStringLiteral("unset");
-    connect(&state, &AppState::isScanningChanged, &state, [&state, &noticeWhileScanning] {
-        if (state.isScanning()) {
-            noticeWhileScanning = state.notice();
+    connect(&state.queue(), &ItemQueue::isScanningChanged, &state, [&state, &noticeWhileScanning] {
+        if (state.queue().isScanning()) {
+            noticeWhileScanning = state.notices().notice();
         }
     });
 
     QCoro::Task<void> task = state.ingest({root});
-    QTRY_VERIFY(!state.isScanning());
+    QTRY_VERIFY(!state.queue().isScanning());
 
     QCOMPARE(noticeWhileScanning, std::nullopt);
 
@@ -106,8 +115,8 @@ void AppStateIntakeTest::dropFolder()
     QCOMPARE(items.size(), 1);
     QCOMPARE(kind.size(), 1);
     QCOMPARE(displayPaths(state), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("sub/b.png")}));
-    QCOMPARE(state.sessionKind(), std::optional<MediaKind>(MediaKind::photo));
-    QCOMPARE(state.notice(), std::nullopt);
+    QCOMPARE(state.queue().sessionKind(), std::optional<MediaKind>(MediaKind::photo));
+    QCOMPARE(state.notices().notice(), std::nullopt);
 }
 
 void AppStateIntakeTest::mixedDrop_data()
@@ -142,10 +151,10 @@ void AppStateIntakeTest::mixedDrop()
 
     ingestAndWait(state, under(root, files));
 
-    QCOMPARE(state.sessionKind(),
+    QCOMPARE(state.queue().sessionKind(),
              std::optional<MediaKind>(MediaKind(static_cast<MediaKind::Value>(expectedKind))));
-    QCOMPARE(state.items().size(), itemCount);
-    QCOMPARE(state.notice(), std::optional<QString>(notice));
+    QCOMPARE(state.queue().items().size(), itemCount);
+    QCOMPARE(state.notices().notice(), std::optional<QString>(notice));
 }
 
 void AppStateIntakeTest::textAndPDFOntoPDFSession()
@@ -155,12 +164,12 @@ void AppStateIntakeTest::textAndPDFOntoPDFSession()
         root, {QStringLiteral("first.pdf"), QStringLiteral("notes.txt"), QStringLiteral("second.pdf")});
     AppState state(nullptr);
     ingestAndWait(state, {root + QStringLiteral("/first.pdf")});
-    QCOMPARE(state.sessionKind(), std::optional<MediaKind>(MediaKind::pdf));
+    QCOMPARE(state.queue().sessionKind(), std::optional<MediaKind>(MediaKind::pdf));
 
     ingestAndWait(state, under(root, {QStringLiteral("notes.txt"), QStringLiteral("second.pdf")}));
 
     QCOMPARE(displayPaths(state), (QStringList{QStringLiteral("first.pdf"), QStringLiteral("second.pdf")}));
-    QCOMPARE(state.notice(), std::optional<QString>(QStringLiteral("1 unsupported file ignored")));
+    QCOMPARE(state.notices().notice(), std::optional<QString>(QStringLiteral("1 unsupported file ignored")));
 }
 
 void AppStateIntakeTest::loneSubtitle()
@@ -168,14 +177,14 @@ void AppStateIntakeTest::loneSubtitle()
     const QString root = FixtureTree::freshFolder();
     FixtureTree::make(root, {QStringLiteral("movie.srt")});
     AppState state(nullptr);
-    QSignalSpy items(&state, &AppState::itemsChanged);
+    QSignalSpy items(&state.queue(), &ItemQueue::itemsChanged);
 
     ingestAndWait(state, {root + QStringLiteral("/movie.srt")});
 
-    QVERIFY(state.items().isEmpty());
+    QVERIFY(state.queue().items().isEmpty());
     QCOMPARE(items.size(), 0);
-    QCOMPARE(state.sessionKind(), std::nullopt);
-    QCOMPARE(state.notice(), std::nullopt);
+    QCOMPARE(state.queue().sessionKind(), std::nullopt);
+    QCOMPARE(state.notices().notice(), std::nullopt);
 }
 
 void AppStateIntakeTest::sameFileAcrossDrops()
@@ -184,7 +193,7 @@ void AppStateIntakeTest::sameFileAcrossDrops()
     FixtureTree::make(root, {QStringLiteral("folder/a.jpg"), QStringLiteral("folder/b.jpg")});
     AppState state(nullptr);
     ingestAndWait(state, {root + QStringLiteral("/folder/a.jpg")});
-    QSignalSpy items(&state, &AppState::itemsChanged);
+    QSignalSpy items(&state.queue(), &ItemQueue::itemsChanged);
 
     ingestAndWait(state, {root + QStringLiteral("/folder/a.jpg")});
     QCOMPARE(items.size(), 0);
@@ -213,15 +222,15 @@ void AppStateIntakeTest::dropDuringRun()
     const QString root = FixtureTree::freshFolder();
     FixtureTree::make(root, {QStringLiteral("a.jpg")});
     AppState state(nullptr);
-    state.setConverting(true);
-    QSignalSpy scanning(&state, &AppState::isScanningChanged);
+    state.run().setConverting(true);
+    QSignalSpy scanning(&state.queue(), &ItemQueue::isScanningChanged);
 
     ingestAndWait(state, {root});
 
-    QVERIFY(state.items().isEmpty());
+    QVERIFY(state.queue().items().isEmpty());
     QCOMPARE(scanning.size(), 0);
-    QVERIFY(state.accessingURLs().isEmpty());
-    QCOMPARE(state.notice(),
+    QVERIFY(state.queue().accessingURLs().isEmpty());
+    QCOMPARE(state.notices().notice(),
              std::optional<QString>(QStringLiteral("Wait for the current conversion to finish.")));
 }
 
@@ -233,7 +242,7 @@ void AppStateIntakeTest::overlappingDropsKeepOneKind()
     FixtureTree::make(root, {QStringLiteral("photos/a.jpg"), QStringLiteral("photos/b.jpg"),
                              QStringLiteral("videos/c.mp4")});
     AppState state(nullptr);
-    QSignalSpy scanning(&state, &AppState::isScanningChanged);
+    QSignalSpy scanning(&state.queue(), &ItemQueue::isScanningChanged);
 
     // Hold every worker of the pool so that neither scan can end before both have started.
     QThreadPool *pool = QThreadPool::globalInstance();
@@ -257,31 +266,31 @@ void AppStateIntakeTest::overlappingDropsKeepOneKind()
     QCoro::Task<void> first = state.ingest({root + QStringLiteral("/photos")});
     QCoro::Task<void> second = state.ingest({root + QStringLiteral("/videos")});
     gate.release(workers);
-    QVERIFY(state.isScanning());
+    QVERIFY(state.queue().isScanning());
     // The session counts as scanning until both scans have ended.
-    QTRY_VERIFY(!state.isScanning());
+    QTRY_VERIFY(!state.queue().isScanning());
 
     QCOMPARE(scanning.size(), 2);
-    QVERIFY(state.sessionKind().has_value());
-    for (const MediaItem &item : state.items()) {
-        QCOMPARE(item.kind, *state.sessionKind());
+    QVERIFY(state.queue().sessionKind().has_value());
+    for (const MediaItem &item : state.queue().items()) {
+        QCOMPARE(item.kind, *state.queue().sessionKind());
     }
-    const QString expectedNotice = *state.sessionKind() == MediaKind::photo
+    const QString expectedNotice = *state.queue().sessionKind() == MediaKind::photo
                                        ? QStringLiteral("1 video skipped \u2014 one type at a time")
                                        : QStringLiteral("2 photos skipped \u2014 one type at a time");
-    QCOMPARE(state.notice(), std::optional<QString>(expectedNotice));
+    QCOMPARE(state.notices().notice(), std::optional<QString>(expectedNotice));
 }
 
 void AppStateIntakeTest::emptyDropDoesNothing()
 {
     AppState state(nullptr);
-    state.setNotice(QStringLiteral("Kept."));
-    QSignalSpy scanning(&state, &AppState::isScanningChanged);
+    state.notices().setNotice(QStringLiteral("Kept."));
+    QSignalSpy scanning(&state.queue(), &ItemQueue::isScanningChanged);
 
     ingestAndWait(state, {});
 
     QCOMPARE(scanning.size(), 0);
-    QCOMPARE(state.notice(), std::optional<QString>(QStringLiteral("Kept.")));
+    QCOMPARE(state.notices().notice(), std::optional<QString>(QStringLiteral("Kept.")));
 }
 
 void AppStateIntakeTest::accessIsHeldUntilReleased()
@@ -292,17 +301,17 @@ void AppStateIntakeTest::accessIsHeldUntilReleased()
     {
         AppState state(nullptr);
         ingestAndWait(state, dropped);
-        QCOMPARE(state.accessingURLs(), dropped);
+        QCOMPARE(state.queue().accessingURLs(), dropped);
         QCOMPARE(SecurityScope::activeCount(dropped.at(0)), 1);
 
-        QSignalSpy access(&state, &AppState::accessingURLsChanged);
-        state.releaseAccess();
-        state.releaseAccess();
+        QSignalSpy access(&state.queue(), &ItemQueue::accessingURLsChanged);
+        state.queue().releaseAccess();
+        state.queue().releaseAccess();
         QCOMPARE(access.size(), 1);
-        QVERIFY(state.accessingURLs().isEmpty());
+        QVERIFY(state.queue().accessingURLs().isEmpty());
         QCOMPARE(SecurityScope::activeCount(dropped.at(0)), 0);
 
-        state.retainAccess({dropped.at(1)});
+        state.queue().retainAccess({dropped.at(1)});
         QCOMPARE(SecurityScope::activeCount(dropped.at(1)), 1);
     }
     // The session stops what it still holds when it goes away.
@@ -316,14 +325,14 @@ void AppStateIntakeTest::addFromPanel()
     auto presenter = std::make_shared<FakePanelPresenter>();
     presenter->answer = QStringList{root};
     AppState state(presenter);
-    QSignalSpy picking(&state, &AppState::isPickingFilesChanged);
+    QSignalSpy picking(&state.queue(), &ItemQueue::isPickingFilesChanged);
 
     QCoro::waitFor(state.addFromPanel());
 
     QCOMPARE(presenter->presented, 1);
     QCOMPARE(presenter->lastRequest.title, QStringLiteral("Add Media"));
     QCOMPARE(picking.size(), 2);
-    QVERIFY(!state.isPickingFiles());
+    QVERIFY(!state.queue().isPickingFiles());
     QCOMPARE(displayPaths(state), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.png")}));
 
     // "Add Folder…" shows the folder panel and takes the folder through the same intake, also
@@ -340,13 +349,13 @@ void AppStateIntakeTest::addFromPanelCancelled()
 {
     auto presenter = std::make_shared<FakePanelPresenter>();
     AppState state(presenter);
-    QSignalSpy scanning(&state, &AppState::isScanningChanged);
+    QSignalSpy scanning(&state.queue(), &ItemQueue::isScanningChanged);
 
     QCoro::waitFor(state.addFromPanel());
 
     QCOMPARE(presenter->presented, 1);
-    QVERIFY(!state.isPickingFiles());
-    QVERIFY(state.items().isEmpty());
+    QVERIFY(!state.queue().isPickingFiles());
+    QVERIFY(state.queue().items().isEmpty());
     QCOMPARE(scanning.size(), 0);
 }
 
@@ -360,13 +369,13 @@ void AppStateIntakeTest::addFromPanelWhilePicking()
     AppState state(presenter);
 
     QCoro::Task<void> first = state.addFromPanel();
-    QVERIFY(state.isPickingFiles());
+    QVERIFY(state.queue().isPickingFiles());
     QCoro::waitFor(state.addFromPanel());
     QCOMPARE(presenter->presented, 1);
 
     Q_EMIT presenter->released();
-    QTRY_COMPARE(state.items().size(), 1);
-    QVERIFY(!state.isPickingFiles());
+    QTRY_COMPARE(state.queue().items().size(), 1);
+    QVERIFY(!state.queue().isPickingFiles());
     QCOMPARE(presenter->presented, 1);
 }
 
@@ -374,10 +383,10 @@ void AppStateIntakeTest::addFromPanelDuringRun()
 {
     auto presenter = std::make_shared<FakePanelPresenter>();
     AppState state(presenter);
-    state.setConverting(true);
+    state.run().setConverting(true);
 
     QCoro::waitFor(state.addFromPanel());
 
     QCOMPARE(presenter->presented, 0);
-    QVERIFY(!state.isPickingFiles());
+    QVERIFY(!state.queue().isPickingFiles());
 }

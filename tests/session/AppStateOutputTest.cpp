@@ -1,6 +1,15 @@
 #include "AppStateOutputTest.h"
 
 #include "AppState.h"
+#include "SettingsStore.h"
+#include "SourceAccessStore.h"
+#include "ConversionRun.h"
+#include "DuplicateCheck.h"
+#include "ItemQueue.h"
+#include "Notices.h"
+#include "TaskOptions.h"
+#include "TaskRules.h"
+#include "WindowState.h"
 #include "ConversionError.h"
 #include "FakePanelPresenter.h"
 #include "FileSizeLimit.h"
@@ -47,7 +56,7 @@ struct CopyResult
 QCoro::Task<CopyResult> attemptCopy(MediaItem item, QString fileName, std::optional<QString> outputRoot)
 {
     try {
-        QCoro::Task<ConversionOutcome> copying = AppState::copyForRename(item, fileName, outputRoot);
+        QCoro::Task<ConversionOutcome> copying = ConversionRun::copyForRename(item, fileName, outputRoot);
         ConversionOutcome outcome = co_await copying;
         co_return CopyResult{outcome, nullptr};
     } catch (...) {
@@ -106,23 +115,23 @@ void AppStateOutputTest::targetBytes()
     if (const std::optional<WorkTask> opened = WorkTask::fromRawValue(task)) {
         state.openTask(*opened);
     }
-    state.setTargetSizeUnit(SizeUnit::megabytes);
-    state.setSizeEnabled(sizeEnabled);
-    state.setTargetSizeText(text);
-    QCOMPARE(state.targetBytes().value_or(-1), target);
-    QCOMPARE(state.outputTargetBytes().value_or(-1), outputTarget);
+    state.options().setTargetSizeUnit(SizeUnit::megabytes);
+    state.options().setSizeEnabled(sizeEnabled);
+    state.options().setTargetSizeText(text);
+    QCOMPARE(state.options().targetBytes().value_or(-1), target);
+    QCOMPARE(state.rules().outputTargetBytes().value_or(-1), outputTarget);
 }
 
 void AppStateOutputTest::outputCrop()
 {
     AppState state(std::make_shared<FakePanelPresenter>());
-    state.setPhotoCrop(PhotoCrop::oneToOne);
+    state.options().setPhotoCrop(PhotoCrop::oneToOne);
     addFiles(state, namesOf(MediaKind::photo, 1));
-    QCOMPARE(state.outputCrop(), PhotoCrop::off);
+    QCOMPARE(state.rules().outputCrop(), PhotoCrop::off);
     state.openTask(WorkTask::convert);
-    QCOMPARE(state.outputCrop(), PhotoCrop::off);
+    QCOMPARE(state.rules().outputCrop(), PhotoCrop::off);
     state.openTask(WorkTask::crop);
-    QCOMPARE(state.outputCrop(), PhotoCrop::oneToOne);
+    QCOMPARE(state.rules().outputCrop(), PhotoCrop::oneToOne);
 }
 
 void AppStateOutputTest::copyForRenameNextToOriginal()

@@ -1,6 +1,15 @@
 #include "AppStateRunTest.h"
 
 #include "AppState.h"
+#include "SettingsStore.h"
+#include "SourceAccessStore.h"
+#include "ConversionRun.h"
+#include "DuplicateCheck.h"
+#include "ItemQueue.h"
+#include "Notices.h"
+#include "TaskOptions.h"
+#include "TaskRules.h"
+#include "WindowState.h"
 #include "FixtureTree.h"
 #include "HostilePhotos.h"
 #include "OutputIO.h"
@@ -41,8 +50,8 @@ template<typename When, typename Act>
 void onceWhen(AppState &state, When when, Act act)
 {
     auto fired = std::make_shared<bool>(false);
-    QObject::connect(&state, &AppState::itemsChanged, &state, [&state, fired, when, act] {
-        if (!*fired && when(state.items())) {
+    QObject::connect(&state.queue(), &ItemQueue::itemsChanged, &state, [&state, fired, when, act] {
+        if (!*fired && when(state.queue().items())) {
             *fired = true;
             act();
         }
@@ -122,19 +131,19 @@ void AppStateRunTest::startRefusals()
     AppState &state = *session.state;
     SessionFixture::addFiles(state, SessionFixture::namesOf(*MediaKind::fromRawValue(kind), 2));
     if (const std::optional<OutputFormat> chosen = OutputFormat::fromRawValue(format)) {
-        state.setSelectedFormat(*chosen);
+        state.options().setSelectedFormat(*chosen);
     }
     if (const std::optional<WorkTask> open = WorkTask::fromRawValue(task)) {
         state.openTask(*open);
     }
-    state.setSizeEnabled(sizeEnabled);
-    state.setTargetSizeText(targetText);
-    state.setRenameBaseName(renameBase);
+    state.options().setSizeEnabled(sizeEnabled);
+    state.options().setTargetSizeText(targetText);
+    state.options().setRenameBaseName(renameBase);
 
     QVERIFY(!run(state));
-    QCOMPARE(state.notice().value_or(QString()), notice);
-    QVERIFY(!state.isConverting());
-    QCOMPARE(statusNames(state.items()), QStringList({"queued", "queued"}));
+    QCOMPARE(state.notices().notice().value_or(QString()), notice);
+    QVERIFY(!state.run().isConverting());
+    QCOMPARE(statusNames(state.queue().items()), QStringList({"queued", "queued"}));
 }
 
 void AppStateRunTest::completionNotice_data()
@@ -231,7 +240,7 @@ void AppStateRunTest::completionNotice()
     }
 
     const std::optional<QString> notice =
-        state.completionNotice(converted, saved, skipped, stopped, *WorkTask::fromRawValue(task), combine);
+        state.run().completionNotice(converted, saved, skipped, stopped, *WorkTask::fromRawValue(task), combine);
     QCOMPARE(notice.has_value(), !expected.isEmpty());
     QCOMPARE(notice.value_or(QString()), expected);
 }
@@ -241,27 +250,27 @@ void AppStateRunTest::lateProgressChangesNothing()
     Session session;
     AppState &state = *session.state;
     const QList<QUuid> ids = SessionFixture::addFiles(state, SessionFixture::namesOf(MediaKind::photo, 4));
-    state.setItemStatus(ids[0], ItemStatus::succeeded());
-    state.setItemStatus(ids[1], ItemStatus::converting(0.0));
+    state.queue().setItemStatus(ids[0], ItemStatus::succeeded());
+    state.queue().setItemStatus(ids[1], ItemStatus::converting(0.0));
 
-    state.updateProgress(ids[0], 0.5, 0, 4);
-    QCOMPARE(state.items()[0].status, ItemStatus::succeeded());
-    QCOMPARE(state.overallProgress(), 0.0);
+    state.run().updateProgress(ids[0], 0.5, 0, 4);
+    QCOMPARE(state.queue().items()[0].status, ItemStatus::succeeded());
+    QCOMPARE(state.run().overallProgress(), 0.0);
 
-    state.updateProgress(ids[1], 0.4, 1, 4);
-    QCOMPARE(state.items()[1].status, ItemStatus::converting(0.4));
-    QCOMPARE(state.overallProgress(), 1.4 / 4);
-    state.updateProgress(ids[1], 7.0, 1, 4);
-    QCOMPARE(state.overallProgress(), 0.5);
+    state.run().updateProgress(ids[1], 0.4, 1, 4);
+    QCOMPARE(state.queue().items()[1].status, ItemStatus::converting(0.4));
+    QCOMPARE(state.run().overallProgress(), 1.4 / 4);
+    state.run().updateProgress(ids[1], 7.0, 1, 4);
+    QCOMPARE(state.run().overallProgress(), 0.5);
 
-    state.updateBatchProgress(ids, 1.7);
-    QCOMPARE(state.items()[0].status, ItemStatus::succeeded());
-    QCOMPARE(state.items()[1].status, ItemStatus::converting(1.0));
-    QCOMPARE(state.items()[2].status, ItemStatus::queued());
-    QCOMPARE(state.overallProgress(), 1.0);
+    state.run().updateBatchProgress(ids, 1.7);
+    QCOMPARE(state.queue().items()[0].status, ItemStatus::succeeded());
+    QCOMPARE(state.queue().items()[1].status, ItemStatus::converting(1.0));
+    QCOMPARE(state.queue().items()[2].status, ItemStatus::queued());
+    QCOMPARE(state.run().overallProgress(), 1.0);
 
-    state.resetConvertingToQueued(state.items());
-    QCOMPARE(statusNames(state.items()), QStringList({"succeeded", "queued", "queued", "queued"}));
+    state.run().resetConvertingToQueued(state.queue().items());
+    QCOMPARE(statusNames(state.queue().items()), QStringList({"succeeded", "queued", "queued", "queued"}));
 }
 
 void AppStateRunTest::photosToPNG_data()
@@ -290,14 +299,14 @@ void AppStateRunTest::photosToPNG()
         state.settings().saveOutputFolder(outputFolder);
         where = QStringLiteral(" to ") + outputFolder + u'.';
     }
-    state.setSelectedFormat(OutputFormat::png);
+    state.options().setSelectedFormat(OutputFormat::png);
     state.openTask(WorkTask::convert);
-    QSignalSpy converting(&state, &AppState::isConvertingChanged);
+    QSignalSpy converting(&state.run(), &ConversionRun::isConvertingChanged);
 
     QVERIFY(run(state));
 
-    QCOMPARE(statusNames(state.items()), QStringList({"succeeded", "succeeded", "succeeded"}));
-    for (const MediaItem &item : state.items()) {
+    QCOMPARE(statusNames(state.queue().items()), QStringList({"succeeded", "succeeded", "succeeded"}));
+    for (const MediaItem &item : state.queue().items()) {
         QVERIFY(item.outputURL);
         QCOMPARE(item.outputURLs, QStringList{*item.outputURL});
         QCOMPARE(QFileInfo(*item.outputURL).absolutePath(), outputFolder);
@@ -305,14 +314,14 @@ void AppStateRunTest::photosToPNG()
         QCOMPARE(item.outputBytes, QFileInfo(*item.outputURL).size());
         QVERIFY(!item.errorMessage);
     }
-    QCOMPARE(imageSize(*state.items()[1].outputURL), QSize(48, 64));
-    QCOMPARE(state.notice(), QStringLiteral("Saved 3 files") + where);
+    QCOMPARE(imageSize(*state.queue().items()[1].outputURL), QSize(48, 64));
+    QCOMPARE(state.notices().notice(), QStringLiteral("Saved 3 files") + where);
     QCOMPARE(converting.count(), 2);
-    QVERIFY(!state.isConverting());
-    QCOMPARE(state.overallProgress(), 1.0);
-    QVERIFY(state.showsFinishedMark());
-    QVERIFY(!state.canPressConvert());
-    QCOMPARE(session.viewer->shown, QList<QStringList>{outputsOf(state.items())});
+    QVERIFY(!state.run().isConverting());
+    QCOMPARE(state.run().overallProgress(), 1.0);
+    QVERIFY(state.rules().showsFinishedMark());
+    QVERIFY(!state.rules().canPressConvert());
+    QCOMPARE(session.viewer->shown, QList<QStringList>{outputsOf(state.queue().items())});
     QCOMPARE(head(originals[0], 4096), before);
     QCOMPARE(temporaryLeftovers(), QStringList());
     // A second press finds everything done.
@@ -327,14 +336,14 @@ void AppStateRunTest::photosIntoOnePDF()
     add(state, {photo(folder, QStringLiteral("photo-1.jpg"), 80, 60, 1),
                 unreadablePhoto(folder, QStringLiteral("photo-2.jpg")),
                 photo(folder, QStringLiteral("photo-3.png"), 30, 40, 3)});
-    state.setSelectedFormat(OutputFormat::pdf);
-    state.setCombineIntoOneFile(true);
+    state.options().setSelectedFormat(OutputFormat::pdf);
+    state.options().setCombineIntoOneFile(true);
     state.openTask(WorkTask::convert);
-    QVERIFY(state.combinesPhotosIntoOnePDF());
+    QVERIFY(state.rules().combinesPhotosIntoOnePDF());
 
     QVERIFY(run(state));
 
-    const QList<MediaItem> &items = state.items();
+    const QList<MediaItem> &items = state.queue().items();
     QCOMPARE(statusNames(items), QStringList({"succeeded", "failed", "succeeded"}));
     const QString document = folder + QStringLiteral("/Images.pdf");
     QCOMPARE(items[0].outputURL, document);
@@ -344,8 +353,8 @@ void AppStateRunTest::photosIntoOnePDF()
     QCOMPARE(items[1].status.message(), QStringLiteral("Could not read photo-2.jpg."));
     QCOMPARE(items[1].errorMessage, items[1].status.message());
     QCOMPARE(pdfPageCount(document), 2);
-    QCOMPARE(state.notice(), QStringLiteral("Saved 1 PDF") + kNextToOriginals);
-    QVERIFY(!state.showsFinishedMark());
+    QCOMPARE(state.notices().notice(), QStringLiteral("Saved 1 PDF") + kNextToOriginals);
+    QVERIFY(!state.rules().showsFinishedMark());
     QCOMPARE(session.viewer->shown, QList<QStringList>{{document}});
 }
 
@@ -368,8 +377,8 @@ void AppStateRunTest::hostilePhotosFailWithTheSentence()
     const QString folder = FixtureTree::freshFolder(QStringLiteral("hostile"));
     add(state, {photo(folder, QStringLiteral("photo-1.jpg")), HostilePhotos::lyingJPEG(folder),
                 HostilePhotos::lyingPNG(folder), HostilePhotos::oversizedGridHEIC(folder)});
-    state.setSelectedFormat(format);
-    state.setCombineIntoOneFile(oneFile);
+    state.options().setSelectedFormat(format);
+    state.options().setCombineIntoOneFile(oneFile);
     state.openTask(WorkTask::convert);
     QElapsedTimer timer;
     timer.start();
@@ -378,7 +387,7 @@ void AppStateRunTest::hostilePhotosFailWithTheSentence()
 
     // Well under this; the margin only guards against a hang.
     QVERIFY2(timer.elapsed() < 30000, qPrintable(QString::number(timer.elapsed())));
-    for (const MediaItem &item : state.items()) {
+    for (const MediaItem &item : state.queue().items()) {
         const QString name = QFileInfo(item.url).fileName();
         if (name == QStringLiteral("photo-1.jpg")) {
             QCOMPARE(item.status.state(), ItemStatus::Case::succeeded);
@@ -397,19 +406,19 @@ void AppStateRunTest::pdfPagesToImages()
     AppState &state = *session.state;
     const QString folder = FixtureTree::freshFolder(QStringLiteral("pdfs"));
     add(state, {pdf(folder, QStringLiteral("doc-1.pdf"), 2), pdf(folder, QStringLiteral("doc-2.pdf"), 3)});
-    state.setSelectedFormat(OutputFormat::jpeg);
+    state.options().setSelectedFormat(OutputFormat::jpeg);
     state.openTask(WorkTask::convert);
 
     QVERIFY(run(state));
 
-    const QList<MediaItem> &items = state.items();
+    const QList<MediaItem> &items = state.queue().items();
     QCOMPARE(statusNames(items), QStringList({"succeeded", "succeeded"}));
     QCOMPARE(fileNames(items[0].outputURLs), QStringList({"doc-1-1.jpg", "doc-1-2.jpg"}));
     QCOMPARE(items[1].outputURLs.size(), 3);
     for (const QString &page : outputsOf(items)) {
         QCOMPARE(head(page, 2), QByteArray("\xff\xd8"));
     }
-    QCOMPARE(state.notice(), QStringLiteral("Saved 5 images") + kNextToOriginals);
+    QCOMPARE(state.notices().notice(), QStringLiteral("Saved 5 images") + kNextToOriginals);
 }
 
 void AppStateRunTest::pdfsCombined()
@@ -426,7 +435,7 @@ void AppStateRunTest::pdfsCombined()
 
     QVERIFY(run(state));
 
-    const QList<MediaItem> &items = state.items();
+    const QList<MediaItem> &items = state.queue().items();
     QCOMPARE(statusNames(items), QStringList({"succeeded", "failed", "succeeded"}));
     const QString combined = folder + QStringLiteral("/Combined.pdf");
     QCOMPARE(items[0].outputURL, combined);
@@ -435,7 +444,7 @@ void AppStateRunTest::pdfsCombined()
     QVERIFY(!items[2].outputBytes);
     QCOMPARE(items[1].errorMessage, QStringLiteral("doc-2.pdf is password protected."));
     QCOMPARE(pdfPageCount(combined), 3);
-    QCOMPARE(state.notice(), QStringLiteral("Saved 1 PDF") + kNextToOriginals);
+    QCOMPARE(state.notices().notice(), QStringLiteral("Saved 1 PDF") + kNextToOriginals);
 }
 
 void AppStateRunTest::photosReducedToSize()
@@ -447,23 +456,23 @@ void AppStateRunTest::photosReducedToSize()
     const QString small = photo(folder, QStringLiteral("small.jpg"), 16, 12, 8);
     add(state, {large, small});
     state.openTask(WorkTask::reduceSize);
-    state.setTargetSizeUnit(SizeUnit::kilobytes);
+    state.options().setTargetSizeUnit(SizeUnit::kilobytes);
     const qint64 target = QFileInfo(large).size() / 3;
-    state.setTargetSizeText(QString::number(double(target) / 1000.0));
-    QVERIFY(QFileInfo(small).size() < *state.outputTargetBytes());
+    state.options().setTargetSizeText(QString::number(double(target) / 1000.0));
+    QVERIFY(QFileInfo(small).size() < *state.rules().outputTargetBytes());
 
     QVERIFY(run(state));
 
-    const QList<MediaItem> &items = state.items();
+    const QList<MediaItem> &items = state.queue().items();
     QCOMPARE(fileNames({items[0].url, items[1].url}), QStringList({"large.jpg", "small.jpg"}));
     QCOMPARE(statusNames(items), QStringList({"succeeded", "skipped"}));
-    QVERIFY(*items[0].outputBytes <= *state.outputTargetBytes());
+    QVERIFY(*items[0].outputBytes <= *state.rules().outputTargetBytes());
     QCOMPARE(head(*items[0].outputURL, 2), QByteArray("\xff\xd8"));
     QCOMPARE(items[1].status.message(), QStringLiteral("Already smaller than the target."));
     QVERIFY(!items[1].outputURL);
-    QCOMPARE(state.notice(), QStringLiteral("Saved 1 file") + kNextToOriginals +
+    QCOMPARE(state.notices().notice(), QStringLiteral("Saved 1 file") + kNextToOriginals +
                                  QStringLiteral(" 1 file skipped \u2014 already smaller than the target."));
-    QVERIFY(state.showsFinishedMark());
+    QVERIFY(state.rules().showsFinishedMark());
 }
 
 void AppStateRunTest::videoReducedToSize()
@@ -475,18 +484,18 @@ void AppStateRunTest::videoReducedToSize()
     QVERIFY(!original.isEmpty());
     add(state, {original});
     state.openTask(WorkTask::reduceSize);
-    state.setTargetSizeUnit(SizeUnit::kilobytes);
-    state.setTargetSizeText(QString::number(double(QFileInfo(original).size()) / 2000.0));
+    state.options().setTargetSizeUnit(SizeUnit::kilobytes);
+    state.options().setTargetSizeText(QString::number(double(QFileInfo(original).size()) / 2000.0));
 
     QVERIFY(run(state));
 
-    const MediaItem &item = state.items().first();
-    QCOMPARE(statusNames(state.items()), QStringList{"succeeded"});
+    const MediaItem &item = state.queue().items().first();
+    QCOMPARE(statusNames(state.queue().items()), QStringList{"succeeded"});
     QCOMPARE(QFileInfo(*item.outputURL).suffix(), QStringLiteral("mp4"));
     // ffmpeg's bitrate aims at the target; a two-second clip of noise lands near it, not under it.
     QVERIFY(*item.outputBytes < QFileInfo(original).size());
     QVERIFY(streamTypes(*item.outputURL).contains(QStringLiteral("video")));
-    QCOMPARE(state.notice(), QStringLiteral("Saved 1 file") + kNextToOriginals);
+    QCOMPARE(state.notices().notice(), QStringLiteral("Saved 1 file") + kNextToOriginals);
 }
 
 void AppStateRunTest::photosCropped()
@@ -497,18 +506,18 @@ void AppStateRunTest::photosCropped()
     add(state, {photo(folder, QStringLiteral("wide.jpg"), 96, 64, 1),
                 photo(folder, QStringLiteral("tall.png"), 40, 60, 2)});
     state.openTask(WorkTask::crop);
-    state.setPhotoCrop(PhotoCrop::oneToOne);
+    state.options().setPhotoCrop(PhotoCrop::oneToOne);
 
     QVERIFY(run(state));
 
-    const QList<MediaItem> &items = state.items();
+    const QList<MediaItem> &items = state.queue().items();
     QCOMPARE(statusNames(items), QStringList({"succeeded", "succeeded"}));
     QCOMPARE(QFileInfo(*items[0].outputURL).suffix(), QStringLiteral("png"));
     QCOMPARE(imageSize(*items[0].outputURL), QSize(40, 40));
     QCOMPARE(head(*items[1].outputURL, 2), QByteArray("\xff\xd8"));
     const QSize cropped = imageSize(*items[1].outputURL);
     QCOMPARE(cropped.width(), cropped.height());
-    QCOMPARE(state.notice(), QStringLiteral("Saved 2 files") + kNextToOriginals);
+    QCOMPARE(state.notices().notice(), QStringLiteral("Saved 2 files") + kNextToOriginals);
 }
 
 void AppStateRunTest::copiesRenamed()
@@ -522,16 +531,16 @@ void AppStateRunTest::copiesRenamed()
     const QString output = FixtureTree::freshFolder(QStringLiteral("Renamed"));
     state.settings().saveOutputFolder(output);
     state.openTask(WorkTask::rename);
-    state.setRenameBaseName(QStringLiteral("Trip"));
+    state.options().setRenameBaseName(QStringLiteral("Trip"));
 
     QVERIFY(run(state));
 
-    QCOMPARE(statusNames(state.items()), QStringList({"succeeded", "succeeded"}));
+    QCOMPARE(statusNames(state.queue().items()), QStringList({"succeeded", "succeeded"}));
     QCOMPARE(filesIn(output), QStringList({"Trip_1.jpg", "Trip_2.png"}));
     QCOMPARE(head(output + QStringLiteral("/Trip_1.jpg"), 1 << 20), head(originals[0], 1 << 20));
     QCOMPARE(filesIn(folder), QStringList({"x.jpg", "y.png"}));
-    QCOMPARE(state.items()[1].outputURL, output + QStringLiteral("/Trip_2.png"));
-    QCOMPARE(state.notice(), QStringLiteral("Saved 2 files to ") + output + u'.');
+    QCOMPARE(state.queue().items()[1].outputURL, output + QStringLiteral("/Trip_2.png"));
+    QCOMPARE(state.notices().notice(), QStringLiteral("Saved 2 files to ") + output + u'.');
 }
 
 void AppStateRunTest::subtitleAdded()
@@ -541,16 +550,16 @@ void AppStateRunTest::subtitleAdded()
     const QString folder = FixtureTree::freshFolder(QStringLiteral("videos"));
     add(state, {video(folder, QStringLiteral("a.mp4")), video(folder, QStringLiteral("b.mkv"))});
     state.openTask(WorkTask::addSubtitle);
-    state.attachSubtitle(subtitle(folder, QStringLiteral("a.srt")), state.items()[0].id);
+    state.queue().attachSubtitle(subtitle(folder, QStringLiteral("a.srt")), state.queue().items()[0].id);
 
     QVERIFY(run(state));
 
-    const QList<MediaItem> &items = state.items();
+    const QList<MediaItem> &items = state.queue().items();
     QCOMPARE(statusNames(items), QStringList({"succeeded", "skipped"}));
     QCOMPARE(QFileInfo(*items[0].outputURL).suffix(), QStringLiteral("mp4"));
     QVERIFY(streamTypes(*items[0].outputURL).contains(QStringLiteral("subtitle")));
     QCOMPARE(items[1].status.message(), QStringLiteral("No subtitle added."));
-    QCOMPARE(state.notice(), QStringLiteral("Saved 1 file") + kNextToOriginals +
+    QCOMPARE(state.notices().notice(), QStringLiteral("Saved 1 file") + kNextToOriginals +
                                  QStringLiteral(" 1 file skipped \u2014 no subtitle added."));
 }
 
@@ -564,17 +573,17 @@ void AppStateRunTest::musicExtracted()
 
     QVERIFY(run(state));
 
-    const MediaItem item = state.items().first();
-    QCOMPARE(statusNames(state.items()), QStringList{"succeeded"});
+    const MediaItem item = state.queue().items().first();
+    QCOMPARE(statusNames(state.queue().items()), QStringList{"succeeded"});
     QCOMPARE(QFileInfo(*item.outputURL).fileName(), QStringLiteral("song.mp3"));
     QCOMPARE(streamTypes(*item.outputURL), QStringList{"audio"});
     QCOMPARE(item.outputBytes, QFileInfo(*item.outputURL).size());
-    QCOMPARE(state.notice(), QStringLiteral("Saved 1 MP3") + kNextToOriginals);
+    QCOMPARE(state.notices().notice(), QStringLiteral("Saved 1 MP3") + kNextToOriginals);
 
     // MP3 files have no kind, so nothing is carried into the next task.
     state.leaveTaskMenu();
-    QCOMPARE(state.items().size(), 1);
-    QCOMPARE(state.items().first().id, item.id);
+    QCOMPARE(state.queue().items().size(), 1);
+    QCOMPARE(state.queue().items().first().id, item.id);
 }
 
 void AppStateRunTest::stopBeforeTheFirstFileFinished()
@@ -584,7 +593,7 @@ void AppStateRunTest::stopBeforeTheFirstFileFinished()
     const QString folder = FixtureTree::freshFolder(QStringLiteral("videos"));
     add(state, {video(folder, QStringLiteral("long-1.mp4"), 20.0, QSize(640, 480)),
                 video(folder, QStringLiteral("long-2.mp4"), 1.0)});
-    state.setSelectedFormat(OutputFormat::webm);
+    state.options().setSelectedFormat(OutputFormat::webm);
     state.openTask(WorkTask::convert);
     // Stops once ffmpeg has reported progress, so its process is running and must be ended.
     onceWhen(
@@ -596,12 +605,12 @@ void AppStateRunTest::stopBeforeTheFirstFileFinished()
 
     QVERIFY(run(state));
 
-    QCOMPARE(statusNames(state.items()), QStringList({"queued", "queued"}));
-    QCOMPARE(state.notice(), QStringLiteral("Conversion stopped."));
+    QCOMPARE(statusNames(state.queue().items()), QStringList({"queued", "queued"}));
+    QCOMPARE(state.notices().notice(), QStringLiteral("Conversion stopped."));
     QCOMPARE(filesIn(folder), QStringList({"long-1.mp4", "long-2.mp4"}));
     QVERIFY(session.viewer->shown.isEmpty());
-    QVERIFY(!state.lastFinishedTask());
-    QVERIFY(state.canPressConvert());
+    QVERIFY(!state.run().lastFinishedTask());
+    QVERIFY(state.rules().canPressConvert());
 }
 
 void AppStateRunTest::stopAfterTheFirstFile()
@@ -614,7 +623,7 @@ void AppStateRunTest::stopAfterTheFirstFile()
         photos.append(photo(folder, QStringLiteral("photo-%1.jpg").arg(n), 32, 32, n));
     }
     add(state, photos);
-    state.setSelectedFormat(OutputFormat::png);
+    state.options().setSelectedFormat(OutputFormat::png);
     state.openTask(WorkTask::convert);
     onceWhen(
         state, [](const QList<MediaItem> &items) { return items.first().status == ItemStatus::succeeded(); },
@@ -622,12 +631,12 @@ void AppStateRunTest::stopAfterTheFirstFile()
 
     QVERIFY(run(state));
 
-    QCOMPARE(statusNames(state.items()), QStringList({"succeeded", "queued", "queued", "queued"}));
-    QCOMPARE(state.notice(), QStringLiteral("Stopped. Saved 1 file."));
+    QCOMPARE(statusNames(state.queue().items()), QStringList({"succeeded", "queued", "queued", "queued"}));
+    QCOMPARE(state.notices().notice(), QStringLiteral("Stopped. Saved 1 file."));
     QVERIFY(session.viewer->shown.isEmpty());
-    QVERIFY(!state.showsFinishedMark());
-    QVERIFY(state.canPressConvert());
-    QCOMPARE(state.reviews().decision().successfulRuns, 1);
+    QVERIFY(!state.rules().showsFinishedMark());
+    QVERIFY(state.rules().canPressConvert());
+    QCOMPARE(state.run().reviews().decision().successfulRuns, 1);
 }
 
 void AppStateRunTest::itemsRemovedDuringRun()
@@ -638,9 +647,9 @@ void AppStateRunTest::itemsRemovedDuringRun()
     add(state, {photo(folder, QStringLiteral("photo-1.jpg"), 24, 24, 1),
                 photo(folder, QStringLiteral("photo-2.jpg"), 24, 24, 2),
                 photo(folder, QStringLiteral("photo-3.jpg"), 24, 24, 3)});
-    const QUuid second = state.items()[1].id;
-    const QUuid third = state.items()[2].id;
-    state.setSelectedFormat(OutputFormat::png);
+    const QUuid second = state.queue().items()[1].id;
+    const QUuid third = state.queue().items()[2].id;
+    state.options().setSelectedFormat(OutputFormat::png);
     state.openTask(WorkTask::convert);
     onceWhen(
         state, [](const QList<MediaItem> &items) { return items.size() == 3 && items[1].status.isBusy(); },
@@ -652,12 +661,12 @@ void AppStateRunTest::itemsRemovedDuringRun()
 
     QVERIFY(run(state));
 
-    QCOMPARE(fileNames({state.items()[0].url, state.items()[1].url}),
+    QCOMPARE(fileNames({state.queue().items()[0].url, state.queue().items()[1].url}),
              QStringList({"photo-1.jpg", "photo-2.jpg"}));
-    QCOMPARE(statusNames(state.items()), QStringList({"succeeded", "succeeded"}));
-    QCOMPARE(state.notice(), QStringLiteral("Saved 2 files") + kNextToOriginals);
+    QCOMPARE(statusNames(state.queue().items()), QStringList({"succeeded", "succeeded"}));
+    QCOMPARE(state.notices().notice(), QStringLiteral("Saved 2 files") + kNextToOriginals);
     QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/photo-3.png")));
-    QVERIFY(state.showsFinishedMark());
+    QVERIFY(state.rules().showsFinishedMark());
 }
 
 void AppStateRunTest::failedItemRetriedByNextRun()
@@ -668,30 +677,30 @@ void AppStateRunTest::failedItemRetriedByNextRun()
     const QString broken = unreadablePhoto(folder, QStringLiteral("photo-2.jpg"));
     add(state, {photo(folder, QStringLiteral("photo-1.jpg"), 24, 24, 1), broken,
                 photo(folder, QStringLiteral("photo-3.jpg"), 24, 24, 3)});
-    const QList<MediaItem> listed = state.items();
-    state.setSelectedFormat(OutputFormat::png);
+    const QList<MediaItem> listed = state.queue().items();
+    state.options().setSelectedFormat(OutputFormat::png);
     state.openTask(WorkTask::convert);
 
     QVERIFY(run(state));
-    QCOMPARE(statusNames(state.items()), QStringList({"succeeded", "failed", "succeeded"}));
-    QVERIFY(!state.items()[1].errorMessage.value_or(QString()).isEmpty());
-    QCOMPARE(state.notice(), QStringLiteral("Saved 2 files") + kNextToOriginals);
-    QVERIFY(!state.showsFinishedMark());
-    QVERIFY(state.canPressConvert());
-    const QString firstOutput = *state.items()[0].outputURL;
+    QCOMPARE(statusNames(state.queue().items()), QStringList({"succeeded", "failed", "succeeded"}));
+    QVERIFY(!state.queue().items()[1].errorMessage.value_or(QString()).isEmpty());
+    QCOMPARE(state.notices().notice(), QStringLiteral("Saved 2 files") + kNextToOriginals);
+    QVERIFY(!state.rules().showsFinishedMark());
+    QVERIFY(state.rules().canPressConvert());
+    const QString firstOutput = *state.queue().items()[0].outputURL;
 
     QVERIFY(QFile::remove(broken));
     photo(folder, QStringLiteral("photo-2.jpg"), 24, 24, 2);
     QVERIFY(run(state));
 
-    QCOMPARE(state.items().size(), 3);
-    QCOMPARE(state.items()[1].id, listed[1].id);
-    QCOMPARE(statusNames(state.items()), QStringList({"succeeded", "succeeded", "succeeded"}));
-    QCOMPARE(state.items()[0].outputURL, firstOutput);
-    QCOMPARE(state.notice(), QStringLiteral("Saved 1 file") + kNextToOriginals);
+    QCOMPARE(state.queue().items().size(), 3);
+    QCOMPARE(state.queue().items()[1].id, listed[1].id);
+    QCOMPARE(statusNames(state.queue().items()), QStringList({"succeeded", "succeeded", "succeeded"}));
+    QCOMPARE(state.queue().items()[0].outputURL, firstOutput);
+    QCOMPARE(state.notices().notice(), QStringLiteral("Saved 1 file") + kNextToOriginals);
     QCOMPARE(filesIn(folder).filter(QStringLiteral(".png")),
              QStringList({"photo-1.png", "photo-2.png", "photo-3.png"}));
-    QVERIFY(state.showsFinishedMark());
+    QVERIFY(state.rules().showsFinishedMark());
 }
 
 void AppStateRunTest::outputsCarriedIntoNextTask()
@@ -701,27 +710,27 @@ void AppStateRunTest::outputsCarriedIntoNextTask()
     const QString folder = FixtureTree::freshFolder(QStringLiteral("photos"));
     add(state, {photo(folder, QStringLiteral("photo-1.jpg"), 24, 24, 1),
                 photo(folder, QStringLiteral("photo-2.jpg"), 24, 24, 2)});
-    state.setSelectedFormat(OutputFormat::pdf);
+    state.options().setSelectedFormat(OutputFormat::pdf);
     state.openTask(WorkTask::convert);
     QVERIFY(run(state));
-    QVERIFY(state.showsFinishedMark());
+    QVERIFY(state.rules().showsFinishedMark());
 
     // Leaving the task makes the PDFs the list; they have been through no task yet.
     state.leaveTaskMenu();
-    QCOMPARE(state.sessionKind(), MediaKind::pdf);
-    QCOMPARE(fileNames({state.items()[0].url, state.items()[1].url}),
+    QCOMPARE(state.queue().sessionKind(), MediaKind::pdf);
+    QCOMPARE(fileNames({state.queue().items()[0].url, state.queue().items()[1].url}),
              QStringList({"photo-1.pdf", "photo-2.pdf"}));
-    QCOMPARE(statusNames(state.items()), QStringList({"queued", "queued"}));
-    QVERIFY(!state.lastFinishedTask());
+    QCOMPARE(statusNames(state.queue().items()), QStringList({"queued", "queued"}));
+    QVERIFY(!state.run().lastFinishedTask());
     state.openTask(WorkTask::convert);
-    QVERIFY(!state.showsFinishedMark());
+    QVERIFY(!state.rules().showsFinishedMark());
 
     state.openTask(WorkTask::combinePDFs);
     QVERIFY(run(state));
     const QString combined = folder + QStringLiteral("/Combined.pdf");
-    QCOMPARE(state.items()[0].outputURL, combined);
+    QCOMPARE(state.queue().items()[0].outputURL, combined);
     QCOMPARE(pdfPageCount(combined), 2);
-    QCOMPARE(state.notice(), QStringLiteral("Saved 1 PDF") + kNextToOriginals);
+    QCOMPARE(state.notices().notice(), QStringLiteral("Saved 1 PDF") + kNextToOriginals);
 }
 
 void AppStateRunTest::thirtiethRunAsksForReviewOnce()
@@ -734,35 +743,35 @@ void AppStateRunTest::thirtiethRunAsksForReviewOnce()
     }
     session.restart();
     AppState &state = *session.state;
-    QCOMPARE(state.reviews().decision(), (ReviewPromptDecision{28, false}));
+    QCOMPARE(state.run().reviews().decision(), (ReviewPromptDecision{28, false}));
     const QString folder = FixtureTree::freshFolder(QStringLiteral("photos"));
     add(state, {photo(folder, QStringLiteral("photo.jpg"), 24, 24, 1)});
-    QSignalSpy asked(&state, &AppState::pendingReviewRequestChanged);
+    QSignalSpy asked(&state.run(), &ConversionRun::pendingReviewRequestChanged);
 
     state.openTask(WorkTask::rename);
-    state.setRenameBaseName(QStringLiteral("First"));
+    state.options().setRenameBaseName(QStringLiteral("First"));
     QVERIFY(run(state));
-    QVERIFY(!state.pendingReviewRequest());
+    QVERIFY(!state.run().pendingReviewRequest());
     QCOMPARE(session.viewer->shown.size(), 1);
 
     state.openTask(WorkTask::crop);
-    state.setPhotoCrop(PhotoCrop::oneToOne);
+    state.options().setPhotoCrop(PhotoCrop::oneToOne);
     QVERIFY(run(state));
-    QVERIFY(state.pendingReviewRequest());
+    QVERIFY(state.run().pendingReviewRequest());
     QCOMPARE(asked.count(), 1);
     // The window asks for the rating instead of showing the outputs.
     QCOMPARE(session.viewer->shown.size(), 1);
 
-    state.completeReviewRequest();
-    QVERIFY(!state.pendingReviewRequest());
+    state.run().completeReviewRequest();
+    QVERIFY(!state.run().pendingReviewRequest());
     state.openTask(WorkTask::rename);
-    state.setRenameBaseName(QStringLiteral("Third"));
+    state.options().setRenameBaseName(QStringLiteral("Third"));
     QVERIFY(run(state));
-    QVERIFY(!state.pendingReviewRequest());
+    QVERIFY(!state.run().pendingReviewRequest());
     QCOMPARE(asked.count(), 2);
 
     session.restart();
-    QCOMPARE(session.state->reviews().decision(), (ReviewPromptDecision{31, true}));
+    QCOMPARE(session.state->run().reviews().decision(), (ReviewPromptDecision{31, true}));
 }
 
 void AppStateRunTest::fileDeletedBeforeItsTurn()
@@ -773,7 +782,7 @@ void AppStateRunTest::fileDeletedBeforeItsTurn()
     const QString doomed = photo(folder, QStringLiteral("photo-3.jpg"), 24, 24, 3);
     add(state, {photo(folder, QStringLiteral("photo-1.jpg"), 24, 24, 1),
                 photo(folder, QStringLiteral("photo-2.jpg"), 24, 24, 2), doomed});
-    state.setSelectedFormat(OutputFormat::png);
+    state.options().setSelectedFormat(OutputFormat::png);
     state.openTask(WorkTask::convert);
     onceWhen(
         state, [](const QList<MediaItem> &items) { return items.first().status == ItemStatus::succeeded(); },
@@ -781,12 +790,12 @@ void AppStateRunTest::fileDeletedBeforeItsTurn()
 
     QVERIFY(run(state));
 
-    QCOMPARE(statusNames(state.items()), QStringList({"succeeded", "succeeded", "failed"}));
-    QCOMPARE(state.items()[2].errorMessage, QStringLiteral("Could not read photo-3.jpg."));
-    QCOMPARE(state.items()[2].status.message(), *state.items()[2].errorMessage);
-    QCOMPARE(state.notice(), QStringLiteral("Saved 2 files") + kNextToOriginals);
-    QVERIFY(!state.showsFinishedMark());
-    QVERIFY(state.canPressConvert());
+    QCOMPARE(statusNames(state.queue().items()), QStringList({"succeeded", "succeeded", "failed"}));
+    QCOMPARE(state.queue().items()[2].errorMessage, QStringLiteral("Could not read photo-3.jpg."));
+    QCOMPARE(state.queue().items()[2].status.message(), *state.queue().items()[2].errorMessage);
+    QCOMPARE(state.notices().notice(), QStringLiteral("Saved 2 files") + kNextToOriginals);
+    QVERIFY(!state.rules().showsFinishedMark());
+    QVERIFY(state.rules().canPressConvert());
 }
 
 void AppStateRunTest::outputFolderUnusable_data()
@@ -817,20 +826,20 @@ void AppStateRunTest::outputFolderUnusable()
             QSKIP("this user may write into read-only folders");
         }
     }
-    state.setSelectedFormat(OutputFormat::png);
+    state.options().setSelectedFormat(OutputFormat::png);
     state.openTask(WorkTask::convert);
 
     QVERIFY(run(state));
 
-    QCOMPARE(statusNames(state.items()), QStringList({"failed", "failed"}));
-    for (const MediaItem &item : state.items()) {
+    QCOMPARE(statusNames(state.queue().items()), QStringList({"failed", "failed"}));
+    for (const MediaItem &item : state.queue().items()) {
         QVERIFY(!item.status.message().isEmpty());
         QCOMPARE(item.errorMessage.value_or(QString()), item.status.message());
     }
-    QVERIFY(!state.notice());
-    QVERIFY(!state.showsFinishedMark());
+    QVERIFY(!state.notices().notice());
+    QVERIFY(!state.rules().showsFinishedMark());
     QVERIFY(session.viewer->shown.isEmpty());
-    QCOMPARE(state.reviews().decision().successfulRuns, 0);
+    QCOMPARE(state.run().reviews().decision().successfulRuns, 0);
     QCOMPARE(filesIn(folder), QStringList({"photo-1.jpg", "photo-2.jpg"}));
     QCOMPARE(temporaryLeftovers(), QStringList());
     if (!replacedByFile) {

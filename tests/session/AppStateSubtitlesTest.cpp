@@ -1,6 +1,15 @@
 #include "AppStateSubtitlesTest.h"
 
 #include "AppState.h"
+#include "SettingsStore.h"
+#include "SourceAccessStore.h"
+#include "ConversionRun.h"
+#include "DuplicateCheck.h"
+#include "ItemQueue.h"
+#include "Notices.h"
+#include "TaskOptions.h"
+#include "TaskRules.h"
+#include "WindowState.h"
 #include "FakePanelPresenter.h"
 #include "FixtureTree.h"
 #include "SecurityScope.h"
@@ -32,7 +41,7 @@ struct SubtitleSession
     }
 
     QString file(const QString &name) const { return FixtureTree::writeFile(folder, name); }
-    std::optional<QString> subtitleOf(qsizetype row) const { return state.items().at(row).subtitleURL; }
+    std::optional<QString> subtitleOf(qsizetype row) const { return state.queue().items().at(row).subtitleURL; }
 };
 
 } // namespace
@@ -46,14 +55,14 @@ void AppStateSubtitlesTest::attachSubtitle()
 {
     SubtitleSession session;
     AppState &state = session.state;
-    state.setNotice(QStringLiteral("Drop the subtitle on a video."));
+    state.notices().setNotice(QStringLiteral("Drop the subtitle on a video."));
     const QString subtitle = session.file(QStringLiteral("Movie.EN.SRT"));
 
-    state.attachSubtitle(subtitle, session.ids.at(1));
+    state.queue().attachSubtitle(subtitle, session.ids.at(1));
     QCOMPARE(session.subtitleOf(1), subtitle);
     QVERIFY(!session.subtitleOf(0));
-    QVERIFY(!state.notice());
-    QVERIFY(state.accessingURLs().contains(subtitle));
+    QVERIFY(!state.notices().notice());
+    QVERIFY(state.queue().accessingURLs().contains(subtitle));
     QVERIFY(SecurityScope::activeCount(subtitle) >= 1);
 
     // Access to the subtitle is held until the list is cleared.
@@ -64,28 +73,28 @@ void AppStateSubtitlesTest::attachSubtitle()
 void AppStateSubtitlesTest::attachOnlyWhileAddingSubtitles()
 {
     SubtitleSession closed(false);
-    closed.state.attachSubtitle(closed.file(QStringLiteral("a.srt")), closed.ids.first());
+    closed.state.queue().attachSubtitle(closed.file(QStringLiteral("a.srt")), closed.ids.first());
     QVERIFY(!closed.subtitleOf(0));
 
     SubtitleSession running;
-    running.state.setConverting(true);
-    running.state.attachSubtitle(running.file(QStringLiteral("a.srt")), running.ids.first());
+    running.state.run().setConverting(true);
+    running.state.queue().attachSubtitle(running.file(QStringLiteral("a.srt")), running.ids.first());
     QVERIFY(!running.subtitleOf(0));
 
     SubtitleSession open;
-    open.state.attachSubtitle(open.file(QStringLiteral("a.srt")), QUuid::createUuid());
+    open.state.queue().attachSubtitle(open.file(QStringLiteral("a.srt")), QUuid::createUuid());
     QVERIFY(!open.subtitleOf(0));
     QVERIFY(!open.subtitleOf(1));
-    QVERIFY(!open.state.notice());
+    QVERIFY(!open.state.notices().notice());
 }
 
 void AppStateSubtitlesTest::attachRefusesOtherFiles()
 {
     SubtitleSession session;
-    session.state.attachSubtitle(session.file(QStringLiteral("notes.txt")), session.ids.first());
+    session.state.queue().attachSubtitle(session.file(QStringLiteral("notes.txt")), session.ids.first());
     QVERIFY(!session.subtitleOf(0));
-    QCOMPARE(session.state.notice(), kNotASubtitle);
-    QVERIFY(session.state.toast()->isError);
+    QCOMPARE(session.state.notices().notice(), kNotASubtitle);
+    QVERIFY(session.state.notices().toast()->isError);
 }
 
 void AppStateSubtitlesTest::attachDroppedSubtitles_data()
@@ -118,33 +127,33 @@ void AppStateSubtitlesTest::attachDroppedSubtitles()
     for (const QString &name : dropped) {
         paths.append(session.file(name));
     }
-    session.state.attachDroppedSubtitles(paths, session.ids.first());
+    session.state.queue().attachDroppedSubtitles(paths, session.ids.first());
     QCOMPARE(session.subtitleOf(0).value_or(QString()),
              attached.isEmpty() ? QString() : session.folder + u'/' + attached);
-    QCOMPARE(session.state.notice().value_or(QString()), notice);
+    QCOMPARE(session.state.notices().notice().value_or(QString()), notice);
 }
 
 void AppStateSubtitlesTest::subtitleMissedVideo()
 {
     SubtitleSession closed(false);
-    closed.state.noteSubtitleMissedVideo();
-    QVERIFY(!closed.state.notice());
+    closed.state.queue().noteSubtitleMissedVideo();
+    QVERIFY(!closed.state.notices().notice());
 
     SubtitleSession open;
-    open.state.noteSubtitleMissedVideo();
-    QCOMPARE(open.state.notice(), QStringLiteral("Drop the subtitle on a video."));
-    QVERIFY(open.state.toast()->isError);
+    open.state.queue().noteSubtitleMissedVideo();
+    QCOMPARE(open.state.notices().notice(), QStringLiteral("Drop the subtitle on a video."));
+    QVERIFY(open.state.notices().toast()->isError);
 }
 
 void AppStateSubtitlesTest::clearSubtitle()
 {
     SubtitleSession session;
-    session.state.attachSubtitle(session.file(QStringLiteral("a.srt")), session.ids.first());
-    session.state.setConverting(true);
-    session.state.clearSubtitle(session.ids.first());
+    session.state.queue().attachSubtitle(session.file(QStringLiteral("a.srt")), session.ids.first());
+    session.state.run().setConverting(true);
+    session.state.queue().clearSubtitle(session.ids.first());
     QVERIFY(session.subtitleOf(0));
-    session.state.setConverting(false);
-    session.state.clearSubtitle(session.ids.first());
+    session.state.run().setConverting(false);
+    session.state.queue().clearSubtitle(session.ids.first());
     QVERIFY(!session.subtitleOf(0));
 }
 
@@ -153,14 +162,14 @@ void AppStateSubtitlesTest::browseSubtitle()
     SubtitleSession session;
     const QString subtitle = session.file(QStringLiteral("chosen.srt"));
     session.presenter->answer = QStringList{subtitle};
-    QCoro::waitFor(session.state.browseSubtitle(session.ids.at(1)));
+    QCoro::waitFor(session.state.queue().browseSubtitle(session.ids.at(1)));
     QCOMPARE(session.presenter->presented, 1);
     QCOMPARE(session.presenter->lastRequest.title, QStringLiteral("Add Subtitle"));
     QCOMPARE(session.subtitleOf(1), subtitle);
 
     // No panel unless subtitles are being added.
     SubtitleSession closed(false);
-    QCoro::waitFor(closed.state.browseSubtitle(closed.ids.first()));
+    QCoro::waitFor(closed.state.queue().browseSubtitle(closed.ids.first()));
     QCOMPARE(closed.presenter->presented, 0);
 }
 
@@ -168,10 +177,10 @@ void AppStateSubtitlesTest::browseSubtitleCancelled()
 {
     SubtitleSession session;
     session.presenter->answer = std::nullopt;
-    QCoro::waitFor(session.state.browseSubtitle(session.ids.first()));
+    QCoro::waitFor(session.state.queue().browseSubtitle(session.ids.first()));
     QCOMPARE(session.presenter->presented, 1);
     QVERIFY(!session.subtitleOf(0));
-    QVERIFY(!session.state.notice());
+    QVERIFY(!session.state.notices().notice());
 }
 
 void AppStateSubtitlesTest::chooseOutputFolder()
@@ -179,13 +188,13 @@ void AppStateSubtitlesTest::chooseOutputFolder()
     SubtitleSession session;
     const QString folder = FixtureTree::freshFolder(QStringLiteral("output"));
     session.presenter->answer = std::nullopt;
-    QCoro::waitFor(session.state.chooseOutputFolder());
+    QCoro::waitFor(session.state.options().chooseOutputFolder());
     QVERIFY(!session.state.settings().outputDisplayPath());
 
     // Choosing works during a run too.
-    session.state.setConverting(true);
+    session.state.run().setConverting(true);
     session.presenter->answer = QStringList{folder};
-    QCoro::waitFor(session.state.chooseOutputFolder());
+    QCoro::waitFor(session.state.options().chooseOutputFolder());
     QCOMPARE(session.presenter->lastRequest.title, QStringLiteral("Output Folder"));
     QCOMPARE(session.state.settings().outputDisplayPath(), folder);
     QCOMPARE(session.state.settings().resolvedOutputURL(), folder);

@@ -1,6 +1,15 @@
 #include "AppStateTaskRulesTest.h"
 
 #include "AppState.h"
+#include "SettingsStore.h"
+#include "SourceAccessStore.h"
+#include "ConversionRun.h"
+#include "DuplicateCheck.h"
+#include "ItemQueue.h"
+#include "Notices.h"
+#include "TaskOptions.h"
+#include "TaskRules.h"
+#include "WindowState.h"
 #include "FakePanelPresenter.h"
 #include "FixtureTree.h"
 #include "SecurityScope.h"
@@ -95,29 +104,29 @@ void AppStateTaskRulesTest::listHeader()
 void AppStateTaskRulesTest::noHeadingWithoutKind()
 {
     AppState state(noPanel());
-    QVERIFY(!state.listHeader());
+    QVERIFY(!state.rules().listHeader());
     addFiles(state, namesOf(MediaKind::video, 1));
     state.openTask(WorkTask::reduceSize);
-    QCOMPARE(state.listHeader()->title, QStringLiteral("Reduce video size"));
+    QCOMPARE(state.rules().listHeader()->title, QStringLiteral("Reduce video size"));
 }
 
 void AppStateTaskRulesTest::emptyListOffersNoTask()
 {
     AppState state(noPanel());
-    QVERIFY(state.taskChoices().isEmpty());
+    QVERIFY(state.rules().taskChoices().isEmpty());
     state.openTask(WorkTask::convert);
-    QVERIFY(!state.activeTask());
-    QVERIFY(!state.resolvedTask());
+    QVERIFY(!state.rules().activeTask());
+    QVERIFY(!state.rules().resolvedTask());
 }
 
 void AppStateTaskRulesTest::openingATaskTheKindDoesNotOffer()
 {
     AppState state(noPanel());
     addFiles(state, namesOf(MediaKind::video, 2));
-    QCOMPARE(state.taskChoices(), WorkTask::choices(MediaKind::video));
+    QCOMPARE(state.rules().taskChoices(), WorkTask::choices(MediaKind::video));
     state.openTask(WorkTask::crop);
-    QVERIFY(!state.activeTask());
-    QVERIFY(!state.notice());
+    QVERIFY(!state.rules().activeTask());
+    QVERIFY(!state.notices().notice());
 }
 
 void AppStateTaskRulesTest::combiningNeedsTwoFiles()
@@ -125,22 +134,22 @@ void AppStateTaskRulesTest::combiningNeedsTwoFiles()
     AppState state(noPanel());
     addFiles(state, namesOf(MediaKind::pdf, 1));
     state.openTask(WorkTask::combinePDFs);
-    QVERIFY(!state.activeTask());
-    QCOMPARE(state.notice(), QStringLiteral("You need at least two files to combine."));
-    QVERIFY(state.toast());
-    QCOMPARE(state.toast()->text, QStringLiteral("You need at least two files to combine."));
-    QVERIFY(state.toast()->isError);
+    QVERIFY(!state.rules().activeTask());
+    QCOMPARE(state.notices().notice(), QStringLiteral("You need at least two files to combine."));
+    QVERIFY(state.notices().toast());
+    QCOMPARE(state.notices().toast()->text, QStringLiteral("You need at least two files to combine."));
+    QVERIFY(state.notices().toast()->isError);
 
     addFiles(state, {QStringLiteral("second.pdf")});
     state.openTask(WorkTask::combinePDFs);
-    QCOMPARE(state.activeTask(), WorkTask::combinePDFs);
-    QVERIFY(!state.notice());
-    QVERIFY(state.canPressConvert());
+    QCOMPARE(state.rules().activeTask(), WorkTask::combinePDFs);
+    QVERIFY(!state.notices().notice());
+    QVERIFY(state.rules().canPressConvert());
 
     // Removing one of the two leaves the task open but nothing to combine.
-    state.removeItem(state.items().first().id);
-    QCOMPARE(state.resolvedTask(), WorkTask::combinePDFs);
-    QVERIFY(!state.canPressConvert());
+    state.removeItem(state.queue().items().first().id);
+    QCOMPARE(state.rules().resolvedTask(), WorkTask::combinePDFs);
+    QVERIFY(!state.rules().canPressConvert());
 }
 
 void AppStateTaskRulesTest::openingCropRestoresLastRatio()
@@ -150,8 +159,8 @@ void AppStateTaskRulesTest::openingCropRestoresLastRatio()
     state.settings().setPhotoCrop(PhotoCrop::off);
     addFiles(state, namesOf(MediaKind::photo, 1));
     state.openTask(WorkTask::crop);
-    QCOMPARE(state.photoCrop(), PhotoCrop::ratio900);
-    QCOMPARE(state.outputCrop(), PhotoCrop::ratio900);
+    QCOMPARE(state.options().photoCrop(), PhotoCrop::ratio900);
+    QCOMPARE(state.rules().outputCrop(), PhotoCrop::ratio900);
 }
 
 void AppStateTaskRulesTest::canPressConvert_data()
@@ -273,25 +282,25 @@ void AppStateTaskRulesTest::canPressConvert()
     AppState state(noPanel());
     const QList<QUuid> ids = addFiles(state, namesOf(*kindNamed(kind), int(statuses.size())));
     if (const std::optional<OutputFormat> chosen = formatNamed(format)) {
-        state.setSelectedFormat(*chosen);
+        state.options().setSelectedFormat(*chosen);
     }
     if (const std::optional<WorkTask> opened = taskNamed(task)) {
         state.openTask(*opened);
-        QCOMPARE(state.activeTask(), opened);
+        QCOMPARE(state.rules().activeTask(), opened);
     }
-    state.setRenameBaseName(baseName);
+    state.options().setRenameBaseName(baseName);
     if (subtitleRow >= 0) {
         const QString subtitle = FixtureTree::writeFile(FixtureTree::freshFolder(), QStringLiteral("a.srt"));
-        state.attachSubtitle(subtitle, ids.at(subtitleRow));
-        QCOMPARE(state.items().at(subtitleRow).subtitleURL, subtitle);
+        state.queue().attachSubtitle(subtitle, ids.at(subtitleRow));
+        QCOMPARE(state.queue().items().at(subtitleRow).subtitleURL, subtitle);
     }
     for (qsizetype row = 0; row < ids.size(); ++row) {
-        state.setItemStatus(ids.at(row), SessionFixture::statusNamed(statuses.at(row)));
+        state.queue().setItemStatus(ids.at(row), SessionFixture::statusNamed(statuses.at(row)));
     }
-    state.setLastFinishedTask(taskNamed(lastFinished));
+    state.run().setLastFinishedTask(taskNamed(lastFinished));
 
-    QCOMPARE(state.showsFinishedMark(), finishedMark);
-    QCOMPARE(state.canPressConvert(), expected);
+    QCOMPARE(state.rules().showsFinishedMark(), finishedMark);
+    QCOMPARE(state.rules().canPressConvert(), expected);
 }
 
 void AppStateTaskRulesTest::selectedFormatRead_data()
@@ -359,8 +368,8 @@ void AppStateTaskRulesTest::selectedFormatRead()
     if (const std::optional<MediaKind> sessionKind = kindNamed(kind)) {
         addFiles(state, namesOf(*sessionKind, 1));
     }
-    QCOMPARE(state.selectedFormat(), formatNamed(expected));
-    QCOMPARE(state.property("selectedFormat").toString(), expected);
+    QCOMPARE(state.options().selectedFormat(), formatNamed(expected));
+    QCOMPARE(state.options().property("selectedFormat").toString(), expected);
 }
 
 void AppStateTaskRulesTest::selectedFormatWrite_data()
@@ -415,7 +424,7 @@ void AppStateTaskRulesTest::selectedFormatWrite()
     if (const std::optional<MediaKind> sessionKind = kindNamed(kind)) {
         addFiles(state, namesOf(*sessionKind, 1));
     }
-    state.setSelectedFormat(*formatNamed(format));
+    state.options().setSelectedFormat(*formatNamed(format));
     QCOMPARE(state.settings().lastPhotoFormat(), formatNamed(photoFormat));
     QCOMPARE(state.settings().lastVideoFormat(), formatNamed(videoFormat));
     QCOMPARE(state.settings().lastPDFFormat(), formatNamed(pdfFormat));
@@ -426,33 +435,33 @@ void AppStateTaskRulesTest::combinesPhotosIntoOnePDF()
     AppState state(noPanel());
     addFiles(state, namesOf(MediaKind::photo, 2));
     state.openTask(WorkTask::convert);
-    state.setSelectedFormat(OutputFormat::pdf);
-    QVERIFY(!state.combinesPhotosIntoOnePDF());
-    state.setCombineIntoOneFile(true);
-    QVERIFY(state.combinesPhotosIntoOnePDF());
-    state.setSelectedFormat(OutputFormat::png);
-    QVERIFY(!state.combinesPhotosIntoOnePDF());
+    state.options().setSelectedFormat(OutputFormat::pdf);
+    QVERIFY(!state.rules().combinesPhotosIntoOnePDF());
+    state.options().setCombineIntoOneFile(true);
+    QVERIFY(state.rules().combinesPhotosIntoOnePDF());
+    state.options().setSelectedFormat(OutputFormat::png);
+    QVERIFY(!state.rules().combinesPhotosIntoOnePDF());
 }
 
 void AppStateTaskRulesTest::finishedMarkAfterConvert()
 {
     AppState state(noPanel());
     const QList<QUuid> ids = addFiles(state, namesOf(MediaKind::photo, 2));
-    state.setSelectedFormat(OutputFormat::png);
+    state.options().setSelectedFormat(OutputFormat::png);
     state.openTask(WorkTask::convert);
     for (const QUuid &id : ids) {
-        state.setItemStatus(id, ItemStatus::succeeded());
+        state.queue().setItemStatus(id, ItemStatus::succeeded());
     }
-    state.setLastFinishedTask(WorkTask::convert);
-    QVERIFY(state.showsFinishedMark());
+    state.run().setLastFinishedTask(WorkTask::convert);
+    QVERIFY(state.rules().showsFinishedMark());
 
     // Another output type does not make the finished run worth repeating.
-    state.setSelectedFormat(OutputFormat::webp);
-    QVERIFY(state.showsFinishedMark());
-    QVERIFY(!state.canPressConvert());
+    state.options().setSelectedFormat(OutputFormat::webp);
+    QVERIFY(state.rules().showsFinishedMark());
+    QVERIFY(!state.rules().canPressConvert());
 
-    state.setConverting(true);
-    QVERIFY(!state.showsFinishedMark());
+    state.run().setConverting(true);
+    QVERIFY(!state.rules().showsFinishedMark());
 }
 
 void AppStateTaskRulesTest::newTargetBringsReduceBack_data()
@@ -492,24 +501,24 @@ void AppStateTaskRulesTest::newTargetBringsReduceBack()
     AppState state(noPanel());
     const QList<QUuid> ids = addFiles(state, namesOf(MediaKind::photo, 1), 5'000'000);
     state.openTask(WorkTask::reduceSize);
-    QCOMPARE(state.targetSizeUnit(), SizeUnit::megabytes);
-    state.setTargetSizeText(before);
-    state.setItemStatus(ids.first(), ItemStatus::succeeded());
-    state.setLastFinishedTask(WorkTask::reduceSize);
-    QVERIFY(state.showsFinishedMark());
+    QCOMPARE(state.options().targetSizeUnit(), SizeUnit::megabytes);
+    state.options().setTargetSizeText(before);
+    state.queue().setItemStatus(ids.first(), ItemStatus::succeeded());
+    state.run().setLastFinishedTask(WorkTask::reduceSize);
+    QVERIFY(state.rules().showsFinishedMark());
 
-    state.setTargetSizeText(after);
+    state.options().setTargetSizeText(after);
     if (!unit.isEmpty()) {
-        state.setTargetSizeUnit(*SizeUnit::fromRawValue(unit));
+        state.options().setTargetSizeUnit(*SizeUnit::fromRawValue(unit));
     }
-    QCOMPARE(state.showsFinishedMark(), finishedMark);
+    QCOMPARE(state.rules().showsFinishedMark(), finishedMark);
 }
 
 void AppStateTaskRulesTest::targetSizeTextIsSanitised()
 {
     AppState state(noPanel());
-    state.setTargetSizeText(QStringLiteral("1,5 MB"));
-    QCOMPARE(state.targetSizeText(), QStringLiteral("1.5"));
+    state.options().setTargetSizeText(QStringLiteral("1,5 MB"));
+    QCOMPARE(state.options().targetSizeText(), QStringLiteral("1.5"));
     QCOMPARE(state.settings().targetSizeText(), QStringLiteral("1.5"));
 }
 
@@ -517,26 +526,26 @@ void AppStateTaskRulesTest::targetSizeWarningClears()
 {
     const QString warning = QStringLiteral("Set a number for the target size.");
     AppState state(noPanel());
-    state.setNotice(warning);
-    QVERIFY(state.showsTargetSizeWarning());
-    state.setTargetSizeText(QStringLiteral("abc"));
-    QCOMPARE(state.notice(), warning);
-    state.setTargetSizeText(QStringLiteral("0"));
-    QCOMPARE(state.notice(), warning);
-    state.setTargetSizeText(QStringLiteral("0,5"));
-    QVERIFY(!state.notice());
+    state.notices().setNotice(warning);
+    QVERIFY(state.rules().showsTargetSizeWarning());
+    state.options().setTargetSizeText(QStringLiteral("abc"));
+    QCOMPARE(state.notices().notice(), warning);
+    state.options().setTargetSizeText(QStringLiteral("0"));
+    QCOMPARE(state.notices().notice(), warning);
+    state.options().setTargetSizeText(QStringLiteral("0,5"));
+    QVERIFY(!state.notices().notice());
 
-    state.setSizeEnabled(true);
-    state.setNotice(QStringLiteral("Set a number for the target size, or turn Target Size off."));
-    QVERIFY(state.showsTargetSizeWarning());
-    state.setSizeEnabled(false);
-    QVERIFY(!state.notice());
+    state.options().setSizeEnabled(true);
+    state.notices().setNotice(QStringLiteral("Set a number for the target size, or turn Target Size off."));
+    QVERIFY(state.rules().showsTargetSizeWarning());
+    state.options().setSizeEnabled(false);
+    QVERIFY(!state.notices().notice());
 
     // Turning the size off leaves other notices alone.
-    state.setSizeEnabled(true);
-    state.setNotice(QStringLiteral("Enter a base name."));
-    state.setSizeEnabled(false);
-    QCOMPARE(state.notice(), QStringLiteral("Enter a base name."));
+    state.options().setSizeEnabled(true);
+    state.notices().setNotice(QStringLiteral("Enter a base name."));
+    state.options().setSizeEnabled(false);
+    QCOMPARE(state.notices().notice(), QStringLiteral("Enter a base name."));
 }
 
 void AppStateTaskRulesTest::reduceUnitFollowsLargestFile_data()
@@ -556,18 +565,18 @@ void AppStateTaskRulesTest::reduceUnitFollowsLargestFile()
     QFETCH(QString, unit);
 
     AppState state(noPanel());
-    state.setTargetSizeUnit(SizeUnit::kilobytes);
+    state.options().setTargetSizeUnit(SizeUnit::kilobytes);
     addFiles(state, {QStringLiteral("small.jpg")}, 10);
     addFiles(state, {QStringLiteral("large.jpg")}, largest);
     // Opening another task leaves the unit alone.
     state.openTask(WorkTask::convert);
-    QCOMPARE(state.targetSizeUnit(), SizeUnit::kilobytes);
+    QCOMPARE(state.options().targetSizeUnit(), SizeUnit::kilobytes);
     state.openTask(WorkTask::reduceSize);
-    QCOMPARE(state.targetSizeUnit().rawValue(), unit);
+    QCOMPARE(state.options().targetSizeUnit().rawValue(), unit);
 
     // Removing the large file re-derives the unit from what is left.
-    state.removeItem(state.items().first().id);
-    QCOMPARE(state.targetSizeUnit(), SizeUnit::megabytes);
+    state.removeItem(state.queue().items().first().id);
+    QCOMPARE(state.options().targetSizeUnit(), SizeUnit::megabytes);
 }
 
 void AppStateTaskRulesTest::addingFilesForgetsFinishedTask()
@@ -577,14 +586,14 @@ void AppStateTaskRulesTest::addingFilesForgetsFinishedTask()
     const QString first = FixtureTree::writeFile(folder, QStringLiteral("a.jpg"));
     QCoro::waitFor(state.ingest({first}));
     state.openTask(WorkTask::crop);
-    state.setLastFinishedTask(WorkTask::crop);
+    state.run().setLastFinishedTask(WorkTask::crop);
 
     // The same file again adds nothing, so the finished mark stays.
     QCoro::waitFor(state.ingest({first}));
-    QCOMPARE(state.lastFinishedTask(), WorkTask::crop);
+    QCOMPARE(state.run().lastFinishedTask(), WorkTask::crop);
 
     QCoro::waitFor(state.ingest({FixtureTree::writeFile(folder, QStringLiteral("b.jpg"))}));
-    QVERIFY(!state.lastFinishedTask());
+    QVERIFY(!state.run().lastFinishedTask());
 }
 
 void AppStateTaskRulesTest::removeItemDuringRun()
@@ -592,20 +601,20 @@ void AppStateTaskRulesTest::removeItemDuringRun()
     AppState state(noPanel());
     const QList<QUuid> ids = addFiles(state, namesOf(MediaKind::photo, 3));
     state.openTask(WorkTask::convert);
-    state.setConverting(true);
-    state.setItemStatus(ids.at(0), ItemStatus::converting(0.4));
+    state.run().setConverting(true);
+    state.queue().setItemStatus(ids.at(0), ItemStatus::converting(0.4));
 
     state.removeItem(ids.at(0));
-    QCOMPARE(state.items().size(), 3);
+    QCOMPARE(state.queue().items().size(), 3);
 
-    state.setSubtitleHoverItemID(ids.at(2));
+    state.windowState().setSubtitleHoverItemID(ids.at(2));
     state.removeItem(ids.at(2));
-    QCOMPARE(state.items().size(), 2);
-    QVERIFY(!state.subtitleHoverItemID());
-    QCOMPARE(state.activeTask(), WorkTask::convert);
+    QCOMPARE(state.queue().items().size(), 2);
+    QVERIFY(!state.windowState().subtitleHoverItemID());
+    QCOMPARE(state.rules().activeTask(), WorkTask::convert);
 
     state.removeItem(QUuid::createUuid());
-    QCOMPARE(state.items().size(), 2);
+    QCOMPARE(state.queue().items().size(), 2);
 }
 
 void AppStateTaskRulesTest::removingLastItemClearsSession()
@@ -613,18 +622,18 @@ void AppStateTaskRulesTest::removingLastItemClearsSession()
     AppState state(noPanel());
     const QList<QUuid> ids = addFiles(state, namesOf(MediaKind::photo, 1));
     state.openTask(WorkTask::rename);
-    state.setNotice(QStringLiteral("Enter a base name."));
-    state.setOverallProgress(1.0);
-    const QString path = state.items().first().url;
+    state.notices().setNotice(QStringLiteral("Enter a base name."));
+    state.run().setOverallProgress(1.0);
+    const QString path = state.queue().items().first().url;
     QCOMPARE(SecurityScope::activeCount(path), 1);
 
     state.removeItem(ids.first());
-    QVERIFY(state.items().isEmpty());
-    QVERIFY(!state.sessionKind());
-    QVERIFY(!state.activeTask());
-    QVERIFY(!state.notice());
-    QCOMPARE(state.overallProgress(), 0.0);
-    QVERIFY(state.accessingURLs().isEmpty());
+    QVERIFY(state.queue().items().isEmpty());
+    QVERIFY(!state.queue().sessionKind());
+    QVERIFY(!state.rules().activeTask());
+    QVERIFY(!state.notices().notice());
+    QCOMPARE(state.run().overallProgress(), 0.0);
+    QVERIFY(state.queue().accessingURLs().isEmpty());
     QCOMPARE(SecurityScope::activeCount(path), 0);
 }
 
@@ -633,27 +642,27 @@ void AppStateTaskRulesTest::clearQueue()
     AppState state(noPanel());
     const QList<QUuid> ids = addFiles(state, namesOf(MediaKind::video, 2));
     state.openTask(WorkTask::extractMusic);
-    state.setLastFinishedTask(WorkTask::extractMusic);
-    state.setSubtitleHoverItemID(ids.first());
-    state.setOverallProgress(0.5);
-    state.setNotice(QStringLiteral("Done."));
+    state.run().setLastFinishedTask(WorkTask::extractMusic);
+    state.windowState().setSubtitleHoverItemID(ids.first());
+    state.run().setOverallProgress(0.5);
+    state.notices().setNotice(QStringLiteral("Done."));
 
-    QSignalSpy itemsChanged(&state, &AppState::itemsChanged);
+    QSignalSpy itemsChanged(&state.queue(), &ItemQueue::itemsChanged);
     state.clearQueue();
     QCOMPARE(itemsChanged.count(), 1);
-    QVERIFY(state.items().isEmpty());
-    QVERIFY(!state.sessionKind());
-    QVERIFY(!state.activeTask());
-    QVERIFY(!state.lastFinishedTask());
-    QVERIFY(!state.subtitleHoverItemID());
-    QVERIFY(!state.notice());
-    QCOMPARE(state.overallProgress(), 0.0);
-    QVERIFY(state.accessingURLs().isEmpty());
-    QVERIFY(state.taskChoices().isEmpty());
+    QVERIFY(state.queue().items().isEmpty());
+    QVERIFY(!state.queue().sessionKind());
+    QVERIFY(!state.rules().activeTask());
+    QVERIFY(!state.run().lastFinishedTask());
+    QVERIFY(!state.windowState().subtitleHoverItemID());
+    QVERIFY(!state.notices().notice());
+    QCOMPARE(state.run().overallProgress(), 0.0);
+    QVERIFY(state.queue().accessingURLs().isEmpty());
+    QVERIFY(state.rules().taskChoices().isEmpty());
 
     // A cleared session takes any kind again.
     addFiles(state, namesOf(MediaKind::pdf, 1));
-    QCOMPARE(state.sessionKind(), MediaKind::pdf);
+    QCOMPARE(state.queue().sessionKind(), MediaKind::pdf);
 }
 
 void AppStateTaskRulesTest::clearQueueDuringRunDoesNothing()
@@ -661,12 +670,12 @@ void AppStateTaskRulesTest::clearQueueDuringRunDoesNothing()
     AppState state(noPanel());
     addFiles(state, namesOf(MediaKind::photo, 2));
     state.openTask(WorkTask::convert);
-    state.setConverting(true);
+    state.run().setConverting(true);
     state.clearQueue();
     state.leaveTaskMenu();
     state.openTask(WorkTask::crop);
-    QCOMPARE(state.items().size(), 2);
-    QCOMPARE(state.activeTask(), WorkTask::convert);
+    QCOMPARE(state.queue().items().size(), 2);
+    QCOMPARE(state.rules().activeTask(), WorkTask::convert);
 }
 
 void AppStateTaskRulesTest::leaveTaskMenu()
@@ -674,25 +683,25 @@ void AppStateTaskRulesTest::leaveTaskMenu()
     AppState state(noPanel());
     const QList<QUuid> ids = addFiles(state, namesOf(MediaKind::video, 1));
     state.openTask(WorkTask::addSubtitle);
-    state.setSubtitleHoverItemID(ids.first());
+    state.windowState().setSubtitleHoverItemID(ids.first());
     state.leaveTaskMenu();
-    QVERIFY(!state.activeTask());
-    QVERIFY(!state.subtitleHoverItemID());
-    QCOMPARE(state.items().size(), 1);
+    QVERIFY(!state.rules().activeTask());
+    QVERIFY(!state.windowState().subtitleHoverItemID());
+    QCOMPARE(state.queue().items().size(), 1);
 }
 
 void AppStateTaskRulesTest::renamePreviewNames()
 {
     AppState state(noPanel());
     const QList<QUuid> ids = addFiles(state, {QStringLiteral("a.jpg"), QStringLiteral("b.png")});
-    state.setRenameBaseName(QStringLiteral("Trip"));
-    QVERIFY(state.renamePreviewNames().isEmpty());
+    state.options().setRenameBaseName(QStringLiteral("Trip"));
+    QVERIFY(state.rules().renamePreviewNames().isEmpty());
     state.openTask(WorkTask::rename);
-    const QHash<QUuid, QString> names = state.renamePreviewNames();
+    const QHash<QUuid, QString> names = state.rules().renamePreviewNames();
     QCOMPARE(names.value(ids.at(0)), QStringLiteral("Trip_1.jpg"));
     QCOMPARE(names.value(ids.at(1)), QStringLiteral("Trip_2.png"));
-    state.setRenameBaseName(QStringLiteral("   "));
-    QVERIFY(state.renamePreviewNames().isEmpty());
+    state.options().setRenameBaseName(QStringLiteral("   "));
+    QVERIFY(state.rules().renamePreviewNames().isEmpty());
 }
 
 void AppStateTaskRulesTest::likelySizes()
@@ -701,57 +710,57 @@ void AppStateTaskRulesTest::likelySizes()
     addFiles(state, {QStringLiteral("big.jpg")}, 2'500'000);
     addFiles(state, {QStringLiteral("small.jpg")}, 400'000);
     addFiles(state, {QStringLiteral("empty.jpg")}, 0);
-    const QUuid big = state.items().at(0).id;
-    const QUuid empty = state.items().at(1).id;
-    const QUuid small = state.items().at(2).id;
-    QCOMPARE(state.items().at(0).displayPath, QStringLiteral("big.jpg"));
+    const QUuid big = state.queue().items().at(0).id;
+    const QUuid empty = state.queue().items().at(1).id;
+    const QUuid small = state.queue().items().at(2).id;
+    QCOMPARE(state.queue().items().at(0).displayPath, QStringLiteral("big.jpg"));
 
-    state.setTargetSizeText(QStringLiteral("1.50"));
+    state.options().setTargetSizeText(QStringLiteral("1.50"));
     state.openTask(WorkTask::convert);
     // Converting has a size goal only while Target Size is on.
-    QVERIFY(state.likelySizes().isEmpty());
-    state.setSizeEnabled(true);
-    QHash<QUuid, FileSizeOutlook> sizes = state.likelySizes();
+    QVERIFY(state.rules().likelySizes().isEmpty());
+    state.options().setSizeEnabled(true);
+    QHash<QUuid, FileSizeOutlook> sizes = state.rules().likelySizes();
     QCOMPARE(sizes.size(), 2);
     QCOMPARE(sizes.value(big), (FileSizeOutlook{1'500'000, QStringLiteral("1.5 MB")}));
     QCOMPARE(sizes.value(small), (FileSizeOutlook{400'000, QStringLiteral("400 KB")}));
     QVERIFY(!sizes.contains(empty));
 
     // Reducing size always has its goal.
-    state.setSizeEnabled(false);
+    state.options().setSizeEnabled(false);
     state.openTask(WorkTask::reduceSize);
-    QCOMPARE(state.likelySizes().size(), 2);
+    QCOMPARE(state.rules().likelySizes().size(), 2);
 
     state.openTask(WorkTask::crop);
-    QVERIFY(state.likelySizes().isEmpty());
+    QVERIFY(state.rules().likelySizes().isEmpty());
 }
 
 void AppStateTaskRulesTest::changesAreAnnouncedOnce()
 {
     AppState state(noPanel());
-    QSignalSpy baseName(&state, &AppState::renameBaseNameChanged);
-    QSignalSpy combine(&state, &AppState::combineIntoOneFileChanged);
-    QSignalSpy page(&state, &AppState::settingsPageChanged);
-    QSignalSpy label(&state, &AppState::engineLabelChanged);
-    QSignalSpy hover(&state, &AppState::subtitleHoverItemIDChanged);
-    QSignalSpy rules(&state, &AppState::taskRulesChanged);
+    QSignalSpy baseName(&state.options(), &TaskOptions::renameBaseNameChanged);
+    QSignalSpy combine(&state.options(), &TaskOptions::combineIntoOneFileChanged);
+    QSignalSpy page(&state.windowState(), &WindowState::settingsPageChanged);
+    QSignalSpy label(&state.run(), &ConversionRun::engineLabelChanged);
+    QSignalSpy hover(&state.windowState(), &WindowState::subtitleHoverItemIDChanged);
+    QSignalSpy rules(&state.rules(), &TaskRules::taskRulesChanged);
 
-    QCOMPARE(state.engineLabel(), QStringLiteral("Engine"));
-    QCOMPARE(state.settingsPage(), SettingsPage::general);
-    state.setRenameBaseName(QStringLiteral("Trip"));
-    state.setRenameBaseName(QStringLiteral("Trip"));
-    state.setCombineIntoOneFile(false);
-    state.setSettingsPage(SettingsPage::connection);
-    state.setSettingsPage(SettingsPage::connection);
-    state.setEngineLabel(QStringLiteral("Engine"));
+    QCOMPARE(state.run().engineLabel(), QStringLiteral("Engine"));
+    QCOMPARE(state.windowState().settingsPage(), SettingsPage::general);
+    state.options().setRenameBaseName(QStringLiteral("Trip"));
+    state.options().setRenameBaseName(QStringLiteral("Trip"));
+    state.options().setCombineIntoOneFile(false);
+    state.windowState().setSettingsPage(SettingsPage::connection);
+    state.windowState().setSettingsPage(SettingsPage::connection);
+    state.run().setEngineLabel(QStringLiteral("Engine"));
     const QUuid id = QUuid::createUuid();
-    state.setSubtitleHoverItemID(id);
-    state.setSubtitleHoverItemID(id);
+    state.windowState().setSubtitleHoverItemID(id);
+    state.windowState().setSubtitleHoverItemID(id);
 
     QCOMPARE(baseName.count(), 1);
     QCOMPARE(combine.count(), 0);
     QCOMPARE(page.count(), 1);
-    QCOMPARE(state.property("settingsPage").toString(), QStringLiteral("connection"));
+    QCOMPARE(state.windowState().property("settingsPage").toString(), QStringLiteral("connection"));
     QCOMPARE(label.count(), 0);
     QCOMPARE(hover.count(), 1);
     QCOMPARE(rules.count(), 1);

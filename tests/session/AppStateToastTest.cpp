@@ -1,6 +1,15 @@
 #include "AppStateToastTest.h"
 
 #include "AppState.h"
+#include "SettingsStore.h"
+#include "SourceAccessStore.h"
+#include "ConversionRun.h"
+#include "DuplicateCheck.h"
+#include "ItemQueue.h"
+#include "Notices.h"
+#include "TaskOptions.h"
+#include "TaskRules.h"
+#include "WindowState.h"
 #include "FakePanelPresenter.h"
 
 #include <QElapsedTimer>
@@ -17,7 +26,7 @@ struct ClockedSession
 
     ClockedSession()
     {
-        state.setClock([this] { return now; });
+        state.notices().setClock([this] { return now; });
     }
 };
 
@@ -56,36 +65,36 @@ void AppStateToastTest::noticeIsError()
 {
     QFETCH(QString, text);
     QFETCH(bool, isError);
-    QCOMPARE(AppState::noticeIsError(text), isError);
+    QCOMPARE(Notices::isError(text), isError);
 }
 
 void AppStateToastTest::noticeShowsToast()
 {
     ClockedSession session;
     AppState &state = session.state;
-    QSignalSpy toastChanged(&state, &AppState::toastChanged);
+    QSignalSpy toastChanged(&state.notices(), &Notices::toastChanged);
 
-    state.setNotice(QStringLiteral("Enter a base name."));
-    QVERIFY(state.toast());
-    QCOMPARE(state.toast()->text, QStringLiteral("Enter a base name."));
-    QVERIFY(state.toast()->isError);
-    QCOMPARE(state.toast()->shownAt, session.now);
-    QCOMPARE(state.property("toast").toMap().value(QStringLiteral("text")).toString(),
+    state.notices().setNotice(QStringLiteral("Enter a base name."));
+    QVERIFY(state.notices().toast());
+    QCOMPARE(state.notices().toast()->text, QStringLiteral("Enter a base name."));
+    QVERIFY(state.notices().toast()->isError);
+    QCOMPARE(state.notices().toast()->shownAt, session.now);
+    QCOMPARE(state.notices().property("toast").toMap().value(QStringLiteral("text")).toString(),
              QStringLiteral("Enter a base name."));
 
     // Setting the same sentence again reports the action again with a new toast.
-    const QUuid first = state.toast()->id;
-    state.setNotice(QStringLiteral("Enter a base name."));
-    QVERIFY(state.toast()->id != first);
+    const QUuid first = state.notices().toast()->id;
+    state.notices().setNotice(QStringLiteral("Enter a base name."));
+    QVERIFY(state.notices().toast()->id != first);
 
-    state.setNotice(QStringLiteral("2 videos skipped \u2014 one type at a time"));
-    QVERIFY(!state.toast()->isError);
+    state.notices().setNotice(QStringLiteral("2 videos skipped \u2014 one type at a time"));
+    QVERIFY(!state.notices().toast()->isError);
     QCOMPARE(toastChanged.count(), 3);
 
     // Clearing the notice leaves the toast; an empty sentence shows none.
-    state.setNotice(std::nullopt);
-    state.setNotice(QString());
-    QCOMPARE(state.toast()->text, QStringLiteral("2 videos skipped \u2014 one type at a time"));
+    state.notices().setNotice(std::nullopt);
+    state.notices().setNotice(QString());
+    QCOMPARE(state.notices().toast()->text, QStringLiteral("2 videos skipped \u2014 one type at a time"));
     QCOMPARE(toastChanged.count(), 3);
 }
 
@@ -112,10 +121,10 @@ void AppStateToastTest::clickDismissal()
     ClockedSession session;
     AppState &state = session.state;
     // Without a toast a click changes nothing.
-    state.noteUserClick();
-    QVERIFY(!state.toastAwaitingClick());
+    state.notices().noteUserClick();
+    QVERIFY(!state.notices().toastAwaitingClick());
 
-    state.showToast(QStringLiteral("Saved 3 files."), false);
+    state.notices().showToast(QStringLiteral("Saved 3 files."), false);
     const QDateTime shownAt = session.now;
     QElapsedTimer sinceFirstClick;
     for (const qint64 after : clicksAfterShownMs) {
@@ -123,56 +132,56 @@ void AppStateToastTest::clickDismissal()
         if (!sinceFirstClick.isValid()) {
             sinceFirstClick.start();
         }
-        state.noteUserClick();
+        state.notices().noteUserClick();
     }
     if (goneAtLastClick) {
-        QVERIFY(!state.toast());
-        QVERIFY(!state.toastAwaitingClick());
+        QVERIFY(!state.notices().toast());
+        QVERIFY(!state.notices().toastAwaitingClick());
         return;
     }
-    QVERIFY(state.toast());
-    QVERIFY(state.toastAwaitingClick());
-    QTRY_VERIFY_WITH_TIMEOUT(!state.toast(), 5000);
+    QVERIFY(state.notices().toast());
+    QVERIFY(state.notices().toastAwaitingClick());
+    QTRY_VERIFY_WITH_TIMEOUT(!state.notices().toast(), 5000);
     // The timer never fires early; allow for the clock's millisecond rounding.
     QVERIFY2(sinceFirstClick.elapsed() >= goneAfterFirstClickMs - 5,
              qPrintable(QString::number(sinceFirstClick.elapsed())));
-    QVERIFY(!state.toastAwaitingClick());
+    QVERIFY(!state.notices().toastAwaitingClick());
 }
 
 void AppStateToastTest::newToastCancelsPendingDismissal()
 {
     ClockedSession session;
     AppState &state = session.state;
-    state.showToast(QStringLiteral("First."), false);
+    state.notices().showToast(QStringLiteral("First."), false);
     session.now = session.now.addMSecs(1800);
-    state.noteUserClick();
-    QVERIFY(state.toastAwaitingClick());
+    state.notices().noteUserClick();
+    QVERIFY(state.notices().toastAwaitingClick());
 
-    state.showToast(QStringLiteral("Second."), true);
-    QVERIFY(!state.toastAwaitingClick());
+    state.notices().showToast(QStringLiteral("Second."), true);
+    QVERIFY(!state.notices().toastAwaitingClick());
     QTest::qWait(400);
-    QVERIFY(state.toast());
-    QCOMPARE(state.toast()->text, QStringLiteral("Second."));
+    QVERIFY(state.notices().toast());
+    QCOMPARE(state.notices().toast()->text, QStringLiteral("Second."));
 }
 
 void AppStateToastTest::dismissToast()
 {
     ClockedSession session;
     AppState &state = session.state;
-    QSignalSpy toastChanged(&state, &AppState::toastChanged);
-    state.dismissToast();
+    QSignalSpy toastChanged(&state.notices(), &Notices::toastChanged);
+    state.notices().dismissToast();
     QCOMPARE(toastChanged.count(), 0);
 
-    state.showToast(QStringLiteral("Saved."), false);
+    state.notices().showToast(QStringLiteral("Saved."), false);
     session.now = session.now.addMSecs(1900);
-    state.noteUserClick();
-    state.dismissToast();
-    QVERIFY(!state.toast());
-    QVERIFY(!state.toastAwaitingClick());
+    state.notices().noteUserClick();
+    state.notices().dismissToast();
+    QVERIFY(!state.notices().toast());
+    QVERIFY(!state.notices().toastAwaitingClick());
     QCOMPARE(toastChanged.count(), 2);
 
     // The cancelled dismissal does not take the next toast away.
-    state.showToast(QStringLiteral("Next."), false);
+    state.notices().showToast(QStringLiteral("Next."), false);
     QTest::qWait(200);
-    QVERIFY(state.toast());
+    QVERIFY(state.notices().toast());
 }

@@ -1,6 +1,15 @@
 #include "AppStateWritersTest.h"
 
 #include "AppState.h"
+#include "SettingsStore.h"
+#include "SourceAccessStore.h"
+#include "ConversionRun.h"
+#include "DuplicateCheck.h"
+#include "ItemQueue.h"
+#include "Notices.h"
+#include "TaskOptions.h"
+#include "TaskRules.h"
+#include "WindowState.h"
 #include "FixtureTree.h"
 #include "RunFixture.h"
 
@@ -31,12 +40,12 @@ QString addSources(AppState &state, bool photos, bool readable)
     return folder;
 }
 
-AppState::OneFileWrite write(AppState &state, bool photos, std::stop_token stop)
+ConversionRun::OneFileWrite write(AppState &state, bool photos, std::stop_token stop)
 {
     if (photos) {
-        return QCoro::waitFor(state.buildCombinedPDF(state.queuedItems(), std::nullopt, std::nullopt, stop));
+        return QCoro::waitFor(state.run().buildCombinedPDF(state.queue().queuedItems(), std::nullopt, std::nullopt, stop));
     }
-    return QCoro::waitFor(state.mergeQueuedPDFs(state.queuedItems(), std::nullopt, stop));
+    return QCoro::waitFor(state.run().mergeQueuedPDFs(state.queue().queuedItems(), std::nullopt, stop));
 }
 
 } // namespace
@@ -58,9 +67,9 @@ void AppStateWritersTest::stoppedWriterPutsRowsBack()
     std::stop_source stop;
     stop.request_stop();
 
-    QCOMPARE(write(state, photos, stop.get_token()), (AppState::OneFileWrite{false, true}));
+    QCOMPARE(write(state, photos, stop.get_token()), (ConversionRun::OneFileWrite{false, true}));
 
-    QCOMPARE(statusNames(state.items()), QStringList({"queued", "queued"}));
+    QCOMPARE(statusNames(state.queue().items()), QStringList({"queued", "queued"}));
     QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 2);
     QCOMPARE(temporaryLeftovers(), QStringList());
 }
@@ -79,12 +88,12 @@ void AppStateWritersTest::nothingReadable()
     Session session;
     AppState &state = *session.state;
     const QString folder = addSources(state, photos, false);
-    state.setOverallProgress(0.25);
+    state.run().setOverallProgress(0.25);
 
-    QCOMPARE(write(state, photos, {}), (AppState::OneFileWrite{false, false}));
+    QCOMPARE(write(state, photos, {}), (ConversionRun::OneFileWrite{false, false}));
 
-    QCOMPARE(statusNames(state.items()), QStringList({"failed", "failed"}));
-    for (const MediaItem &item : state.items()) {
+    QCOMPARE(statusNames(state.queue().items()), QStringList({"failed", "failed"}));
+    for (const MediaItem &item : state.queue().items()) {
         const QString expected = QStringLiteral("Could not read ") + QFileInfo(item.url).fileName() + u'.';
         QCOMPARE(item.status.message(), expected);
         QCOMPARE(item.errorMessage, expected);

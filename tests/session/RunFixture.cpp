@@ -41,7 +41,7 @@ void Session::restart()
 {
     state.reset();
     state = std::make_unique<AppState>(std::make_shared<FakePanelPresenter>());
-    state->setFileViewer(viewer);
+    state->run().setFileViewer(viewer);
 }
 
 void add(AppState &state, const QStringList &paths)

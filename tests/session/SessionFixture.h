@@ -1,6 +1,15 @@
 #pragma once
 
 #include "AppState.h"
+#include "SettingsStore.h"
+#include "SourceAccessStore.h"
+#include "ConversionRun.h"
+#include "DuplicateCheck.h"
+#include "ItemQueue.h"
+#include "Notices.h"
+#include "TaskOptions.h"
+#include "TaskRules.h"
+#include "WindowState.h"
 #include "FixtureTree.h"
 #include "PreferencesFile.h"
 
@@ -31,7 +40,7 @@ inline QList<QUuid> addFiles(AppState &state, const QStringList &names, qint64 b
     }
     QCoro::waitFor(state.ingest(paths));
     QList<QUuid> ids;
-    for (const MediaItem &item : state.items()) {
+    for (const MediaItem &item : state.queue().items()) {
         ids.append(item.id);
     }
     return ids;

@@ -56,10 +56,10 @@ bool runEnds(AppState &state, int milliseconds = 60000)
     QCoro::Task<bool> running = state.startConversion(true);
     QElapsedTimer waited;
     waited.start();
-    while (state.isConverting() && waited.elapsed() < milliseconds) {
+    while (state.run().isConverting() && waited.elapsed() < milliseconds) {
         QTest::qWait(20);
     }
-    return !state.isConverting();
+    return !state.run().isConverting();
 }
 
 } // namespace
@@ -79,14 +79,14 @@ void SpecialFilesTest::refusedAtIntakeAndNeverOpened()
     add(state, {folder});
 
     // The link loop leads nowhere and is passed over; the others are listed as unreadable.
-    QCOMPARE(state.items().size(), 5);
+    QCOMPARE(state.queue().items().size(), 5);
     const QHash<QString, QString> expected{
         {QStringLiteral("pipe.jpg"), QStringLiteral("Could not read pipe.jpg.")},
         {QStringLiteral("socket.png"), QStringLiteral("Could not read socket.png.")},
         {QStringLiteral("zero.jpg"), QStringLiteral("Could not read zero.jpg.")},
         {QStringLiteral("random.webp"), QStringLiteral("Could not read random.webp.")},
     };
-    QCOMPARE(failuresByName(state.items()), expected);
+    QCOMPARE(failuresByName(state.queue().items()), expected);
 
     // Thumbnails: nothing to draw, at once.
     const auto loader = std::make_shared<MediaThumbnailLoader>();
@@ -97,15 +97,15 @@ void SpecialFilesTest::refusedAtIntakeAndNeverOpened()
 
     // The duplicate check ends, noting them as unread.
     state.openTask(WorkTask::removeDuplicates);
-    QTRY_VERIFY_WITH_TIMEOUT(!state.isFindingDuplicates() && state.duplicateScan(), 30000);
-    QCOMPARE(state.duplicateScan()->unreadableIDs.size(), 4);
+    QTRY_VERIFY_WITH_TIMEOUT(!state.duplicates().isFinding() && state.duplicates().scan(), 30000);
+    QCOMPARE(state.duplicates().scan()->unreadableIDs.size(), 4);
 
     // A run converts the photo and ends, refusing the others with the same sentence.
-    state.setSelectedFormat(OutputFormat::png);
+    state.options().setSelectedFormat(OutputFormat::png);
     state.openTask(WorkTask::convert);
     QVERIFY(runEnds(state));
     QVERIFY(QFileInfo::exists(folder + QStringLiteral("/a.png")));
-    QCOMPARE(failuresByName(state.items()), expected);
+    QCOMPARE(failuresByName(state.queue().items()), expected);
 
 }
 
@@ -120,12 +120,12 @@ void SpecialFilesTest::runEndsWhenAListedPhotoBecomesAFIFO()
     // Swapped after intake: no reader may open it and wait for a writer that never comes.
     QVERIFY(QFile::remove(a));
     makeFIFO(a);
-    state.setSelectedFormat(OutputFormat::webp);
+    state.options().setSelectedFormat(OutputFormat::webp);
     state.openTask(WorkTask::convert);
 
     QVERIFY(runEnds(state));
 
-    QCOMPARE(failuresByName(state.items()),
+    QCOMPARE(failuresByName(state.queue().items()),
              (QHash<QString, QString>{{QStringLiteral("a.jpg"), QStringLiteral("Could not read a.jpg.")}}));
     QVERIFY(QFileInfo::exists(folder + QStringLiteral("/b.webp")));
 }
@@ -146,12 +146,12 @@ void SpecialFilesTest::nameNotInUtf8IsNamedInTheNotice()
     const QString notice = shown + QStringLiteral(" skipped \u2014 rename it: its name is not in UTF-8");
 
     add(state, {folder});
-    QCOMPARE(state.items().size(), 1);
-    QCOMPARE(QFileInfo(state.items().first().url).fileName(), QStringLiteral("ok.jpg"));
-    QCOMPARE(state.notice(), std::optional<QString>(notice));
+    QCOMPARE(state.queue().items().size(), 1);
+    QCOMPARE(QFileInfo(state.queue().items().first().url).fileName(), QStringLiteral("ok.jpg"));
+    QCOMPARE(state.notices().notice(), std::optional<QString>(notice));
 
     // Given directly (a drop, the command line), the path arrives as text that lost the byte.
     add(state, {QFile::decodeName(raw)});
-    QCOMPARE(state.items().size(), 1);
-    QCOMPARE(state.notice(), std::optional<QString>(notice));
+    QCOMPARE(state.queue().items().size(), 1);
+    QCOMPARE(state.notices().notice(), std::optional<QString>(notice));
 }

@@ -1,6 +1,15 @@
 #include "BootstrapTest.h"
 
 #include "AppState.h"
+#include "SettingsStore.h"
+#include "SourceAccessStore.h"
+#include "ConversionRun.h"
+#include "DuplicateCheck.h"
+#include "ItemQueue.h"
+#include "Notices.h"
+#include "TaskOptions.h"
+#include "TaskRules.h"
+#include "WindowState.h"
 #include "FFmpegLocator.h"
 #include "FakePanelPresenter.h"
 
@@ -10,19 +19,19 @@
 void BootstrapTest::labelsTheEngineAndAttachesOnce()
 {
     AppState session(std::make_shared<FakePanelPresenter>());
-    QCOMPARE(session.engineLabel(), QStringLiteral("Engine"));
+    QCOMPARE(session.run().engineLabel(), QStringLiteral("Engine"));
     QVERIFY(!session.didAttachMCP());
 
     const std::optional<FFmpegTools> tools = FFmpegLocator::locate();
     const QString expected = tools ? tools->version : QStringLiteral("Native Linux");
 
     QCoro::waitFor(session.bootstrap());
-    QCOMPARE(session.engineLabel(), expected);
+    QCOMPARE(session.run().engineLabel(), expected);
     QVERIFY(session.didAttachMCP());
 
     // A second appearance searches again but attaches nothing new.
-    session.setEngineLabel(QStringLiteral("Engine"));
+    session.run().setEngineLabel(QStringLiteral("Engine"));
     session.startBootstrap();
-    QTRY_COMPARE(session.engineLabel(), expected);
+    QTRY_COMPARE(session.run().engineLabel(), expected);
     QVERIFY(session.didAttachMCP());
 }

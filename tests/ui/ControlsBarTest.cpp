@@ -31,7 +31,7 @@ QStringList taskLabels(QObject *bar, bool *allEnabled = nullptr)
 {
     QStringList labels;
     bool enabled = true;
-    for (const QString &task : QmlHarness::instance().session().property("taskChoices").toStringList()) {
+    for (const QString &task : QmlHarness::instance().session().rules().property("taskChoices").toStringList()) {
         QObject *button = findNamed(bar, QStringLiteral("task-") + task);
         if (button) {
             labels.append(button->property("text").toString());
@@ -102,7 +102,7 @@ void ControlsBarTest::taskButtonsAreDisabledDuringARun()
     QmlHarness &harness = QmlHarness::instance();
     harness.addFiles(namesOf(QStringLiteral("photo"), 2));
     auto bar = makeBar();
-    harness.session().setConverting(true);
+    harness.session().run().setConverting(true);
     bool enabled = true;
     QCOMPARE(taskLabels(bar.get(), &enabled).size(), 5);
     QVERIFY(!enabled);
@@ -140,7 +140,7 @@ void ControlsBarTest::formatMenuOffersTheKindsFormats()
     // Choosing a format in the menu stores it as the session's format.
     const QString last = TaskControls::formatOptions(kind).constLast().toMap().value("value").toString();
     QMetaObject::invokeMethod(menu, "picked", Q_ARG(QString, last));
-    QCOMPARE(harness.session().property("selectedFormat").toString(), last);
+    QCOMPARE(harness.session().options().property("selectedFormat").toString(), last);
     QCOMPARE(menu->property("selection").toString(), last);
     QVERIFY_NO_QML_WARNINGS();
 }
@@ -166,9 +166,9 @@ void ControlsBarTest::unitMenuFollowsTheTask()
     QmlHarness &harness = QmlHarness::instance();
     harness.addFiles(namesOf(QStringLiteral("photo"), 2));
     auto bar = makeBar();
-    harness.session().setProperty("selectedFormat", format);
-    harness.session().setCombineIntoOneFile(format == QLatin1String("pdf"));
-    harness.session().setSizeEnabled(true);
+    harness.session().options().setProperty("selectedFormat", format);
+    harness.session().options().setCombineIntoOneFile(format == QLatin1String("pdf"));
+    harness.session().options().setSizeEnabled(true);
     harness.session().openTask(task);
     QObject *menu = findNamed(bar.get(), QStringLiteral("unitMenu"));
     QVERIFY(menu);
@@ -176,7 +176,7 @@ void ControlsBarTest::unitMenuFollowsTheTask()
     QCOMPARE(optionTitles(menu), units);
     QCOMPARE(menu->property("placeholder").toString(), QStringLiteral("Unit"));
     // The optional target size hides its editor while the switch is off; a required one never does.
-    harness.session().setSizeEnabled(false);
+    harness.session().options().setSizeEnabled(false);
     QCOMPARE(shown(findNamed(bar.get(), QStringLiteral("sizeEditor"))), task == QLatin1String("reduceSize"));
     QVERIFY_NO_QML_WARNINGS();
 }
@@ -270,16 +270,16 @@ void ControlsBarTest::primaryButtonInEveryState()
     QmlHarness &harness = QmlHarness::instance();
     AppState &session = harness.session();
     harness.addFiles(namesOf(QStringLiteral("photo"), 2), 5'000'000);
-    session.setTargetSizeText(QStringLiteral("1"));
-    session.setSelectedFormat(OutputFormat::fromRawValue(format).value());
-    session.setCombineIntoOneFile(format == QLatin1String("pdf"));
-    session.setRenameBaseName(QString());
+    session.options().setTargetSizeText(QStringLiteral("1"));
+    session.options().setSelectedFormat(OutputFormat::fromRawValue(format).value());
+    session.options().setCombineIntoOneFile(format == QLatin1String("pdf"));
+    session.options().setRenameBaseName(QString());
     auto bar = makeBar();
     session.openTask(task);
     if (finished) {
-        session.setLastFinishedTask(WorkTask::fromRawValue(task));
+        session.run().setLastFinishedTask(WorkTask::fromRawValue(task));
     }
-    session.setConverting(converting);
+    session.run().setConverting(converting);
 
     QObject *button = findNamed(bar.get(), QStringLiteral("primaryButton"));
     QObject *mark = findNamed(bar.get(), QStringLiteral("doneMark"));
@@ -291,7 +291,7 @@ void ControlsBarTest::primaryButtonInEveryState()
     QCOMPARE(button->property("shortcutText").toString(), shortcut);
     QCOMPARE(button->property("helpText").toString(), help);
     QCOMPARE(button->property("enabled").toBool(), enabled);
-    session.setConverting(false);
+    session.run().setConverting(false);
     QVERIFY_NO_QML_WARNINGS();
 }
 
@@ -329,7 +329,7 @@ void ControlsBarTest::targetSizeFieldKeepsOnlyANumber()
 {
     QmlHarness &harness = QmlHarness::instance();
     harness.addFiles(namesOf(QStringLiteral("photo"), 1));
-    harness.session().setTargetSizeText(QString());
+    harness.session().options().setTargetSizeText(QString());
     auto bar = makeBar();
     auto *item = qobject_cast<QQuickItem *>(bar.get());
     QQuickWindow *window = harness.show(item);
@@ -345,22 +345,22 @@ void ControlsBarTest::targetSizeFieldKeepsOnlyANumber()
     }
     QCOMPARE(field->property("text").toString(), QStringLiteral("15."));
     QCOMPARE(field->property("cursorPosition").toInt(), 3);
-    QCOMPARE(harness.session().targetSizeText(), QStringLiteral("15."));
+    QCOMPARE(harness.session().options().targetSizeText(), QStringLiteral("15."));
 
     // Return ends editing; focusing again selects the whole text so typing replaces it.
     QTest::keyClick(window, Qt::Key_Return);
     QVERIFY(!fieldItem->hasActiveFocus());
-    harness.session().setTargetSizeText(QStringLiteral("25"));
+    harness.session().options().setTargetSizeText(QStringLiteral("25"));
     QCOMPARE(field->property("text").toString(), QStringLiteral("25"));
     fieldItem->forceActiveFocus();
     QCOMPARE(field->property("selectedText").toString(), QStringLiteral("25"));
     QTest::keyClick(window, '3');
-    QCOMPARE(harness.session().targetSizeText(), QStringLiteral("3"));
+    QCOMPARE(harness.session().options().targetSizeText(), QStringLiteral("3"));
 
     // A run takes the focus away.
-    harness.session().setConverting(true);
+    harness.session().run().setConverting(true);
     QVERIFY(!fieldItem->hasActiveFocus());
-    harness.session().setConverting(false);
+    harness.session().run().setConverting(false);
     QVERIFY_NO_QML_WARNINGS();
 }
 

@@ -97,15 +97,15 @@ void MainWindowTest::loadsEveryStateWithoutWarnings()
     // Each state binds other parts of the window; none may print a warning.
     addAndWait(session, writeFiles({QStringLiteral("a.jpg"), QStringLiteral("b.png")}));
     session.openTask(WorkTask::convert);
-    session.setNotice(QStringLiteral("Choose an output file type first."));
-    session.setConverting(true);
-    session.setOverallProgress(0.4);
-    session.setShowSettings(true);
-    session.setSettingsPage(SettingsPage::connection);
-    session.setSettingsPage(SettingsPage::general);
+    session.notices().setNotice(QStringLiteral("Choose an output file type first."));
+    session.run().setConverting(true);
+    session.run().setOverallProgress(0.4);
+    session.windowState().setShowSettings(true);
+    session.windowState().setSettingsPage(SettingsPage::connection);
+    session.windowState().setSettingsPage(SettingsPage::general);
     QTest::qWait(450);
-    session.setShowSettings(false);
-    session.setConverting(false);
+    session.windowState().setShowSettings(false);
+    session.run().setConverting(false);
     session.clearQueue();
     QTest::qWait(450);
 }
@@ -118,7 +118,7 @@ void MainWindowTest::newSessionShowsOnlyTheDropZone()
     QVERIFY(title->property("visible").toBool());
     QCOMPARE(textOf(title), QStringLiteral("Drop photos, videos, PDFs, or a folder"));
 
-    m_harness->session().setDropTargeted(true);
+    m_harness->session().windowState().setDropTargeted(true);
     QCOMPARE(textOf(title), QStringLiteral("Release to add"));
 }
 
@@ -151,15 +151,15 @@ void MainWindowTest::menuCommandsFollowTheSession()
     }
     if (state == QLatin1String("ready") || state == QLatin1String("converting")) {
         session.openTask(WorkTask::convert);
-        session.setSelectedFormat(OutputFormat::png);
+        session.options().setSelectedFormat(OutputFormat::png);
     }
     if (state == QLatin1String("converting")) {
-        session.setConverting(true);
+        session.run().setConverting(true);
     }
     if (state == QLatin1String("picking")) {
         m_harness->panel().holdUntilReleased = true;
         session.addFiles();
-        QVERIFY(session.isPickingFiles());
+        QVERIFY(session.queue().isPickingFiles());
     }
 
     QCOMPARE(enabled(m_harness->action("addFilesAction")), addFiles);
@@ -173,12 +173,12 @@ void MainWindowTest::menuCommandsFollowTheSession()
     // The header's buttons follow the same rules as the menu.
     if (state != QLatin1String("empty")) {
         QCOMPARE(enabled(m_harness->find(QStringLiteral("addButton"))), addFiles);
-        QCOMPARE(enabled(m_harness->find(QStringLiteral("clearButton"))), !session.isConverting());
+        QCOMPARE(enabled(m_harness->find(QStringLiteral("clearButton"))), !session.run().isConverting());
     }
 
     if (state == QLatin1String("picking")) {
         Q_EMIT m_harness->panel().released();
-        QTRY_VERIFY(!session.isPickingFiles());
+        QTRY_VERIFY(!session.queue().isPickingFiles());
     }
 }
 
@@ -224,8 +224,8 @@ void MainWindowTest::ctrlSPressesThePrimaryButtonEveryTime()
     AppState &session = m_harness->session();
     addAndWait(session, writeFiles({QStringLiteral("a.jpg")}));
     session.openTask(WorkTask::convert);
-    session.setProperty("selectedFormat", QStringLiteral("png"));
-    QVERIFY(session.canPressConvert());
+    session.options().setProperty("selectedFormat", QStringLiteral("png"));
+    QVERIFY(session.rules().canPressConvert());
     QQuickWindow *window = m_harness->window();
     window->requestActivate();
     QVERIFY(QTest::qWaitForWindowActive(window));
@@ -233,19 +233,19 @@ void MainWindowTest::ctrlSPressesThePrimaryButtonEveryTime()
 
     // Two bindings of one sequence would make Qt swallow the press as ambiguous; the first press
     // must start the run.
-    QSignalSpy runs(&session, &AppState::isConvertingChanged);
+    QSignalSpy runs(&session.run(), &ConversionRun::isConvertingChanged);
     QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
     QTRY_VERIFY(runs.count() >= 1);
-    QTRY_VERIFY(!session.isConverting());
-    QVERIFY(session.items().first().status.state() != ItemStatus::Case::queued);
+    QTRY_VERIFY(!session.run().isConverting());
+    QVERIFY(session.queue().items().first().status.state() != ItemStatus::Case::queued);
 
     // With a run in progress the same keys stop it.
-    session.setNotice(std::nullopt);
-    session.setConverting(true);
+    session.notices().setNotice(std::nullopt);
+    session.run().setConverting(true);
     QVERIFY(m_harness->waitForFrame());
     QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(session.notice().value_or(QString()), QStringLiteral("Conversion stopped."));
-    session.setConverting(false);
+    QCOMPARE(session.notices().notice().value_or(QString()), QStringLiteral("Conversion stopped."));
+    session.run().setConverting(false);
 }
 
 void MainWindowTest::progressLabel_data()
@@ -346,8 +346,8 @@ void MainWindowTest::menusLieInsideTheWindowAtEverySize()
 void MainWindowTest::toastIsDrawnOnceOverTheSettings()
 {
     AppState &session = m_harness->session();
-    session.showToast(QStringLiteral("Could not start the assistant connection."), true);
-    session.setShowSettings(true);
+    session.notices().showToast(QStringLiteral("Could not start the assistant connection."), true);
+    session.windowState().setShowSettings(true);
     QObject *sheet = m_harness->find(QStringLiteral("settingsSheet"));
     QTRY_VERIFY(sheet->property("opened").toBool());
     QVERIFY(m_harness->waitForFrame());
@@ -365,7 +365,7 @@ void MainWindowTest::toastIsDrawnOnceOverTheSettings()
     }
     QVERIFY(banner != nullptr);
     QVERIFY(banner->z() > sheetItem->z());
-    session.setShowSettings(false);
+    session.windowState().setShowSettings(false);
 }
 
 void MainWindowTest::toastStaysTwoSecondsThenLeavesAtAClickOrKey()
@@ -374,41 +374,41 @@ void MainWindowTest::toastStaysTwoSecondsThenLeavesAtAClickOrKey()
     QQuickWindow *window = m_harness->window();
     QObject *card = m_harness->find(QStringLiteral("toastCard"));
 
-    session.showToast(QStringLiteral("First notice."), false);
+    session.notices().showToast(QStringLiteral("First notice."), false);
     m_harness->advanceClock(500);
-    session.showToast(QStringLiteral("Added 2 files."), false);
+    session.notices().showToast(QStringLiteral("Added 2 files."), false);
     QTRY_VERIFY(card->property("visible").toBool());
     QCOMPARE(textOf(m_harness->find(QStringLiteral("toastText"))), QStringLiteral("Added 2 files."));
 
     // A click within two seconds of the second notice leaves it up.
     m_harness->advanceClock(1500);
     QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(5, window->height() - 5));
-    QVERIFY(session.toast().has_value());
-    QCOMPARE(session.toast()->text, QStringLiteral("Added 2 files."));
+    QVERIFY(session.notices().toast().has_value());
+    QCOMPARE(session.notices().toast()->text, QStringLiteral("Added 2 files."));
 
     // Once two seconds have passed, a right click takes it away.
-    session.showToast(QStringLiteral("Added 1 file."), false);
+    session.notices().showToast(QStringLiteral("Added 1 file."), false);
     m_harness->advanceClock(2000);
     QTest::mouseClick(window, Qt::RightButton, {}, QPoint(5, window->height() - 5));
-    QVERIFY(!session.toast().has_value());
+    QVERIFY(!session.notices().toast().has_value());
     QTRY_VERIFY(!card->property("visible").toBool());
 
     // With the keyboard alone a key press counts as the click: one too early leaves the notice
     // up, one after two seconds takes it away.
-    session.showToast(QStringLiteral("Saved 1 file next to the originals."), false);
+    session.notices().showToast(QStringLiteral("Saved 1 file next to the originals."), false);
     m_harness->advanceClock(1000);
     QTest::keyClick(window, Qt::Key_Shift);
-    QVERIFY(session.toast().has_value());
+    QVERIFY(session.notices().toast().has_value());
     m_harness->advanceClock(1000);
     QTest::keyClick(window, Qt::Key_Tab);
-    QVERIFY(!session.toast().has_value());
+    QVERIFY(!session.notices().toast().has_value());
 }
 
 void MainWindowTest::clickOnAButtonActsAndDismisses()
 {
     AppState &session = m_harness->session();
     addAndWait(session, writeFiles({QStringLiteral("a.jpg")}));
-    session.showToast(QStringLiteral("Added 1 file."), false);
+    session.notices().showToast(QStringLiteral("Added 1 file."), false);
     m_harness->advanceClock(2500);
 
     auto *clear = qobject_cast<QQuickItem *>(m_harness->find(QStringLiteral("clearButton")));
@@ -417,8 +417,8 @@ void MainWindowTest::clickOnAButtonActsAndDismisses()
     // Until the next frame the list, not yet laid out, still lies over the header.
     QVERIFY(m_harness->waitForFrame());
     QTest::mouseClick(m_harness->window(), Qt::LeftButton, {}, centreOf(clear));
-    QCOMPARE(session.itemCount(), 0);
-    QVERIFY(!session.toast().has_value());
+    QCOMPARE(session.queue().itemCount(), 0);
+    QVERIFY(!session.notices().toast().has_value());
 }
 
 void MainWindowTest::drop_data()
@@ -450,26 +450,26 @@ void MainWindowTest::drop()
         // The task needs a video in the list first.
         addAndWait(session, writeFiles({QStringLiteral("talk.mp4")}));
         session.openTask(task);
-        session.setNotice(std::nullopt);
+        session.notices().setNotice(std::nullopt);
     }
     QStringList urls;
     for (const QString &path : writeFiles(names)) {
         urls.append(QUrl::fromLocalFile(path).toString());
     }
-    session.setDropTargeted(true);
+    session.windowState().setDropTargeted(true);
     call(m_harness->find(QStringLiteral("mediaDropArea")), "perform", {urls});
-    QVERIFY(!session.dropTargeted());
-    QTRY_VERIFY(!session.isScanning());
+    QVERIFY(!session.windowState().dropTargeted());
+    QTRY_VERIFY(!session.queue().isScanning());
 
     QStringList listed;
-    for (const MediaItem &item : session.items()) {
+    for (const MediaItem &item : session.queue().items()) {
         listed.append(QFileInfo(item.url).fileName());
     }
     QCOMPARE(listed, added);
     if (!notice.isEmpty()) {
-        QCOMPARE(session.notice().value_or(QString()), notice);
+        QCOMPARE(session.notices().notice().value_or(QString()), notice);
     } else if (!task.isEmpty()) {
-        QVERIFY(!session.notice().has_value());
+        QVERIFY(!session.notices().notice().has_value());
     }
 }
 
@@ -500,37 +500,37 @@ void MainWindowTest::subtitleOnlyDragDoesNotLightUp()
 void MainWindowTest::settingsShortcutOpensGeneralAndEscapeCloses()
 {
     AppState &session = m_harness->session();
-    session.setSettingsPage(SettingsPage::connection);
+    session.windowState().setSettingsPage(SettingsPage::connection);
     QQuickWindow *window = m_harness->window();
     window->requestActivate();
     QVERIFY(QTest::qWaitForWindowActive(window));
 
     QTest::keyClick(window, Qt::Key_Comma, Qt::ControlModifier);
-    QTRY_VERIFY(session.showSettings());
-    QCOMPARE(session.settingsPage(), SettingsPage::general);
+    QTRY_VERIFY(session.windowState().showSettings());
+    QCOMPARE(session.windowState().settingsPage(), SettingsPage::general);
     QObject *sheet = m_harness->find(QStringLiteral("settingsSheet"));
     QTRY_VERIFY(sheet->property("opened").toBool());
 
     QTest::keyClick(window, Qt::Key_Escape);
-    QTRY_VERIFY(!session.showSettings());
+    QTRY_VERIFY(!session.windowState().showSettings());
     QTRY_VERIFY(!sheet->property("visible").toBool());
 
     // It opens again the next time it is asked for.
-    session.setShowSettings(true);
+    session.windowState().setShowSettings(true);
     QTRY_VERIFY(sheet->property("opened").toBool());
 }
 
 void MainWindowTest::doneClosesSettings()
 {
     AppState &session = m_harness->session();
-    session.setShowSettings(true);
+    session.windowState().setShowSettings(true);
     QObject *sheet = m_harness->find(QStringLiteral("settingsSheet"));
     QTRY_VERIFY(sheet->property("opened").toBool());
 
     auto *done = qobject_cast<QQuickItem *>(m_harness->find(QStringLiteral("doneButton")));
     QVERIFY(done != nullptr);
     QTest::mouseClick(m_harness->window(), Qt::LeftButton, {}, centreOf(done));
-    QVERIFY(!session.showSettings());
+    QVERIFY(!session.windowState().showSettings());
     QTRY_VERIFY(!sheet->property("visible").toBool());
 }
 
@@ -579,7 +579,7 @@ void MainWindowTest::engineTexts()
     QFETCH(QString, detail);
     QFETCH(QString, status);
 
-    m_harness->session().setEngineLabel(label);
+    m_harness->session().run().setEngineLabel(label);
     QCOMPARE(textOf(m_harness->find(QStringLiteral("engineTitle"))), title);
     QObject *detailText = m_harness->find(QStringLiteral("engineDetail"));
     QCOMPARE(textOf(detailText), detail);
@@ -625,6 +625,6 @@ void MainWindowTest::reviewRequestIsCompletedAtOnce()
     if (session.metaObject()->indexOfMethod("completeReviewRequest()") < 0) {
         QSKIP("the session does not complete review requests yet");
     }
-    session.setPendingReviewRequest(true);
-    QTRY_VERIFY(!session.pendingReviewRequest());
+    session.run().setPendingReviewRequest(true);
+    QTRY_VERIFY(!session.run().pendingReviewRequest());
 }

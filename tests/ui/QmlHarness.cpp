@@ -94,9 +94,9 @@ QmlHarness::QmlHarness()
 
 void QmlHarness::reset()
 {
-    m_session->setConverting(false);
+    m_session->run().setConverting(false);
     m_session->clearQueue();
-    m_session->setLastFinishedTask(std::nullopt);
+    m_session->run().setLastFinishedTask(std::nullopt);
     m_warnings.clear();
 }
 
@@ -138,7 +138,7 @@ QList<QUuid> QmlHarness::addFiles(const QStringList &names, qint64 bytes)
     }
     QCoro::waitFor(m_session->ingest(paths));
     QList<QUuid> ids;
-    for (const MediaItem &item : m_session->items()) {
+    for (const MediaItem &item : m_session->queue().items()) {
         ids.append(item.id);
     }
     return ids;

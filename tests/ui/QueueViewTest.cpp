@@ -107,7 +107,7 @@ void QueueViewTest::modelSignalsRowLevelChanges()
 
     // A status change is one dataChanged of that row alone.
     changed.clear();
-    session.setItemStatus(ids.at(1), ItemStatus::converting(0.5));
+    session.queue().setItemStatus(ids.at(1), ItemStatus::converting(0.5));
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.first().at(0).toModelIndex().row(), 1);
     QCOMPARE(changed.first().at(1).toModelIndex().row(), 1);
@@ -170,7 +170,7 @@ void QueueViewTest::modelTakesManyScatteredAdditionsInOneReset()
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     const auto rowsFollowTheSession = [&] {
-        const QList<MediaItem> &items = harness.session().items();
+        const QList<MediaItem> &items = harness.session().queue().items();
         QCOMPARE(model.rowCount(), int(items.size()));
         for (int row = 0; row < model.rowCount(); ++row) {
             QCOMPARE(model.data(model.index(row), QueueListModel::IdRole).toString(),
@@ -314,18 +314,18 @@ void QueueViewTest::queuedRowsShowNumbersOnly()
     }
 
     // A target size gives likely sizes: the arrow and the target appear.
-    harness.session().setTargetSizeText(QStringLiteral("2"));
-    harness.session().setSizeEnabled(true);
+    harness.session().options().setTargetSizeText(QStringLiteral("2"));
+    harness.session().options().setSizeEnabled(true);
     harness.session().openTask(QStringLiteral("convert"));
     QTRY_VERIFY(childShown(rows.at(0), QStringLiteral("afterSize")));
     QCOMPARE(findNamed(rows.at(0), QStringLiteral("afterSize"))->property("text").toString(),
              QStringLiteral("2 MB"));
 
     // A failed row shows its message; a converting row its progress mark and "…".
-    const QList<MediaItem> items = harness.session().items();
-    harness.session().setItemStatus(items.at(1).id,
+    const QList<MediaItem> items = harness.session().queue().items();
+    harness.session().queue().setItemStatus(items.at(1).id,
                                     ItemStatus::failed(QStringLiteral("Could not read this file.")));
-    harness.session().setItemStatus(items.at(2).id, ItemStatus::converting(0.3));
+    harness.session().queue().setItemStatus(items.at(2).id, ItemStatus::converting(0.3));
     QTRY_VERIFY(childShown(rows.at(1), QStringLiteral("messageLine")));
     QVERIFY(childShown(rows.at(2), QStringLiteral("statusMark")));
     QCOMPARE(findNamed(rows.at(2), QStringLiteral("afterSize"))->property("text").toString(),
@@ -433,7 +433,7 @@ void QueueViewTest::subtitleDroppedOnARowIsTakenOnce()
     QCoreApplication::sendEvent(window, &enter);
     QDragMoveEvent move(point, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(window, &move);
-    QTRY_COMPARE(session.property("subtitleHoverItemID").toString(), idText(ids.at(1)));
+    QTRY_COMPARE(session.windowState().property("subtitleHoverItemID").toString(), idText(ids.at(1)));
     QVERIFY(second->property("isSubtitleTargeted").toBool());
 
     QDropEvent drop(point, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
@@ -443,10 +443,10 @@ void QueueViewTest::subtitleDroppedOnARowIsTakenOnce()
     QVERIFY(SubtitleDropClaim::shared().takeClaim());
     QVERIFY(!SubtitleDropClaim::shared().takeClaim());
 
-    QTRY_COMPARE(session.items().at(1).subtitleURL.value_or(QString()), subtitle);
-    QVERIFY(!session.items().at(0).subtitleURL);
-    QCOMPARE(session.items().size(), 2);
-    QVERIFY(session.property("subtitleHoverItemID").toString().isEmpty());
+    QTRY_COMPARE(session.queue().items().at(1).subtitleURL.value_or(QString()), subtitle);
+    QVERIFY(!session.queue().items().at(0).subtitleURL);
+    QCOMPARE(session.queue().items().size(), 2);
+    QVERIFY(session.windowState().property("subtitleHoverItemID").toString().isEmpty());
     QVERIFY_NO_QML_WARNINGS();
 }
 
@@ -517,7 +517,7 @@ void QueueViewTest::rowMenuRevealsTheOriginalThroughTheViewer()
     // A folder name that a hand-built file URL would cut at "#" or misread at "%".
     QmlHarness &harness = QmlHarness::instance();
     auto viewer = std::make_shared<RecordingViewer>();
-    harness.session().setFileViewer(viewer);
+    harness.session().run().setFileViewer(viewer);
     const QString path = FixtureTree::writeFile(FixtureTree::freshFolder(QStringLiteral("reveal")),
                                                 QStringLiteral("Holiday #1 50% off/a b.jpg"));
     QCoro::waitFor(harness.session().ingest({path}));
@@ -546,7 +546,7 @@ void QueueViewTest::rowMenuRevealsTheOriginalThroughTheViewer()
     // File URLs are decoded and a file named twice is shown once.
     viewer->shown.clear();
     const QString url = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
-    harness.session().revealFiles({url, path, QStringLiteral("relative/name.jpg")});
+    harness.session().run().revealFiles({url, path, QStringLiteral("relative/name.jpg")});
     QCOMPARE(viewer->shown, QList<QStringList>{QStringList{path}});
 
     // From the keyboard: Shift+F10 on the list opens the menu on its first entry shown, so

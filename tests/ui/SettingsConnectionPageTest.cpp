@@ -23,8 +23,8 @@ namespace {
 // Opens the sheet on the AI connection page and returns the page once it is laid out.
 QObject *openConnectionPage(WindowHarness &harness)
 {
-    harness.session().setSettingsPage(SettingsPage::connection);
-    harness.session().setShowSettings(true);
+    harness.session().windowState().setSettingsPage(SettingsPage::connection);
+    harness.session().windowState().setShowSettings(true);
     QObject *sheet = harness.find(QStringLiteral("settingsSheet"));
     if (!QTest::qWaitFor([sheet] { return sheet->property("opened").toBool(); })) {
         return nullptr;
@@ -39,7 +39,7 @@ QObject *openConnectionPage(WindowHarness &harness)
 
 bool closeSheet(WindowHarness &harness)
 {
-    harness.session().setShowSettings(false);
+    harness.session().windowState().setShowSettings(false);
     QObject *sheet = harness.find(QStringLiteral("settingsSheet"));
     return QTest::qWaitFor([sheet] { return !sheet->property("visible").toBool(); });
 }
@@ -208,18 +208,18 @@ void SettingsConnectionPageTest::endpointErrorBecomesAnErrorToast()
     AppState &session = m_harness->session();
     const QString error = QStringLiteral("Could not listen on 127.0.0.1 (ports 47821 to 47840 are in use).");
     m_assistant->show(error, error);
-    QTRY_VERIFY(session.toast().has_value());
-    QCOMPARE(session.toast()->text, error);
-    QVERIFY(session.toast()->isError);
+    QTRY_VERIFY(session.notices().toast().has_value());
+    QCOMPARE(session.notices().toast()->text, error);
+    QVERIFY(session.notices().toast()->isError);
     // The same error announced again (another property of the service changed) is not a new
     // notice; a cleared error leaves the toast to its own dismissal.
-    const QUuid shown = session.toast()->id;
+    const QUuid shown = session.notices().toast()->id;
     m_assistant->show(error, error, QStringLiteral("x"));
     QTest::qWait(20);
-    QCOMPARE(session.toast()->id, shown);
+    QCOMPARE(session.notices().toast()->id, shown);
     m_assistant->show(QStringLiteral("Off"));
     QTest::qWait(20);
-    QCOMPARE(session.toast()->id, shown);
+    QCOMPARE(session.notices().toast()->id, shown);
 }
 
 void SettingsConnectionPageTest::copyingMovesCopiedAndRevertsAfterItsOwnMoment()
@@ -320,8 +320,8 @@ void SettingsConnectionPageTest::sectionsOpenAloneAndStartClosedEachTime()
     QVERIFY(!isShown(named(page, "commandWell")));
 
     // Switching pages keeps them; closing the sheet forgets them.
-    m_harness->session().setSettingsPage(SettingsPage::general);
-    m_harness->session().setSettingsPage(SettingsPage::connection);
+    m_harness->session().windowState().setSettingsPage(SettingsPage::general);
+    m_harness->session().windowState().setSettingsPage(SettingsPage::connection);
     QCOMPARE(openSections(names), QStringList{QStringLiteral("Cursor")});
     QVERIFY(closeSheet(*m_harness));
     QVERIFY(openConnectionPage(*m_harness) != nullptr);

@@ -40,7 +40,7 @@ WindowHarness::WindowHarness(QObject *assistant)
 {
     previousHandler = qInstallMessageHandler(collectWarnings);
     m_session = std::make_unique<AppState>(m_panel);
-    m_session->setClock([this] { return m_now; });
+    m_session->notices().setClock([this] { return m_now; });
     m_delegate = std::make_unique<AppDelegate>();
     if (assistant == nullptr) {
         m_ownAssistant = std::make_unique<MCPService>();
@@ -98,10 +98,10 @@ void WindowHarness::reset()
 {
     m_panel->answer.reset();
     m_panel->holdUntilReleased = false;
-    m_session->setConverting(false);
+    m_session->run().setConverting(false);
     m_session->clearQueue();
-    m_session->setShowSettings(false);
-    m_session->dismissToast();
-    m_session->setDropTargeted(false);
+    m_session->windowState().setShowSettings(false);
+    m_session->notices().dismissToast();
+    m_session->windowState().setDropTargeted(false);
     QCoreApplication::processEvents();
 }

@@ -1,6 +1,15 @@
 #include "MCPStatusReport.h"
 
 #include "AppState.h"
+#include "SettingsStore.h"
+#include "SourceAccessStore.h"
+#include "ConversionRun.h"
+#include "DuplicateCheck.h"
+#include "ItemQueue.h"
+#include "Notices.h"
+#include "TaskOptions.h"
+#include "TaskRules.h"
+#include "WindowState.h"
 #include "MCPAnswerSize.h"
 #include "TargetSizeParser.h"
 
@@ -53,16 +62,16 @@ QJsonArray rawValues(const QList<OutputFormat> &formats)
 
 QJsonValue duplicateReport(const AppState &app)
 {
-    if (app.resolvedTask() != WorkTask::removeDuplicates) {
+    if (app.rules().resolvedTask() != WorkTask::removeDuplicates) {
         return QJsonValue(QJsonValue::Null);
     }
-    const std::optional<DuplicateScan> &scan = app.duplicateScan();
+    const std::optional<DuplicateScan> &scan = app.duplicates().scan();
     if (!scan) {
-        return QJsonObject{{QStringLiteral("checking"), app.isFindingDuplicates()},
-                           {QStringLiteral("progress"), app.duplicateProgress()}};
+        return QJsonObject{{QStringLiteral("checking"), app.duplicates().isFinding()},
+                           {QStringLiteral("progress"), app.duplicates().progress()}};
     }
     QHash<QUuid, QString> queuedPaths;
-    for (const MediaItem &item : app.items()) {
+    for (const MediaItem &item : app.queue().items()) {
         queuedPaths.insert(item.id, item.url);
     }
     // A large list can hold thousands of groups, or one group of thousands of copies; both are
@@ -233,35 +242,35 @@ QJsonObject itemObject(const MediaItem &item)
 QString summary(const AppState &app)
 {
     QStringList parts;
-    const qsizetype count = app.items().size();
-    parts.append(count == 0 ? QStringLiteral("Queue is empty") : countText(count, app.sessionKind()));
-    const std::optional<WorkTask> task = app.resolvedTask();
+    const qsizetype count = app.queue().items().size();
+    parts.append(count == 0 ? QStringLiteral("Queue is empty") : countText(count, app.queue().sessionKind()));
+    const std::optional<WorkTask> task = app.rules().resolvedTask();
     if (task) {
         parts.append(task->title());
     }
     if (task == WorkTask::convert) {
-        if (const std::optional<OutputFormat> format = app.selectedFormat()) {
+        if (const std::optional<OutputFormat> format = app.options().selectedFormat()) {
             parts.append(format->displayName());
         }
     }
-    if (app.isConverting()) {
-        parts.append(QStringLiteral("Converting %1%").arg(std::lround(app.overallProgress() * 100.0)));
+    if (app.run().isConverting()) {
+        parts.append(QStringLiteral("Converting %1%").arg(std::lround(app.run().overallProgress() * 100.0)));
     }
-    if (app.notice() && !app.notice()->isEmpty()) {
-        parts.append(*app.notice());
+    if (app.notices().notice() && !app.notices().notice()->isEmpty()) {
+        parts.append(*app.notices().notice());
     }
     return parts.join(QStringLiteral(" \u00b7 "));
 }
 
 QJsonObject payload(const AppState &app)
 {
-    const std::optional<MediaKind> kind = app.sessionKind();
-    const std::optional<WorkTask> task = app.resolvedTask();
-    const std::optional<OutputFormat> format = app.selectedFormat();
+    const std::optional<MediaKind> kind = app.queue().sessionKind();
+    const std::optional<WorkTask> task = app.rules().resolvedTask();
+    const std::optional<OutputFormat> format = app.options().selectedFormat();
 
     QJsonArray tasks;
     if (kind) {
-        for (const WorkTask choice : app.taskChoices()) {
+        for (const WorkTask choice : app.rules().taskChoices()) {
             tasks.append(choice.rawValue());
         }
     }
@@ -285,22 +294,22 @@ QJsonObject payload(const AppState &app)
         {QStringLiteral("pdfFormats"), QJsonArray::fromStringList(pdfFormats)},
         {QStringLiteral("videoFormats"), rawValues(OutputFormat::formats(MediaKind::video))},
         {QStringLiteral("crops"), crops},
-        {QStringLiteral("crop"), app.photoCrop().rawValue()},
-        {QStringLiteral("renameBaseName"), app.renameBaseName()},
+        {QStringLiteral("crop"), app.options().photoCrop().rawValue()},
+        {QStringLiteral("renameBaseName"), app.options().renameBaseName()},
         {QStringLiteral("duplicates"), duplicateReport(app)},
         {QStringLiteral("targetSize"),
-         QJsonObject{{QStringLiteral("enabled"), app.sizeEnabled()},
-                     {QStringLiteral("text"), TargetSizeParser::sanitizedText(app.targetSizeText())},
-                     {QStringLiteral("unit"), app.targetSizeUnit().rawValue()}}},
-        {QStringLiteral("canConvert"), app.canPressConvert() && !app.isConverting()},
-        {QStringLiteral("isConverting"), app.isConverting()},
-        {QStringLiteral("progress"), app.overallProgress()},
-        {QStringLiteral("notice"), optionalText(app.notice())},
+         QJsonObject{{QStringLiteral("enabled"), app.options().sizeEnabled()},
+                     {QStringLiteral("text"), TargetSizeParser::sanitizedText(app.options().targetSizeText())},
+                     {QStringLiteral("unit"), app.options().targetSizeUnit().rawValue()}}},
+        {QStringLiteral("canConvert"), app.rules().canPressConvert() && !app.run().isConverting()},
+        {QStringLiteral("isConverting"), app.run().isConverting()},
+        {QStringLiteral("progress"), app.run().overallProgress()},
+        {QStringLiteral("notice"), optionalText(app.notices().notice())},
         {QStringLiteral("outputFolder"), optionalText(app.settings().outputDisplayPath())},
-        {QStringLiteral("openFolderAfterConvert"), app.openOutputFolderAfterConvert()},
+        {QStringLiteral("openFolderAfterConvert"), app.options().openOutputFolderAfterConvert()},
         {QStringLiteral("sourceFolders"), QJsonArray::fromStringList(app.sources().folderPaths())},
     };
-    addItems(report, app.items());
+    addItems(report, app.queue().items());
     return report;
 }
 
@@ -318,7 +327,7 @@ std::optional<ItemStatus::Case> statusNamed(const QString &text)
 QJsonObject page(const AppState &app, qsizetype offset, qsizetype limit,
                  std::optional<ItemStatus::Case> status)
 {
-    const QList<MediaItem> &all = app.items();
+    const QList<MediaItem> &all = app.queue().items();
     BoundedList items(std::clamp<qsizetype>(limit, 0, kPageLimit), kPageBytes);
     qsizetype total = 0;
     if (!status) {

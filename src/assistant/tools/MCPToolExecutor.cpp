@@ -1,6 +1,15 @@
 #include "MCPToolExecutor.h"
 
 #include "AppState.h"
+#include "SettingsStore.h"
+#include "SourceAccessStore.h"
+#include "ConversionRun.h"
+#include "DuplicateCheck.h"
+#include "ItemQueue.h"
+#include "Notices.h"
+#include "TaskOptions.h"
+#include "TaskRules.h"
+#include "WindowState.h"
 #include "FolderPicker.h"
 #include "MCPAnswerSize.h"
 #include "MCPJSON.h"
@@ -54,7 +63,7 @@ QString jsonText(const QJsonObject &object)
 // The notice when the session shows one, else `fallback`.
 QString noticeOr(const AppState &app, const QString &fallback)
 {
-    const std::optional<QString> &notice = app.notice();
+    const std::optional<QString> &notice = app.notices().notice();
     return notice && !notice->isEmpty() ? *notice : fallback;
 }
 
@@ -92,7 +101,7 @@ std::optional<MediaItem> findItem(const QJsonObject &arguments, const AppState &
     if (const std::optional<QString> idText = MCPArguments::string(arguments, QStringLiteral("id"))) {
         const QUuid id = QUuid::fromString(*idText);
         if (!id.isNull()) {
-            for (const MediaItem &item : app.items()) {
+            for (const MediaItem &item : app.queue().items()) {
                 if (item.id == id) {
                     return item;
                 }
@@ -110,7 +119,7 @@ std::optional<MediaItem> findItem(const QJsonObject &arguments, const AppState &
     // when none matched.
     const QString standardized = SourcePathGate::standardized(*path);
     const QString resolved = SourcePathGate::resolved(*path);
-    const QList<MediaItem> &items = app.items();
+    const QList<MediaItem> &items = app.queue().items();
     const auto sameText = [&](const MediaItem &item) {
         return item.url == *path || item.url == standardized || item.url == resolved;
     };
@@ -133,15 +142,15 @@ bool hasReference(const QJsonObject &arguments)
 
 QString notReadyReason(const AppState &app)
 {
-    const std::optional<WorkTask> task = app.resolvedTask();
-    if (task == WorkTask::convert && !app.selectedFormat()) {
+    const std::optional<WorkTask> task = app.rules().resolvedTask();
+    if (task == WorkTask::convert && !app.options().selectedFormat()) {
         return QStringLiteral("Choose an output file type first.");
     }
-    if (task == WorkTask::rename && !RenameNaming::sanitizedBase(app.renameBaseName())) {
+    if (task == WorkTask::rename && !RenameNaming::sanitizedBase(app.options().renameBaseName())) {
         return QStringLiteral("Enter a base name.");
     }
     if (task == WorkTask::addSubtitle) {
-        const QList<MediaItem> queued = app.queuedItems();
+        const QList<MediaItem> queued = app.queue().queuedItems();
         const bool anySubtitle = std::any_of(
             queued.begin(), queued.end(), [](const MediaItem &item) { return item.subtitleURL.has_value(); });
         if (!anySubtitle) {
@@ -149,7 +158,7 @@ QString notReadyReason(const AppState &app)
         }
     }
     if (task == WorkTask::removeDuplicates) {
-        return app.isFindingDuplicates() ? QStringLiteral("Still checking for duplicates.")
+        return app.duplicates().isFinding() ? QStringLiteral("Still checking for duplicates.")
                                          : QStringLiteral("No duplicates found.");
     }
     return QStringLiteral("Convert is not ready.");
@@ -176,7 +185,7 @@ qsizetype insertBounded(QJsonObject &answer, const QString &key, const QJsonArra
 
 QCoro::Task<MCPToolResult> addFiles(QPointer<AppState> app, QJsonObject arguments)
 {
-    if (app->isConverting()) {
+    if (app->run().isConverting()) {
         co_return busy();
     }
     const std::optional<QStringList> paths = MCPArguments::paths(arguments);
@@ -204,7 +213,7 @@ QCoro::Task<MCPToolResult> addFiles(QPointer<AppState> app, QJsonObject argument
         co_return refusal(jsonText(answer));
     }
     QSet<QString> before;
-    for (const MediaItem &item : app->items()) {
+    for (const MediaItem &item : app->queue().items()) {
         before.insert(item.url);
     }
     // The walk keeps to the granted folders too, so a link inside one never leads it out.
@@ -214,7 +223,7 @@ QCoro::Task<MCPToolResult> addFiles(QPointer<AppState> app, QJsonObject argument
         co_return sessionGone();
     }
     QJsonArray added;
-    for (const MediaItem &item : app->items()) {
+    for (const MediaItem &item : app->queue().items()) {
         if (!before.contains(item.url)) {
             added.append(item.url);
         }
@@ -223,8 +232,8 @@ QCoro::Task<MCPToolResult> addFiles(QPointer<AppState> app, QJsonObject argument
         co_return refusal(noticeOr(*app, QStringLiteral("No files were added.")));
     }
     QJsonObject extra;
-    if (app->notice() && !app->notice()->isEmpty()) {
-        extra.insert(QStringLiteral("notice"), *app->notice());
+    if (app->notices().notice() && !app->notices().notice()->isEmpty()) {
+        extra.insert(QStringLiteral("notice"), *app->notices().notice());
     }
     // The two lists share what the status report and the rest of the answer leave of it.
     const QJsonObject status = MCPStatusReport::payload(*app);
@@ -299,10 +308,10 @@ MCPToolResult chooseTask(AppState &app, const QJsonObject &arguments)
             QStringLiteral("Provide a task: convert, combinePDFs, reduceSize, crop, rename, addSubtitle, "
                            "extractMusic, or removeDuplicates."));
     }
-    if (app.isConverting()) {
+    if (app.run().isConverting()) {
         return busy();
     }
-    const std::optional<MediaKind> kind = app.sessionKind();
+    const std::optional<MediaKind> kind = app.queue().sessionKind();
     if (!kind) {
         return refusal(QStringLiteral("Add files before choosing a task."));
     }
@@ -310,15 +319,15 @@ MCPToolResult chooseTask(AppState &app, const QJsonObject &arguments)
     if (photoPDF && *kind != MediaKind::photo) {
         return refusal(QStringLiteral("A photo PDF is not available for %1.").arg(kindPlural(*kind)));
     }
-    if (!app.taskChoices().contains(*task)) {
+    if (!app.rules().taskChoices().contains(*task)) {
         return refusal(QStringLiteral("%1 is not available for %2.").arg(task->title(), kindPlural(*kind)));
     }
     app.openTask(*task);
     if (photoPDF) {
-        app.setSelectedFormat(OutputFormat::pdf);
-        app.setCombineIntoOneFile(true);
+        app.options().setSelectedFormat(OutputFormat::pdf);
+        app.options().setCombineIntoOneFile(true);
     }
-    if (app.resolvedTask() == *task) {
+    if (app.rules().resolvedTask() == *task) {
         return success(app);
     }
     return refusal(noticeOr(app, QStringLiteral("%1 did not open.").arg(task->title())));
@@ -331,7 +340,7 @@ MCPToolResult setFormat(AppState &app, const QJsonObject &arguments)
     if (!format) {
         return refusal(QStringLiteral("Provide a file type such as jpeg, png, heic, mp4, or mov."));
     }
-    if (const std::optional<MediaKind> kind = app.sessionKind();
+    if (const std::optional<MediaKind> kind = app.queue().sessionKind();
         kind && !OutputFormat::formats(*kind).contains(*format)) {
         switch (kind->value()) {
         case MediaKind::photo:
@@ -342,10 +351,10 @@ MCPToolResult setFormat(AppState &app, const QJsonObject &arguments)
             return refusal(QStringLiteral("This session is PDFs. Choose an image file type."));
         }
     }
-    if (app.isConverting()) {
+    if (app.run().isConverting()) {
         return busy();
     }
-    app.setSelectedFormat(*format);
+    app.options().setSelectedFormat(*format);
     return success(app);
 }
 
@@ -355,7 +364,7 @@ MCPToolResult setTargetSize(AppState &app, const QJsonObject &arguments)
     if (!text) {
         return refusal(QStringLiteral("Provide a target size number."));
     }
-    if (app.isConverting()) {
+    if (app.run().isConverting()) {
         return busy();
     }
     if (const std::optional<QString> unitText = MCPArguments::string(arguments, QStringLiteral("unit"))) {
@@ -363,13 +372,13 @@ MCPToolResult setTargetSize(AppState &app, const QJsonObject &arguments)
         if (!unit) {
             return refusal(QStringLiteral("Unit must be KB, MB, or GB."));
         }
-        app.setTargetSizeUnit(*unit);
+        app.options().setTargetSizeUnit(*unit);
     }
-    app.setTargetSizeText(*text);
+    app.options().setTargetSizeText(*text);
     if (const std::optional<bool> enabled = MCPArguments::boolean(arguments, QStringLiteral("enabled"))) {
-        app.setSizeEnabled(*enabled);
-        if (!*enabled && app.showsTargetSizeWarning()) {
-            app.setNotice(std::nullopt);
+        app.options().setSizeEnabled(*enabled);
+        if (!*enabled && app.rules().showsTargetSizeWarning()) {
+            app.notices().setNotice(std::nullopt);
         }
     }
     return success(app);
@@ -383,13 +392,13 @@ MCPToolResult setCrop(AppState &app, const QJsonObject &arguments)
         return refusal(
             QStringLiteral("Provide a crop: off, 1:1, 950:1000, 900:1000, 850:1000, 800:1000, or 800:1100."));
     }
-    if (const std::optional<MediaKind> kind = app.sessionKind(); kind && *kind != MediaKind::photo) {
+    if (const std::optional<MediaKind> kind = app.queue().sessionKind(); kind && *kind != MediaKind::photo) {
         return refusal(QStringLiteral("Crop is only for photos."));
     }
-    if (app.isConverting()) {
+    if (app.run().isConverting()) {
         return busy();
     }
-    app.setPhotoCrop(*crop);
+    app.options().setPhotoCrop(*crop);
     return success(app);
 }
 
@@ -399,13 +408,13 @@ MCPToolResult setRenameBase(AppState &app, const QJsonObject &arguments)
     if (!name) {
         return refusal(QStringLiteral("Provide a base name."));
     }
-    if (app.isConverting()) {
+    if (app.run().isConverting()) {
         return busy();
     }
     // Cleaned exactly as the window's field cleans what is typed, so a base such as "x/../up"
     // can never name a copy outside its folder.
-    app.setRenameBaseName(RenameNaming::fieldText(*name));
-    if (!RenameNaming::sanitizedBase(app.renameBaseName())) {
+    app.options().setRenameBaseName(RenameNaming::fieldText(*name));
+    if (!RenameNaming::sanitizedBase(app.options().renameBaseName())) {
         return refusal(QStringLiteral("Enter a base name."));
     }
     return success(app);
@@ -421,10 +430,10 @@ MCPToolResult attachSubtitle(AppState &app, const QJsonObject &arguments)
     if (!item) {
         return refusal(QStringLiteral("Provide the video id or path."));
     }
-    if (app.isConverting()) {
+    if (app.run().isConverting()) {
         return busy();
     }
-    if (app.resolvedTask() != WorkTask::addSubtitle) {
+    if (app.rules().resolvedTask() != WorkTask::addSubtitle) {
         return refusal(QStringLiteral("Choose the Add subtitle task first."));
     }
     const QString location = SourcePathGate::standardized(*subtitle);
@@ -435,8 +444,8 @@ MCPToolResult attachSubtitle(AppState &app, const QJsonObject &arguments)
     if (!QFileInfo::exists(location)) {
         return refusal(QStringLiteral("Subtitle file not found."));
     }
-    app.attachSubtitle(location, item->id);
-    for (const MediaItem &current : app.items()) {
+    app.queue().attachSubtitle(location, item->id);
+    for (const MediaItem &current : app.queue().items()) {
         if (current.id == item->id && current.subtitleURL) {
             return success(app);
         }
@@ -450,10 +459,10 @@ MCPToolResult clearSubtitle(AppState &app, const QJsonObject &arguments)
     if (!item) {
         return refusal(QStringLiteral("Provide the video id or path."));
     }
-    if (app.isConverting()) {
+    if (app.run().isConverting()) {
         return busy();
     }
-    app.clearSubtitle(item->id);
+    app.queue().clearSubtitle(item->id);
     return success(app);
 }
 
@@ -470,23 +479,23 @@ QCoro::Task<bool> waitWhile(QPointer<AppState> app, bool (*keepWaiting)(const Ap
 
 bool converting(const AppState &app)
 {
-    return app.isConverting();
+    return app.run().isConverting();
 }
 
 bool findingDuplicates(const AppState &app)
 {
-    return app.isFindingDuplicates();
+    return app.duplicates().isFinding();
 }
 
 QCoro::Task<MCPToolResult> startConversion(QPointer<AppState> app, MCPToolHost host, QJsonObject arguments)
 {
-    if (app->isConverting()) {
+    if (app->run().isConverting()) {
         co_return busy();
     }
-    if (!app->sessionKind() || app->items().isEmpty()) {
+    if (!app->queue().sessionKind() || app->queue().items().isEmpty()) {
         co_return refusal(QStringLiteral("Add files first."));
     }
-    const std::optional<WorkTask> task = app->resolvedTask();
+    const std::optional<WorkTask> task = app->rules().resolvedTask();
     if (!task) {
         co_return refusal(QStringLiteral("Choose a task first."));
     }
@@ -496,7 +505,7 @@ QCoro::Task<MCPToolResult> startConversion(QPointer<AppState> app, MCPToolHost h
             co_return sessionGone();
         }
     }
-    if (!app->canPressConvert()) {
+    if (!app->rules().canPressConvert()) {
         co_return refusal(notReadyReason(*app));
     }
     bringForward(host);
@@ -554,7 +563,7 @@ QCoro::Task<MCPToolResult> grantSourceFolder(QPointer<AppState> app, MCPToolHost
 QCoro::Task<MCPToolResult> chooseOutputFolder(QPointer<AppState> app, MCPToolHost host)
 {
     bringForward(host);
-    auto choose = app->chooseOutputFolder();
+    auto choose = app->options().chooseOutputFolder();
     co_await choose;
     if (!app) {
         co_return sessionGone();
@@ -580,7 +589,7 @@ std::optional<MCPToolResult> performAtOnce(AppState &app, const MCPToolHost &hos
         return listItems(app, arguments);
     }
     if (name == QLatin1String("clear_list") || name == QLatin1String("leave_task")) {
-        if (app.isConverting()) {
+        if (app.run().isConverting()) {
             return busy();
         }
         if (name == QLatin1String("clear_list")) {
@@ -612,7 +621,7 @@ std::optional<MCPToolResult> performAtOnce(AppState &app, const MCPToolHost &hos
         return clearSubtitle(app, arguments);
     }
     if (name == QLatin1String("stop_conversion")) {
-        if (!app.isConverting()) {
+        if (!app.run().isConverting()) {
             return refusal(QStringLiteral("Nothing is converting."));
         }
         app.cancelConversion();
@@ -624,8 +633,8 @@ std::optional<MCPToolResult> performAtOnce(AppState &app, const MCPToolHost &hos
     }
     if (name == QLatin1String("open_settings")) {
         bringForward(host);
-        app.setSettingsPage(SettingsPage::connection);
-        app.setShowSettings(true);
+        app.windowState().setSettingsPage(SettingsPage::connection);
+        app.windowState().setShowSettings(true);
         return success(app);
     }
     if (name == QLatin1String("revoke_source_folder")) {
@@ -643,7 +652,7 @@ std::optional<MCPToolResult> performAtOnce(AppState &app, const MCPToolHost &hos
         if (!enabled) {
             return refusal(QStringLiteral("Provide enabled true or false."));
         }
-        app.setOpenOutputFolderAfterConvert(*enabled);
+        app.options().setOpenOutputFolderAfterConvert(*enabled);
         return success(app);
     }
     return std::nullopt;

@@ -1,12 +1,21 @@
 // The one-file steps of a run: all waiting photos into one PDF, and all waiting PDFs combined
 // into one. The writers run on the thread pool; the items are marked here, on the main thread.
 
-#include "AppState.h"
+#include "ConversionRun.h"
+#include "ItemQueue.h"
+#include "Notices.h"
+#include "Publish.h"
+#include "SettingsStore.h"
+#include "TaskOptions.h"
+#include "ConversionError.h"
 #include "ImagePDFBuilder.h"
+#include "OutputIO.h"
+#include "OutputNaming.h"
 #include "PDFCombiner.h"
 #include "RunFailure.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QPointer>
@@ -16,7 +25,7 @@ namespace {
 
 // Each value a writer reports from its worker reaches the list through its own queued call, and
 // is dropped there when the session has gone.
-std::function<void(double)> batchProgress(QPointer<AppState> self, QList<QUuid> ids)
+std::function<void(double)> batchProgress(QPointer<ConversionRun> self, QList<QUuid> ids)
 {
     return [self, ids](double progress) {
         QMetaObject::invokeMethod(
@@ -53,9 +62,9 @@ QList<Source> sourcesOf(const QList<MediaItem> &work)
 
 // Waits for a writer and gathers its result, or what it threw, in one shape for both writers.
 template<typename Result>
-QCoro::Task<AppState::OneFileOutcome> outcomeOf(QCoro::Task<Result> writing)
+QCoro::Task<ConversionRun::OneFileOutcome> outcomeOf(QCoro::Task<Result> writing)
 {
-    AppState::OneFileOutcome outcome;
+    ConversionRun::OneFileOutcome outcome;
     try {
         const Result result = co_await writing;
         outcome.outputURL = result.outputURL;
@@ -77,7 +86,7 @@ QString fallbackFolder(const QList<MediaItem> &work)
 
 } // namespace
 
-QCoro::Task<AppState::OneFileWrite> AppState::buildCombinedPDF(QList<MediaItem> work,
+QCoro::Task<ConversionRun::OneFileWrite> ConversionRun::buildCombinedPDF(QList<MediaItem> work,
                                                                std::optional<QString> output,
                                                                std::optional<qint64> targetBytes,
                                                                std::stop_token stop)
@@ -85,7 +94,7 @@ QCoro::Task<AppState::OneFileWrite> AppState::buildCombinedPDF(QList<MediaItem> 
     if (work.isEmpty()) {
         co_return OneFileWrite{};
     }
-    const QPointer<AppState> self(this);
+    const QPointer<ConversionRun> self(this);
     markBatchConverting(work);
     QCoro::Task<ImagePDFBuildResult> building =
         ImagePDFBuilder::build(sourcesOf<ImagePDFSource>(work), output, fallbackFolder(work), targetBytes,
@@ -98,13 +107,13 @@ QCoro::Task<AppState::OneFileWrite> AppState::buildCombinedPDF(QList<MediaItem> 
     co_return applyOneFileOutcome(work, outcome);
 }
 
-QCoro::Task<AppState::OneFileWrite>
-AppState::mergeQueuedPDFs(QList<MediaItem> work, std::optional<QString> output, std::stop_token stop)
+QCoro::Task<ConversionRun::OneFileWrite>
+ConversionRun::mergeQueuedPDFs(QList<MediaItem> work, std::optional<QString> output, std::stop_token stop)
 {
     if (work.isEmpty()) {
         co_return OneFileWrite{};
     }
-    const QPointer<AppState> self(this);
+    const QPointer<ConversionRun> self(this);
     markBatchConverting(work);
     QCoro::Task<PDFMergeResult> merging =
         PDFCombiner::combine(sourcesOf<PDFMergeSource>(work), output, fallbackFolder(work),
@@ -117,9 +126,9 @@ AppState::mergeQueuedPDFs(QList<MediaItem> work, std::optional<QString> output, 
     co_return applyOneFileOutcome(work, outcome);
 }
 
-void AppState::markBatchConverting(const QList<MediaItem> &work)
+void ConversionRun::markBatchConverting(const QList<MediaItem> &work)
 {
-    changeItems(idsOf(work), [](MediaItem &item) {
+    m_parts.queue->changeItems(idsOf(work), [](MediaItem &item) {
         item.status = ItemStatus::converting(0.0);
         item.errorMessage.reset();
         item.outputBytes.reset();
@@ -127,7 +136,7 @@ void AppState::markBatchConverting(const QList<MediaItem> &work)
     });
 }
 
-AppState::OneFileWrite AppState::applyOneFileOutcome(const QList<MediaItem> &work,
+ConversionRun::OneFileWrite ConversionRun::applyOneFileOutcome(const QList<MediaItem> &work,
                                                      const OneFileOutcome &outcome)
 {
     if (outcome.thrown) {
@@ -138,12 +147,12 @@ AppState::OneFileWrite AppState::applyOneFileOutcome(const QList<MediaItem> &wor
         const QString text = RunFailure::text(outcome.thrown);
         QList<QUuid> busy;
         for (const MediaItem &worked : work) {
-            const qsizetype row = rowOf(worked.id);
-            if (row >= 0 && m_items.at(row).status.isBusy()) {
+            const qsizetype row = m_parts.queue->rowOf(worked.id);
+            if (row >= 0 && m_parts.queue->items().at(row).status.isBusy()) {
                 busy.append(worked.id);
             }
         }
-        changeItems(busy, [&text](MediaItem &item) {
+        m_parts.queue->changeItems(busy, [&text](MediaItem &item) {
             item.status = ItemStatus::failed(text);
             item.errorMessage = text;
         });
@@ -153,7 +162,7 @@ AppState::OneFileWrite AppState::applyOneFileOutcome(const QList<MediaItem> &wor
     if (outcome.includedIDs.isEmpty()) {
         for (auto failure = failures.cbegin(); failure != failures.cend(); ++failure) {
             const QString message = failure.value();
-            changeItems({failure.key()}, [&message](MediaItem &item) {
+            m_parts.queue->changeItems({failure.key()}, [&message](MediaItem &item) {
                 item.status = ItemStatus::failed(message);
                 item.errorMessage = message;
             });
@@ -164,9 +173,9 @@ AppState::OneFileWrite AppState::applyOneFileOutcome(const QList<MediaItem> &wor
     const QSet<QUuid> included(outcome.includedIDs.cbegin(), outcome.includedIDs.cend());
     // The document's size is counted once, on the first row that became part of it.
     bool sizeCounted = false;
-    QList<MediaItem> changed = m_items;
+    QList<MediaItem> changed = m_parts.queue->items();
     for (const MediaItem &worked : work) {
-        const qsizetype row = rowOf(worked.id);
+        const qsizetype row = m_parts.queue->rowOf(worked.id);
         if (row < 0) {
             continue;
         }
@@ -188,7 +197,42 @@ AppState::OneFileWrite AppState::applyOneFileOutcome(const QList<MediaItem> &wor
             item.outputURL.reset();
         }
     }
-    setItems(std::move(changed));
+    m_parts.queue->setItems(std::move(changed));
     setOverallProgress(1.0);
     return OneFileWrite{true, false};
+}
+
+QCoro::Task<ConversionOutcome> ConversionRun::copyForRename(MediaItem item, QString fileName,
+                                                       std::optional<QString> outputRoot,
+                                                       std::stop_token stop)
+{
+    // Renamed copies go straight into the output folder, without the dropped folder's structure.
+    const QString folder = outputRoot ? *outputRoot : QFileInfo(item.url).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        throw ConversionError::outputNotWritable();
+    }
+    const QString preferred = OutputNaming::uniqueURL(folder, fileName);
+
+    // The copy is written under a hidden name beside its final one and renamed into place, so
+    // the final name never shows a partial copy. A failure to read the original and a failure to
+    // write the copy are told apart: only the first is the original's fault.
+    QString destination;
+    try {
+        QCoro::Task<QString> copying = OutputIO::placeCopy(item.url, preferred, stop);
+        destination = co_await copying;
+    } catch (const Cancelled &) {
+        throw ConversionError::cancelled();
+    } catch (const ConversionError &) {
+        throw;
+    } catch (const SystemError &) {
+        throw ConversionError::unreadableFile(QFileInfo(item.url).fileName());
+    }
+
+    const QFileInfo written(destination);
+    const qint64 size = written.exists() ? written.size() : 0;
+    if (size <= 0) {
+        throw ConversionError::encodeFailed(QStringLiteral("Could not save ") + fileName +
+                                            QStringLiteral("."));
+    }
+    co_return ConversionOutcome{destination, size, {}};
 }

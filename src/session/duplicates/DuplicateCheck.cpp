@@ -1,4 +1,10 @@
-#include "AppState.h"
+#include "DuplicateCheck.h"
+#include "ConversionRun.h"
+#include "ItemQueue.h"
+#include "Notices.h"
+#include "Publish.h"
+#include "TaskRules.h"
+#include "WindowState.h"
 #include "ByteFormat.h"
 #include "ConversionError.h"
 #include "DuplicateFinder.h"
@@ -58,7 +64,19 @@ QHash<QUuid, const MediaItem *> itemsByID(const QList<MediaItem> &items)
 
 } // namespace
 
-void AppState::moveToTrash(const QString &path)
+DuplicateCheck::DuplicateCheck(const SessionParts &parts, QObject *parent)
+    : QObject(parent)
+    , m_parts(parts)
+{
+}
+
+DuplicateCheck::~DuplicateCheck()
+{
+    // A check still reading files has nobody left to report to.
+    cancelTask();
+}
+
+void DuplicateCheck::moveToTrash(const QString &path)
 {
     QFile file(path);
     if (!file.moveToTrash()) {
@@ -66,87 +84,71 @@ void AppState::moveToTrash(const QString &path)
     }
 }
 
-void AppState::setTrashFile(TrashFile trash)
+void DuplicateCheck::setTrashFile(TrashFile trash)
 {
     m_trashFile = std::move(trash);
 }
 
-void AppState::connectDuplicateSide()
+void DuplicateCheck::setScan(std::optional<DuplicateScan> scan)
 {
-    // Convert's readiness and the finished mark read the check's state.
-    for (auto changed : {&AppState::duplicateScanChanged, &AppState::isFindingDuplicatesChanged,
-                         &AppState::duplicateRemovalFinishedChanged}) {
-        connect(this, changed, this, &AppState::taskRulesChanged);
-    }
-    // Everything the notes, groups and summary are made from.
-    for (auto changed : {&AppState::itemsChanged, &AppState::sessionKindChanged, &AppState::activeTaskChanged,
-                         &AppState::duplicateScanChanged, &AppState::isFindingDuplicatesChanged,
-                         &AppState::duplicateProgressChanged}) {
-        connect(this, changed, this, &AppState::refreshDuplicateViews);
-    }
+    publish(this, m_scan, scan, &DuplicateCheck::scanChanged);
 }
 
-void AppState::setDuplicateScan(std::optional<DuplicateScan> scan)
+void DuplicateCheck::setFinding(bool finding)
 {
-    publish(m_duplicateScan, scan, &AppState::duplicateScanChanged);
+    publish(this, m_isFinding, finding, &DuplicateCheck::isFindingChanged);
 }
 
-void AppState::setFindingDuplicates(bool finding)
+void DuplicateCheck::setProgress(double progress)
 {
-    publish(m_isFindingDuplicates, finding, &AppState::isFindingDuplicatesChanged);
+    publish(this, m_progress, progress, &DuplicateCheck::progressChanged);
 }
 
-void AppState::setDuplicateProgress(double progress)
+void DuplicateCheck::setRemovalFinished(bool finished)
 {
-    publish(m_duplicateProgress, progress, &AppState::duplicateProgressChanged);
+    publish(this, m_removalFinished, finished, &DuplicateCheck::removalFinishedChanged);
 }
 
-void AppState::setDuplicateRemovalFinished(bool finished)
+void DuplicateCheck::cancelTask()
 {
-    publish(m_duplicateRemovalFinished, finished, &AppState::duplicateRemovalFinishedChanged);
-}
-
-void AppState::cancelDuplicateTask()
-{
-    if (m_duplicateTask) {
-        m_duplicateTask->request_stop();
-        m_duplicateTask.reset();
+    if (m_task) {
+        m_task->request_stop();
+        m_task.reset();
     }
 }
 
-void AppState::findDuplicates()
+void DuplicateCheck::find()
 {
-    cancelDuplicateTask();
-    setDuplicateScan(std::nullopt);
-    if (resolvedTask() != WorkTask::removeDuplicates || m_items.isEmpty() || m_isConverting) {
-        setFindingDuplicates(false);
+    cancelTask();
+    setScan(std::nullopt);
+    if (m_parts.rules->resolvedTask() != WorkTask::removeDuplicates || m_parts.queue->items().isEmpty() || m_parts.run->isConverting()) {
+        setFinding(false);
         return;
     }
     QList<DuplicateCandidate> candidates;
-    candidates.reserve(m_items.size());
-    for (const MediaItem &item : std::as_const(m_items)) {
+    candidates.reserve(m_parts.queue->items().size());
+    for (const MediaItem &item : std::as_const(m_parts.queue->items())) {
         candidates.append(DuplicateCandidate{item.id, item.url});
     }
-    m_duplicateToken = QUuid::createUuid();
-    setDuplicateProgress(0.0);
-    setFindingDuplicates(true);
-    m_duplicateTask.emplace();
+    m_token = QUuid::createUuid();
+    setProgress(0.0);
+    setFinding(true);
+    m_task.emplace();
     // The check keeps itself alive until the finder returns; the stop source and the token are
     // how the session lets go of it.
-    QCoro::Task<void> check =
-        checkForDuplicates(std::move(candidates), m_duplicateToken, m_duplicateTask->get_token());
-    Q_UNUSED(check);
+    QCoro::Task<void> checking = check(std::move(candidates), m_token, m_task->get_token());
+    Q_UNUSED(checking);
 }
 
-QCoro::Task<void> AppState::checkForDuplicates(QList<DuplicateCandidate> candidates, QUuid token,
+QCoro::Task<void> DuplicateCheck::check(QList<DuplicateCandidate> candidates, QUuid token,
                                                std::stop_token stop)
 {
-    const QPointer<AppState> self(this);
+    const QPointer<DuplicateCheck> self(this);
     // The finder starts from the event loop, so a check never answers inside the call that
     // started it, and a check superseded at once (several rows removed in a row) reads nothing.
     QCoro::Task<void> start = QCoro::sleepFor(std::chrono::milliseconds(0));
     co_await start;
-    if (!self || stop.stop_requested() || m_duplicateToken != token) {
+    if (!self || stop.stop_requested() || m_token != token) {
         co_return;
     }
     // Called on the pool thread: values are posted to the main thread, where the session (if it
@@ -168,7 +170,7 @@ QCoro::Task<void> AppState::checkForDuplicates(QList<DuplicateCandidate> candida
             app,
             [self, token, value] {
                 if (self) {
-                    self->applyDuplicateProgress(value, token);
+                    self->applyProgress(value, token);
                 }
             },
             Qt::QueuedConnection);
@@ -184,58 +186,53 @@ QCoro::Task<void> AppState::checkForDuplicates(QList<DuplicateCandidate> candida
         // result rather than none.
         scan = DuplicateScan();
     }
-    if (!self || stop.stop_requested() || m_duplicateToken != token) {
+    if (!self || stop.stop_requested() || m_token != token) {
         co_return;
     }
-    m_duplicateTask.reset();
-    setFindingDuplicates(false);
+    m_task.reset();
+    setFinding(false);
     const bool hasCopies = scan.copyCount() > 0;
-    setDuplicateScan(std::move(scan));
+    setScan(std::move(scan));
     if (hasCopies) {
-        setDuplicateRemovalFinished(false);
-        if (m_lastFinishedTask == WorkTask::removeDuplicates) {
-            setLastFinishedTask(std::nullopt);
+        setRemovalFinished(false);
+        if (m_parts.run->lastFinishedTask() == WorkTask::removeDuplicates) {
+            m_parts.run->setLastFinishedTask(std::nullopt);
         }
-    } else if (!m_duplicateRemovalFinished) {
-        setNotice(kNoDuplicates);
+    } else if (!m_removalFinished) {
+        m_parts.notices->setNotice(kNoDuplicates);
     }
 }
 
-void AppState::stopDuplicateCheck()
+void DuplicateCheck::stop()
 {
-    cancelDuplicateTask();
-    m_duplicateToken = QUuid::createUuid();
-    setFindingDuplicates(false);
-    setDuplicateScan(std::nullopt);
-    setDuplicateProgress(0.0);
-    setDuplicateRemovalFinished(false);
+    cancelTask();
+    m_token = QUuid::createUuid();
+    setFinding(false);
+    setScan(std::nullopt);
+    setProgress(0.0);
+    setRemovalFinished(false);
 }
 
-bool AppState::duplicateCheckRunning() const
+bool DuplicateCheck::scanHasCopies() const
 {
-    return m_isFindingDuplicates;
+    return m_scan && m_scan->copyCount() > 0;
 }
 
-bool AppState::duplicateScanHasCopies() const
+void DuplicateCheck::applyProgress(double value, const QUuid &token)
 {
-    return m_duplicateScan && m_duplicateScan->copyCount() > 0;
-}
-
-void AppState::applyDuplicateProgress(double value, const QUuid &token)
-{
-    if (token == m_duplicateToken && m_isFindingDuplicates) {
-        setDuplicateProgress(value);
+    if (token == m_token && m_isFinding) {
+        setProgress(value);
     }
 }
 
-QHash<QUuid, QString> AppState::duplicateNotes() const
+QHash<QUuid, QString> DuplicateCheck::notes() const
 {
     QHash<QUuid, QString> notes;
-    if (resolvedTask() != WorkTask::removeDuplicates || !m_duplicateScan) {
+    if (m_parts.rules->resolvedTask() != WorkTask::removeDuplicates || !m_scan) {
         return notes;
     }
-    const QHash<QUuid, const MediaItem *> byID = itemsByID(m_items);
-    for (const DuplicateGroup &group : m_duplicateScan->groups) {
+    const QHash<QUuid, const MediaItem *> byID = itemsByID(m_parts.queue->items());
+    for (const DuplicateGroup &group : m_scan->groups) {
         const qsizetype copies = group.copyIDs.size();
         notes.insert(group.keepID, copies == 1 ? QStringLiteral("Kept \u00b7 has 1 copy")
                                                : QStringLiteral("Kept \u00b7 has %1 copies").arg(copies));
@@ -246,7 +243,7 @@ QHash<QUuid, QString> AppState::duplicateNotes() const
                          QStringLiteral("Copy of ") + original + QStringLiteral(" \u00b7 goes to the Trash"));
         }
     }
-    for (const QUuid &id : m_duplicateScan->unreadableIDs) {
+    for (const QUuid &id : m_scan->unreadableIDs) {
         if (!notes.contains(id)) {
             notes.insert(id, QStringLiteral("Could not read this file, so it was not checked."));
         }
@@ -254,14 +251,14 @@ QHash<QUuid, QString> AppState::duplicateNotes() const
     return notes;
 }
 
-QList<DuplicateListGroup> AppState::duplicateListGroups() const
+QList<DuplicateListGroup> DuplicateCheck::listGroups() const
 {
     QList<DuplicateListGroup> shown;
-    if (resolvedTask() != WorkTask::removeDuplicates || !m_duplicateScan) {
+    if (m_parts.rules->resolvedTask() != WorkTask::removeDuplicates || !m_scan) {
         return shown;
     }
-    const QHash<QUuid, const MediaItem *> byID = itemsByID(m_items);
-    for (const DuplicateGroup &group : m_duplicateScan->groups) {
+    const QHash<QUuid, const MediaItem *> byID = itemsByID(m_parts.queue->items());
+    for (const DuplicateGroup &group : m_scan->groups) {
         DuplicateListGroup listed{group.keepID, {}, {}};
         if (const MediaItem *kept = byID.value(group.keepID)) {
             listed.items.append(*kept);
@@ -279,10 +276,10 @@ QList<DuplicateListGroup> AppState::duplicateListGroups() const
     return shown;
 }
 
-QList<MediaItem> AppState::duplicateUngroupedItems() const
+QList<MediaItem> DuplicateCheck::ungroupedItems() const
 {
     QSet<QUuid> grouped;
-    for (const DuplicateListGroup &group : duplicateListGroups()) {
+    for (const DuplicateListGroup &group : listGroups()) {
         for (const MediaItem &item : group.items) {
             grouped.insert(item.id);
         }
@@ -291,7 +288,7 @@ QList<MediaItem> AppState::duplicateUngroupedItems() const
     if (grouped.isEmpty()) {
         return rest;
     }
-    for (const MediaItem &item : m_items) {
+    for (const MediaItem &item : m_parts.queue->items()) {
         if (!grouped.contains(item.id)) {
             rest.append(item);
         }
@@ -299,49 +296,49 @@ QList<MediaItem> AppState::duplicateUngroupedItems() const
     return rest;
 }
 
-std::optional<QString> AppState::duplicateSummary() const
+std::optional<QString> DuplicateCheck::summary() const
 {
-    if (m_isFindingDuplicates) {
+    if (m_isFinding) {
         return QStringLiteral("Checking for identical files\u2026 %1%")
-            .arg(static_cast<qint64>(std::lround(m_duplicateProgress * 100.0)));
+            .arg(static_cast<qint64>(std::lround(m_progress * 100.0)));
     }
-    if (!m_duplicateScan) {
+    if (!m_scan) {
         return std::nullopt;
     }
-    const qsizetype copies = m_duplicateScan->copyCount();
+    const qsizetype copies = m_scan->copyCount();
     if (copies == 0) {
         return kNoDuplicates;
     }
     return copiesText(copies) + QStringLiteral(" found \u00b7 ") +
-           ByteFormat::string(m_duplicateScan->copyBytes()) +
+           ByteFormat::string(m_scan->copyBytes()) +
            QStringLiteral(". The oldest stays; copies go to the Trash.");
 }
 
-void AppState::refreshDuplicateViews()
+void DuplicateCheck::refreshViews()
 {
-    const QString summary = duplicateSummary().value_or(QString());
-    publish(m_duplicateSummaryText, summary, &AppState::duplicateSummaryChanged);
+    const QString summaryLine = summary().value_or(QString());
+    publish(this, m_summaryText, summaryLine, &DuplicateCheck::summaryChanged);
 
-    QVariantMap notes;
-    const QHash<QUuid, QString> noteTexts = duplicateNotes();
+    QVariantMap noteMap;
+    const QHash<QUuid, QString> noteTexts = notes();
     for (auto note = noteTexts.cbegin(); note != noteTexts.cend(); ++note) {
-        notes.insert(idText(note.key()), note.value());
+        noteMap.insert(idText(note.key()), note.value());
     }
-    publish(m_duplicateNotesVariant, notes, &AppState::duplicateNotesChanged);
+    publish(this, m_notesVariant, noteMap, &DuplicateCheck::notesChanged);
 
     // The cards and the rows outside them, as `duplicateListGroups` and `duplicateUngroupedItems`
     // give them, made in one pass over identifiers: a check over thousands of files ends here,
     // on the window's thread, and copying every item twice held the window noticeably.
     QVariantList groups;
     QStringList ungrouped;
-    if (resolvedTask() == WorkTask::removeDuplicates && m_duplicateScan) {
+    if (m_parts.rules->resolvedTask() == WorkTask::removeDuplicates && m_scan) {
         QHash<QUuid, QString> listed;
-        listed.reserve(m_items.size());
-        for (const MediaItem &item : std::as_const(m_items)) {
+        listed.reserve(m_parts.queue->items().size());
+        for (const MediaItem &item : std::as_const(m_parts.queue->items())) {
             listed.insert(item.id, idText(item.id));
         }
         QSet<QUuid> grouped;
-        for (const DuplicateGroup &group : m_duplicateScan->groups) {
+        for (const DuplicateGroup &group : m_scan->groups) {
             QStringList itemIDs;
             QStringList copyIDs;
             if (const auto kept = listed.constFind(group.keepID); kept != listed.cend()) {
@@ -362,40 +359,40 @@ void AppState::refreshDuplicateViews()
             }
         }
         if (!grouped.isEmpty()) {
-            for (const MediaItem &item : std::as_const(m_items)) {
+            for (const MediaItem &item : std::as_const(m_parts.queue->items())) {
                 if (!grouped.contains(item.id)) {
                     ungrouped.append(listed.value(item.id));
                 }
             }
         }
     }
-    publish(m_duplicateListGroupsVariant, groups, &AppState::duplicateListGroupsChanged);
-    publish(m_duplicateUngroupedItemsVariant, ungrouped, &AppState::duplicateUngroupedItemsChanged);
+    publish(this, m_listGroupsVariant, groups, &DuplicateCheck::listGroupsChanged);
+    publish(this, m_ungroupedItemsVariant, ungrouped, &DuplicateCheck::ungroupedItemsChanged);
 }
 
-void AppState::setItemOutcome(const QUuid &id, const ItemStatus &status,
+void DuplicateCheck::setItemOutcome(const QUuid &id, const ItemStatus &status,
                               const std::optional<QString> &errorMessage)
 {
-    const qsizetype row = rowOf(id);
+    const qsizetype row = m_parts.queue->rowOf(id);
     if (row < 0) {
         return;
     }
-    const MediaItem &current = m_items.at(row);
+    const MediaItem &current = m_parts.queue->items().at(row);
     if (current.status == status && current.errorMessage == errorMessage) {
         return;
     }
     MediaItem item = current;
     item.status = status;
     item.errorMessage = errorMessage;
-    replaceItem(row, std::move(item));
+    m_parts.queue->replaceItem(row, std::move(item));
 }
 
-QCoro::Task<void> AppState::runDuplicateRemoval(DuplicateScan scan, std::stop_token stop)
+QCoro::Task<void> DuplicateCheck::runRemoval(DuplicateScan scan, std::stop_token stop)
 {
-    const QPointer<AppState> self(this);
-    setConverting(true);
-    setOverallProgress(0.0);
-    setNotice(std::nullopt);
+    const QPointer<DuplicateCheck> self(this);
+    m_parts.run->setConverting(true);
+    m_parts.run->setOverallProgress(0.0);
+    m_parts.notices->setNotice(std::nullopt);
 
     QList<std::pair<QUuid, QUuid>> work;
     for (const DuplicateGroup &group : std::as_const(scan.groups)) {
@@ -421,12 +418,12 @@ QCoro::Task<void> AppState::runDuplicateRemoval(DuplicateScan scan, std::stop_to
             break;
         }
         const auto &[copyID, keepID] = work.at(k);
-        const qsizetype copyRow = rowOf(copyID);
-        if (copyRow < 0 || rowOf(keepID) < 0) {
+        const qsizetype copyRow = m_parts.queue->rowOf(copyID);
+        if (copyRow < 0 || m_parts.queue->rowOf(keepID) < 0) {
             continue;
         }
-        const QString copyURL = m_items.at(copyRow).url;
-        const QString keptURL = m_items.at(rowOf(keepID)).url;
+        const QString copyURL = m_parts.queue->items().at(copyRow).url;
+        const QString keptURL = m_parts.queue->items().at(m_parts.queue->rowOf(keepID)).url;
 
         const std::optional<FileFingerprint> copyNow = DuplicateFinder::fingerprint(copyURL);
         const std::optional<FileFingerprint> keptNow = DuplicateFinder::fingerprint(keptURL);
@@ -451,34 +448,34 @@ QCoro::Task<void> AppState::runDuplicateRemoval(DuplicateScan scan, std::stop_to
                 ++failed;
             }
         }
-        setOverallProgress(static_cast<double>(k + 1) /
+        m_parts.run->setOverallProgress(static_cast<double>(k + 1) /
                            static_cast<double>(std::max<qsizetype>(work.size(), 1)));
     }
 
     if (!removed.isEmpty()) {
         QList<MediaItem> remaining;
-        remaining.reserve(m_items.size());
-        for (const MediaItem &item : std::as_const(m_items)) {
+        remaining.reserve(m_parts.queue->items().size());
+        for (const MediaItem &item : std::as_const(m_parts.queue->items())) {
             if (!removed.contains(item.id)) {
                 remaining.append(item);
             }
         }
-        setItems(std::move(remaining));
-        if (m_subtitleHoverItemID && removed.contains(*m_subtitleHoverItemID)) {
-            setSubtitleHoverItemID(std::nullopt);
+        m_parts.queue->setItems(std::move(remaining));
+        if (m_parts.window->subtitleHoverItemID() && removed.contains(*m_parts.window->subtitleHoverItemID())) {
+            m_parts.window->setSubtitleHoverItemID(std::nullopt);
         }
     }
-    setConverting(false);
-    setNotice(duplicateRemovalNotice(removed.size(), freed, changed, failed, stopped));
-    setDuplicateRemovalFinished(true);
-    setLastFinishedTask(WorkTask::removeDuplicates);
+    m_parts.run->setConverting(false);
+    m_parts.notices->setNotice(removalNotice(removed.size(), freed, changed, failed, stopped));
+    setRemovalFinished(true);
+    m_parts.run->setLastFinishedTask(WorkTask::removeDuplicates);
     if (!removed.isEmpty()) {
-        countSuccessfulRun();
+        m_parts.run->countSuccessfulRun();
     }
-    findDuplicates();
+    find();
 }
 
-std::optional<QString> AppState::duplicateRemovalNotice(qsizetype removed, qint64 freed, qsizetype changed,
+std::optional<QString> DuplicateCheck::removalNotice(qsizetype removed, qint64 freed, qsizetype changed,
                                                         qsizetype failed, bool stopped)
 {
     QStringList sentences;

@@ -1,7 +1,12 @@
 // The conversion run: the start checks, the loop over the waiting items, progress, stopping, the
 // completion notice, the finished batch and the review prompt's counter.
 
-#include "AppState.h"
+#include "ConversionRun.h"
+#include "ItemQueue.h"
+#include "Notices.h"
+#include "Publish.h"
+#include "SettingsStore.h"
+#include "TaskOptions.h"
 #include "MediaKind.h"
 #include "OutputIO.h"
 #include "RenameNaming.h"
@@ -135,168 +140,44 @@ QStringList outputsOf(const MediaItem &item)
 
 } // namespace
 
-void AppState::setEngine(std::shared_ptr<ConversionEngine> engine)
+ConversionRun::ConversionRun(const SessionParts &parts, QObject *parent)
+    : QObject(parent)
+    , m_parts(parts)
 {
-    m_engine = std::move(engine);
 }
 
-void AppState::setFileViewer(std::shared_ptr<FileViewer> viewer)
+ConversionRun::~ConversionRun()
 {
-    m_fileViewer = std::move(viewer);
-}
-
-void AppState::renewRunStop()
-{
+    // Background work of a run still going ends at its next check instead of running on.
     m_runStop.request_stop();
-    m_runStop = std::stop_source();
 }
 
-void AppState::startConversion()
+void ConversionRun::setConverting(bool converting)
 {
-    QCoro::Task<bool> starting = startConversion(true);
+    publish(this, m_isConverting, converting, &ConversionRun::isConvertingChanged);
 }
 
-QCoro::Task<bool> AppState::startConversion(bool waitUntilFinished)
+void ConversionRun::setOverallProgress(double progress)
 {
-    if (m_isConverting) {
-        co_return false;
-    }
-    const std::optional<WorkTask> resolved = resolvedTask();
-    if (!resolved) {
-        co_return false;
-    }
-    const WorkTask task = *resolved;
-    if (showsFinishedMark() && queuedItems().isEmpty()) {
-        co_return false;
-    }
-    const QPointer<AppState> self(this);
-
-    if (task == WorkTask::removeDuplicates) {
-        if (duplicateCheckRunning()) {
-            setNotice(QStringLiteral("Still checking for duplicates."));
-            co_return false;
-        }
-        if (!duplicateScanHasCopies()) {
-            setNotice(QStringLiteral("No duplicates found."));
-            co_return false;
-        }
-        if (queuedItems().isEmpty()) {
-            co_return false;
-        }
-        renewRunStop();
-        setConverting(true);
-        QCoro::Task<void> removal =
-            runDuplicateRemoval(duplicateScan().value_or(DuplicateScan()), runStopToken());
-        if (waitUntilFinished) {
-            co_await removal;
-        }
-        co_return true;
-    }
-
-    // Failed items wait to be tried again by this run on this list, so the finished files stay
-    // as they are rather than being replaced by their outputs, which would drop the failed ones.
-    const bool retriesFailures = std::any_of(m_items.cbegin(), m_items.cend(), [](const MediaItem &item) {
-        return item.status.state() == ItemStatus::Case::failed;
-    });
-    if (!retriesFailures) {
-        prepareFinishedFilesForRun();
-    }
-    const QList<MediaItem> waiting = queuedItems();
-    switch (task.value()) {
-    case WorkTask::convert:
-    case WorkTask::imagesToPDF:
-        if (task == WorkTask::convert && !selectedFormat()) {
-            setNotice(QStringLiteral("Choose an output file type first."));
-            co_return false;
-        }
-        if (task == WorkTask::imagesToPDF && m_sessionKind != MediaKind::photo) {
-            co_return false;
-        }
-        if (m_settings.sizeEnabled() && !outputTargetBytes()) {
-            setNotice(QStringLiteral("Set a number for the target size, or turn Target Size off."));
-            co_return false;
-        }
-        break;
-    case WorkTask::combinePDFs:
-        if (m_sessionKind != MediaKind::pdf) {
-            co_return false;
-        }
-        if (waiting.size() < 2) {
-            setNotice(QStringLiteral("You need at least two files to combine."));
-            co_return false;
-        }
-        break;
-    case WorkTask::reduceSize:
-        if (!outputTargetBytes()) {
-            setNotice(QStringLiteral("Set a number for the target size."));
-            co_return false;
-        }
-        break;
-    case WorkTask::crop:
-        if (m_sessionKind != MediaKind::photo) {
-            co_return false;
-        }
-        break;
-    case WorkTask::rename:
-        if (!RenameNaming::sanitizedBase(m_renameBaseName)) {
-            setNotice(QStringLiteral("Enter a base name."));
-            co_return false;
-        }
-        break;
-    case WorkTask::addSubtitle:
-        if (std::none_of(waiting.cbegin(), waiting.cend(),
-                         [](const MediaItem &item) { return item.subtitleURL.has_value(); })) {
-            setNotice(QStringLiteral("Add a subtitle to a video first."));
-            co_return false;
-        }
-        break;
-    case WorkTask::extractMusic:
-        if (m_sessionKind != MediaKind::video) {
-            co_return false;
-        }
-        break;
-    default:
-        break;
-    }
-    if (waiting.isEmpty()) {
-        co_return false;
-    }
-
-    std::optional<QString> output = m_settings.resolvedOutputURL();
-    if (SandboxIO::isSandboxed() && (!output || !OutputIO::canWrite(*output))) {
-        QCoro::Task<void> choosing = chooseOutputFolder();
-        co_await choosing;
-        // The panel is up for as long as the user likes: the session may have gone, or another
-        // run may have started from the assistant meanwhile.
-        if (!self || m_isConverting) {
-            co_return false;
-        }
-        output = m_settings.resolvedOutputURL();
-        if (!output || !OutputIO::canWrite(*output)) {
-            setNotice(
-                QStringLiteral("Choose an output folder you can save to. Desktop needs that permission."));
-            co_return false;
-        }
-    }
-
-    renewRunStop();
-    const PhotoCrop crop = outputCrop();
-    const std::optional<qint64> target = outputTargetBytes();
-    const bool combine = combinesPhotosIntoOnePDF();
-    const QHash<QUuid, QString> renameNames = task == WorkTask::rename
-                                                  ? RenameNaming::previews(m_renameBaseName, m_items)
-                                                  : QHash<QUuid, QString>();
-
-    setConverting(true);
-    QCoro::Task<void> run =
-        runConversion(output, task, crop, target, renameNames, combine, m_runStop.get_token());
-    if (waitUntilFinished) {
-        co_await run;
-    }
-    co_return true;
+    publish(this, m_overallProgress, progress, &ConversionRun::overallProgressChanged);
 }
 
-void AppState::cancelConversion()
+void ConversionRun::setLastFinishedTask(std::optional<WorkTask> task)
+{
+    publish(this, m_lastFinishedTask, task, &ConversionRun::lastFinishedTaskChanged);
+}
+
+void ConversionRun::setEngineLabel(const QString &label)
+{
+    publish(this, m_engineLabel, label, &ConversionRun::engineLabelChanged);
+}
+
+void ConversionRun::setPendingReviewRequest(bool pending)
+{
+    publish(this, m_pendingReviewRequest, pending, &ConversionRun::pendingReviewRequestChanged);
+}
+
+void ConversionRun::cancel()
 {
     if (!m_isConverting) {
         return;
@@ -304,23 +185,39 @@ void AppState::cancelConversion()
     m_runStop.request_stop();
     // Stopping the child process waits on it, so that happens off the main thread.
     QFuture<void> stopping = QtConcurrent::run([engine = m_engine] { engine->cancel(); });
-    setNotice(QStringLiteral("Conversion stopped."));
+    m_parts.notices->setNotice(QStringLiteral("Conversion stopped."));
 }
 
-QCoro::Task<void> AppState::runConversion(std::optional<QString> output, WorkTask task, PhotoCrop crop,
+void ConversionRun::setEngine(std::shared_ptr<ConversionEngine> engine)
+{
+    m_engine = std::move(engine);
+}
+
+void ConversionRun::setFileViewer(std::shared_ptr<FileViewer> viewer)
+{
+    m_fileViewer = std::move(viewer);
+}
+
+void ConversionRun::renewRunStop()
+{
+    m_runStop.request_stop();
+    m_runStop = std::stop_source();
+}
+
+QCoro::Task<void> ConversionRun::runConversion(std::optional<QString> output, WorkTask task, PhotoCrop crop,
                                           std::optional<qint64> targetBytes,
                                           QHash<QUuid, QString> renameNames, bool combineIntoOnePDF,
                                           std::stop_token stop)
 {
-    const QPointer<AppState> self(this);
+    const QPointer<ConversionRun> self(this);
     // The engine stays alive for the work already handed to it, even if the session goes.
     const std::shared_ptr<ConversionEngine> engine = m_engine;
 
     setConverting(true);
     setOverallProgress(0.0);
-    setNotice(std::nullopt);
+    m_parts.notices->setNotice(std::nullopt);
 
-    const QList<MediaItem> work = queuedItems();
+    const QList<MediaItem> work = m_parts.queue->queuedItems();
     const int total = int(work.size());
     int converted = 0;
     int savedFiles = 0;
@@ -346,26 +243,26 @@ QCoro::Task<void> AppState::runConversion(std::optional<QString> output, WorkTas
         stopped = written.stopped;
     } else {
         for (const MediaItem &queued : work) {
-            const qsizetype row = rowOf(queued.id);
+            const qsizetype row = m_parts.queue->rowOf(queued.id);
             if (row < 0) {
                 continue;
             }
             if (stop.stop_requested()) {
-                resetConvertingToQueued({m_items.at(row)});
+                resetConvertingToQueued({m_parts.queue->items().at(row)});
                 stopped = true;
                 break;
             }
-            const MediaItem item = m_items.at(row);
-            const ItemPlan plan = planFor(item, task, renameNames, targetBytes, selectedFormat());
+            const MediaItem item = m_parts.queue->items().at(row);
+            const ItemPlan plan = planFor(item, task, renameNames, targetBytes, m_parts.options->selectedFormat());
             const QUuid id = item.id;
 
             if (plan.action == ItemPlan::Action::fail) {
-                changeItems({id}, [&plan](MediaItem &listed) {
+                m_parts.queue->changeItems({id}, [&plan](MediaItem &listed) {
                     listed.status = ItemStatus::failed(plan.message);
                     listed.errorMessage = plan.message;
                 });
             } else if (plan.action == ItemPlan::Action::skip) {
-                changeItems({id}, [&plan](MediaItem &listed) {
+                m_parts.queue->changeItems({id}, [&plan](MediaItem &listed) {
                     listed.status = ItemStatus::skipped(plan.message);
                     listed.outputBytes.reset();
                     listed.outputURL.reset();
@@ -373,7 +270,7 @@ QCoro::Task<void> AppState::runConversion(std::optional<QString> output, WorkTas
                 });
                 ++skipped;
             } else {
-                changeItems({id}, [](MediaItem &listed) {
+                m_parts.queue->changeItems({id}, [](MediaItem &listed) {
                     listed.status = ItemStatus::converting(0.0);
                     listed.errorMessage.reset();
                 });
@@ -419,7 +316,7 @@ QCoro::Task<void> AppState::runConversion(std::optional<QString> output, WorkTas
                     const bool formatConversion = plan.action == ItemPlan::Action::convert;
                     const QStringList outputs =
                         outcome->outputURLs.isEmpty() ? QStringList{outcome->outputURL} : outcome->outputURLs;
-                    changeItems({id}, [&](MediaItem &listed) {
+                    m_parts.queue->changeItems({id}, [&](MediaItem &listed) {
                         listed.status = ItemStatus::succeeded();
                         listed.outputBytes = outcome->outputBytes;
                         listed.outputURL = outputs.first();
@@ -435,12 +332,12 @@ QCoro::Task<void> AppState::runConversion(std::optional<QString> output, WorkTas
                     // A stop that came while this item finished keeps its result and ends here.
                     stopped = stop.stop_requested();
                 } else if (RunFailure::isCancellation(failure)) {
-                    changeItems({id}, [](MediaItem &listed) { listed.status = ItemStatus::queued(); });
+                    m_parts.queue->changeItems({id}, [](MediaItem &listed) { listed.status = ItemStatus::queued(); });
                     stopped = true;
                     break;
                 } else {
                     const QString text = RunFailure::text(failure);
-                    changeItems({id}, [&text](MediaItem &listed) {
+                    m_parts.queue->changeItems({id}, [&text](MediaItem &listed) {
                         listed.status = ItemStatus::failed(text);
                         listed.errorMessage = text;
                     });
@@ -457,103 +354,78 @@ QCoro::Task<void> AppState::runConversion(std::optional<QString> output, WorkTas
 
     setConverting(false);
     rememberFinishedBatch(task, stopped);
-    setNotice(completionNotice(converted, savedFiles, skipped, stopped, task, combineIntoOnePDF));
+    m_parts.notices->setNotice(completionNotice(converted, savedFiles, skipped, stopped, task, combineIntoOnePDF));
     if (converted > 0) {
         countSuccessfulRun();
-        if (m_settings.openOutputFolderAfterConvert() && !stopped && !m_pendingReviewRequest) {
+        if (m_parts.settings->openOutputFolderAfterConvert() && !stopped && !m_pendingReviewRequest) {
             revealOutputs();
         }
     }
 }
 
-void AppState::changeItems(const QList<QUuid> &ids, const std::function<void(MediaItem &)> &change)
+void ConversionRun::updateProgress(const QUuid &id, double fileProgress, int completed, int total)
 {
-    if (ids.size() == 1) {
-        const qsizetype row = rowOf(ids.first());
-        if (row >= 0) {
-            MediaItem item = m_items.at(row);
-            change(item);
-            replaceItem(row, std::move(item));
-        }
+    const qsizetype row = m_parts.queue->rowOf(id);
+    if (row < 0 || !m_parts.queue->items().at(row).status.isBusy()) {
         return;
     }
-    const QSet<QUuid> listed(ids.cbegin(), ids.cend());
-    QList<MediaItem> changed = m_items;
-    bool any = false;
-    for (MediaItem &item : changed) {
-        if (listed.contains(item.id)) {
-            change(item);
-            any = true;
-        }
-    }
-    if (any) {
-        setItems(std::move(changed));
-    }
-}
-
-void AppState::updateProgress(const QUuid &id, double fileProgress, int completed, int total)
-{
-    const qsizetype row = rowOf(id);
-    if (row < 0 || !m_items.at(row).status.isBusy()) {
-        return;
-    }
-    setItemStatus(id, ItemStatus::converting(fileProgress));
+    m_parts.queue->setItemStatus(id, ItemStatus::converting(fileProgress));
     const double share = fileProgress <= 0.0 ? 0.0 : std::min(fileProgress, 1.0);
     setOverallProgress((double(completed) + share) / double(std::max(total, 1)));
 }
 
-void AppState::updateBatchProgress(const QList<QUuid> &ids, double progress)
+void ConversionRun::updateBatchProgress(const QList<QUuid> &ids, double progress)
 {
     const double clamped = std::clamp(progress, 0.0, 1.0);
     QList<QUuid> busy;
     for (const QUuid &id : ids) {
-        const qsizetype row = rowOf(id);
-        if (row >= 0 && m_items.at(row).status.isBusy() && m_items.at(row).status.progress() != clamped) {
+        const qsizetype row = m_parts.queue->rowOf(id);
+        if (row >= 0 && m_parts.queue->items().at(row).status.isBusy() && m_parts.queue->items().at(row).status.progress() != clamped) {
             busy.append(id);
         }
     }
     if (!busy.isEmpty()) {
-        changeItems(busy, [clamped](MediaItem &item) { item.status = ItemStatus::converting(clamped); });
+        m_parts.queue->changeItems(busy, [clamped](MediaItem &item) { item.status = ItemStatus::converting(clamped); });
     }
     setOverallProgress(clamped);
 }
 
-void AppState::resetConvertingToQueued(const QList<MediaItem> &items)
+void ConversionRun::resetConvertingToQueued(const QList<MediaItem> &items)
 {
     QList<QUuid> busy;
     for (const MediaItem &listed : items) {
-        const qsizetype row = rowOf(listed.id);
-        if (row >= 0 && m_items.at(row).status.isBusy()) {
+        const qsizetype row = m_parts.queue->rowOf(listed.id);
+        if (row >= 0 && m_parts.queue->items().at(row).status.isBusy()) {
             busy.append(listed.id);
         }
     }
     if (!busy.isEmpty()) {
-        changeItems(busy, [](MediaItem &item) { item.status = ItemStatus::queued(); });
+        m_parts.queue->changeItems(busy, [](MediaItem &item) { item.status = ItemStatus::queued(); });
     }
 }
 
-void AppState::rememberFinishedBatch(WorkTask task, bool stopped)
+void ConversionRun::rememberFinishedBatch(WorkTask task, bool stopped)
 {
     if (stopped) {
         setLastFinishedTask(std::nullopt);
         return;
     }
-    const bool allDone = std::all_of(m_items.cbegin(), m_items.cend(),
+    const bool allDone = std::all_of(m_parts.queue->items().cbegin(), m_parts.queue->items().cend(),
                                      [](const MediaItem &item) { return item.status.isDone(); });
-    const bool anySucceeded = std::any_of(m_items.cbegin(), m_items.cend(), [](const MediaItem &item) {
+    const bool anySucceeded = std::any_of(m_parts.queue->items().cbegin(), m_parts.queue->items().cend(), [](const MediaItem &item) {
         return item.status.state() == ItemStatus::Case::succeeded;
     });
-    if (!m_items.isEmpty() && allDone && anySucceeded) {
+    if (!m_parts.queue->items().isEmpty() && allDone && anySucceeded) {
         setLastFinishedTask(task);
     } else {
         setLastFinishedTask(std::nullopt);
     }
 }
 
-std::optional<QString> AppState::completionNotice(int convertedNow, int savedImages, int skippedNow,
+std::optional<QString> ConversionRun::completionNotice(int convertedNow, int savedImages, int skippedNow,
                                                   bool stopped, WorkTask task, bool combineIntoOnePDF) const
 {
-    const std::optional<QString> folder = m_settings.outputDisplayPath();
+    const std::optional<QString> folder = m_parts.settings->outputDisplayPath();
     const QString where =
         folder ? QStringLiteral(" to ") + *folder + u'.' : QStringLiteral(" next to the originals.");
 
@@ -570,7 +442,7 @@ std::optional<QString> AppState::completionNotice(int convertedNow, int savedIma
         QString noun;
         if (task == WorkTask::extractMusic) {
             noun = counted(convertedNow, QStringLiteral("MP3"), QStringLiteral("MP3s"));
-        } else if (task == WorkTask::convert && m_sessionKind == MediaKind::pdf) {
+        } else if (task == WorkTask::convert && m_parts.queue->sessionKind() == MediaKind::pdf) {
             noun = counted(std::max(convertedNow, savedImages), QStringLiteral("image"),
                            QStringLiteral("images"));
         } else {
@@ -591,123 +463,21 @@ std::optional<QString> AppState::completionNotice(int convertedNow, int savedIma
     return parts.join(u' ');
 }
 
-void AppState::chainFinishedOutputs()
-{
-    if (m_isConverting || m_items.isEmpty()) {
-        return;
-    }
-    const bool anyUnfinished = std::any_of(m_items.cbegin(), m_items.cend(), [](const MediaItem &item) {
-        return item.status.state() == ItemStatus::Case::queued || item.status.isBusy();
-    });
-    if (anyUnfinished) {
-        return;
-    }
 
-    QStringList taken;
-    QSet<QString> seen;
-    QList<MediaKind> kinds;
-    const auto take = [&](const QString &url) {
-        const QString path = QDir::cleanPath(QFileInfo(url).absoluteFilePath());
-        if (seen.contains(path)) {
-            return;
-        }
-        seen.insert(path);
-        const std::optional<MediaKind> kind = MediaClassifier::kind(path);
-        if (kind && QFileInfo::exists(path)) {
-            taken.append(path);
-            kinds.append(*kind);
-        }
-    };
-    for (const MediaItem &item : std::as_const(m_items)) {
-        switch (item.status.state()) {
-        case ItemStatus::Case::skipped:
-            take(item.url);
-            break;
-        case ItemStatus::Case::succeeded: {
-            const QStringList outputs = outputsOf(item);
-            if (outputs.isEmpty()) {
-                take(item.url);
-            }
-            for (const QString &output : outputs) {
-                take(output);
-            }
-            break;
-        }
-        default:
-            break;
-        }
-    }
-    if (taken.isEmpty()) {
-        return;
-    }
-
-    const MediaKind kind = kinds.first();
-    QList<MediaItem> chained;
-    for (qsizetype index = 0; index < taken.size(); ++index) {
-        if (kinds.at(index) != kind) {
-            continue;
-        }
-        MediaItem item;
-        item.url = taken.at(index);
-        item.displayPath = QFileInfo(item.url).fileName();
-        item.kind = kind;
-        item.originalBytes = QFileInfo(item.url).size();
-        chained.append(std::move(item));
-    }
-    QStringList urls;
-    for (const MediaItem &item : std::as_const(chained)) {
-        urls.append(item.url);
-    }
-
-    setItems(std::move(chained));
-    setSessionKind(kind);
-    // The finished mark belonged to the old list; the new files have not been through any task.
-    setLastFinishedTask(std::nullopt);
-    setOverallProgress(0.0);
-    setSubtitleHoverItemID(std::nullopt);
-    stopDuplicateCheck();
-    retainAccess(urls);
-}
-
-void AppState::prepareFinishedFilesForRun()
-{
-    if (m_isConverting || !hasFinishedRunnableFiles()) {
-        return;
-    }
-    chainFinishedOutputs();
-    if (!hasFinishedRunnableFiles()) {
-        return;
-    }
-    QList<QUuid> done;
-    for (const MediaItem &item : std::as_const(m_items)) {
-        if (item.status.isDone()) {
-            done.append(item.id);
-        }
-    }
-    changeItems(done, [](MediaItem &item) {
-        item.status = ItemStatus::queued();
-        item.outputBytes.reset();
-        item.outputURL.reset();
-        item.outputURLs.clear();
-        item.errorMessage.reset();
-    });
-    setOverallProgress(0.0);
-}
-
-void AppState::countSuccessfulRun()
+void ConversionRun::countSuccessfulRun()
 {
     if (m_reviews.recordSuccessfulRun()) {
         setPendingReviewRequest(true);
     }
 }
 
-void AppState::completeReviewRequest()
+void ConversionRun::completeReviewRequest()
 {
     setPendingReviewRequest(false);
     m_reviews.markAsked();
 }
 
-void AppState::revealFiles(const QStringList &pathsOrURLs)
+void ConversionRun::revealFiles(const QStringList &pathsOrURLs)
 {
     QStringList paths;
     QSet<QString> seen;
@@ -728,12 +498,12 @@ void AppState::revealFiles(const QStringList &pathsOrURLs)
     }
 }
 
-void AppState::revealOutputs()
+void ConversionRun::revealOutputs()
 {
     // Rows written into one document share its path; the viewer selects it once.
     QStringList outputs;
     QSet<QString> seen;
-    for (const MediaItem &item : std::as_const(m_items)) {
+    for (const MediaItem &item : std::as_const(m_parts.queue->items())) {
         for (const QString &output : outputsOf(item)) {
             if (!seen.contains(output)) {
                 seen.insert(output);

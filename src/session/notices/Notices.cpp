@@ -1,6 +1,7 @@
-#include "AppState.h"
+#include "Notices.h"
 
 #include <QVariantMap>
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -10,7 +11,22 @@ constexpr qint64 kToastMinimumMs = 2000;
 
 } // namespace
 
-bool AppState::noticeIsError(const QString &text)
+Notices::Notices(QObject *parent)
+    : QObject(parent)
+    , m_clock([] { return QDateTime::currentDateTimeUtc(); })
+{
+    // The toast must never leave before its two seconds are up, so the timer may not fire early.
+    m_toastDismiss.setSingleShot(true);
+    m_toastDismiss.setTimerType(Qt::PreciseTimer);
+    connect(&m_toastDismiss, &QTimer::timeout, this, [this] {
+        m_toastAwaitingClick = false;
+        if (m_toast && m_toast->id == m_toastDismissID) {
+            dismissToast();
+        }
+    });
+}
+
+bool Notices::isError(const QString &text)
 {
     static const std::array<QString, 10> errors{
         QStringLiteral("Set a number for the target size."),
@@ -28,11 +44,17 @@ bool AppState::noticeIsError(const QString &text)
            text.startsWith(QLatin1String("One subtitle per video"));
 }
 
-void AppState::setNotice(std::optional<QString> notice)
+bool Notices::showsTargetSizeWarning() const
+{
+    return m_notice == QStringLiteral("Set a number for the target size.") ||
+           m_notice == QStringLiteral("Set a number for the target size, or turn Target Size off.");
+}
+
+void Notices::setNotice(std::optional<QString> notice)
 {
     // The same sentence set again still reports a new action, so the toast shows it again.
     if (notice && !notice->isEmpty()) {
-        showToast(*notice, noticeIsError(*notice));
+        showToast(*notice, isError(*notice));
     }
     if (m_notice == notice) {
         return;
@@ -41,7 +63,7 @@ void AppState::setNotice(std::optional<QString> notice)
     Q_EMIT noticeChanged();
 }
 
-void AppState::showToast(const QString &text, bool isError)
+void Notices::showToast(const QString &text, bool isError)
 {
     m_toastDismiss.stop();
     m_toastAwaitingClick = false;
@@ -49,7 +71,7 @@ void AppState::showToast(const QString &text, bool isError)
     Q_EMIT toastChanged();
 }
 
-void AppState::dismissToast()
+void Notices::dismissToast()
 {
     m_toastDismiss.stop();
     m_toastAwaitingClick = false;
@@ -60,7 +82,7 @@ void AppState::dismissToast()
     Q_EMIT toastChanged();
 }
 
-void AppState::noteUserClick()
+void Notices::noteUserClick()
 {
     if (!m_toast) {
         return;
@@ -76,19 +98,19 @@ void AppState::noteUserClick()
     scheduleToastDismissal(kToastMinimumMs - shownFor);
 }
 
-void AppState::scheduleToastDismissal(qint64 afterMs)
+void Notices::scheduleToastDismissal(qint64 afterMs)
 {
     m_toastAwaitingClick = true;
     m_toastDismissID = m_toast->id;
     m_toastDismiss.start(int(std::min<qint64>(afterMs, kToastMinimumMs)));
 }
 
-void AppState::setClock(Clock clock)
+void Notices::setClock(Clock clock)
 {
     m_clock = std::move(clock);
 }
 
-QVariant AppState::toastVariant() const
+QVariant Notices::toastVariant() const
 {
     if (!m_toast) {
         return {};

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "OutputFormat.h"
+#include "PhotoCrop.h"
+#include "SessionParts.h"
+#include "SizeUnit.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QString>
+#include <optional>
+
+class SettingsStore;
+
+// The choices a task reads: the output type, the target size, the crop, the base name for
+// renaming, combining into one file and the output folder. Those remembered across launches live
+// in the settings; setting them here also keeps the notice and the finished mark in step.
+class TaskOptions : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString selectedFormat READ selectedFormatText WRITE setSelectedFormatText NOTIFY selectedFormatChanged)
+    Q_PROPERTY(
+        QString renameBaseName READ renameBaseName WRITE setRenameBaseName NOTIFY renameBaseNameChanged)
+    Q_PROPERTY(bool combineIntoOneFile READ combineIntoOneFile WRITE setCombineIntoOneFile NOTIFY
+                   combineIntoOneFileChanged)
+    Q_PROPERTY(bool sizeEnabled READ sizeEnabled WRITE setSizeEnabled NOTIFY sizeEnabledChanged)
+    Q_PROPERTY(
+        QString targetSizeText READ targetSizeText WRITE setTargetSizeText NOTIFY targetSizeTextChanged)
+    Q_PROPERTY(QString targetSizeUnit READ targetSizeUnitText WRITE setTargetSizeUnitText NOTIFY targetSizeUnitChanged)
+    Q_PROPERTY(QString photoCrop READ photoCropText WRITE setPhotoCropText NOTIFY photoCropChanged)
+    Q_PROPERTY(bool openOutputFolderAfterConvert READ openOutputFolderAfterConvert WRITE
+                   setOpenOutputFolderAfterConvert NOTIFY openOutputFolderAfterConvertChanged)
+
+public:
+    explicit TaskOptions(const SessionParts &parts, QObject *parent = nullptr);
+
+    // The output type of the session's kind, remembered across launches.
+    std::optional<OutputFormat> selectedFormat() const;
+    void setSelectedFormat(OutputFormat format);
+    const QString &renameBaseName() const { return m_renameBaseName; }
+    void setRenameBaseName(const QString &name);
+    bool combineIntoOneFile() const { return m_combineIntoOneFile; }
+    void setCombineIntoOneFile(bool combine);
+    bool sizeEnabled() const;
+    void setSizeEnabled(bool enabled);
+    QString targetSizeText() const;
+    void setTargetSizeText(const QString &text);
+    SizeUnit targetSizeUnit() const;
+    void setTargetSizeUnit(SizeUnit unit);
+    PhotoCrop photoCrop() const;
+    void setPhotoCrop(PhotoCrop crop);
+    bool openOutputFolderAfterConvert() const;
+    void setOpenOutputFolderAfterConvert(bool open);
+    // The target size set by the user, when size targeting is on.
+    std::optional<qint64> targetBytes() const;
+
+    // Shows the output-folder panel and remembers the chosen folder; allowed during a run.
+    QCoro::Task<void> chooseOutputFolder();
+    Q_INVOKABLE void pickOutputFolder();
+    // While reducing file size, offers the target in the unit the largest file is shown in.
+    Q_INVOKABLE void applyReduceFileSizeUnit();
+
+Q_SIGNALS:
+    void selectedFormatChanged();
+    void renameBaseNameChanged();
+    void combineIntoOneFileChanged();
+    void sizeEnabledChanged();
+    void targetSizeTextChanged();
+    void targetSizeUnitChanged();
+    void photoCropChanged();
+    void openOutputFolderAfterConvertChanged();
+
+private:
+    SettingsStore &settings() const { return *m_parts.settings; }
+    QString selectedFormatText() const;
+    void setSelectedFormatText(const QString &format);
+    QString targetSizeUnitText() const { return targetSizeUnit().rawValue(); }
+    void setTargetSizeUnitText(const QString &unit);
+    QString photoCropText() const { return photoCrop().rawValue(); }
+    void setPhotoCropText(const QString &crop);
+
+    const SessionParts &m_parts;
+    QString m_renameBaseName;
+    bool m_combineIntoOneFile = false;
+};

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "ConversionEngine.h"
+#include "FileViewer.h"
+#include "MediaItem.h"
+#include "PhotoCrop.h"
+#include "ReviewPromptStore.h"
+#include "SessionParts.h"
+#include "WorkTask.h"
+
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <stop_token>
+
+// One conversion run over the waiting items: the loop, per-row and overall progress, the stop,
+// the one-file writers, the completion notice, the finished mark and the review prompt's counter.
+// The session checks a task's rules before it starts one.
+class ConversionRun : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool isConverting READ isConverting NOTIFY isConvertingChanged)
+    Q_PROPERTY(double overallProgress READ overallProgress NOTIFY overallProgressChanged)
+    Q_PROPERTY(QString lastFinishedTask READ lastFinishedTaskText NOTIFY lastFinishedTaskChanged)
+    Q_PROPERTY(QString engineLabel READ engineLabel NOTIFY engineLabelChanged)
+    Q_PROPERTY(bool pendingReviewRequest READ pendingReviewRequest WRITE setPendingReviewRequest NOTIFY
+                   pendingReviewRequestChanged)
+
+public:
+    // What a one-file writer (all photos into one PDF, PDFs combined) reports after it has marked
+    // the items itself.
+    struct OneFileWrite
+    {
+        bool saved = false;
+        bool stopped = false;
+
+        friend bool operator==(const OneFileWrite &, const OneFileWrite &) = default;
+    };
+    // What a one-file writer gave: the document with the rows it took and those it could not
+    // use, or what it threw.
+    struct OneFileOutcome
+    {
+        QString outputURL;
+        qint64 outputBytes = 0;
+        QList<QUuid> includedIDs;
+        QHash<QUuid, QString> failures;
+        std::exception_ptr thrown;
+    };
+
+    explicit ConversionRun(const SessionParts &parts, QObject *parent = nullptr);
+    ~ConversionRun() override;
+
+    bool isConverting() const { return m_isConverting; }
+    void setConverting(bool converting);
+    double overallProgress() const { return m_overallProgress; }
+    void setOverallProgress(double progress);
+    std::optional<WorkTask> lastFinishedTask() const { return m_lastFinishedTask; }
+    void setLastFinishedTask(std::optional<WorkTask> task);
+    const QString &engineLabel() const { return m_engineLabel; }
+    void setEngineLabel(const QString &label);
+    bool pendingReviewRequest() const { return m_pendingReviewRequest; }
+    void setPendingReviewRequest(bool pending);
+
+    // The engines every run goes through, shared with their background work so they outlive a
+    // closed session. Tests hand in one with their own ffmpeg search.
+    ConversionEngine &engine() { return *m_engine; }
+    void setEngine(std::shared_ptr<ConversionEngine> engine);
+    // The review prompt's counters.
+    ReviewPromptStore &reviews() { return m_reviews; }
+    // Where finished outputs are shown; tests replace it so nothing is ever opened.
+    void setFileViewer(std::shared_ptr<FileViewer> viewer);
+
+    // The loop of one run over the waiting items, with the values the start took once.
+    QCoro::Task<void> runConversion(std::optional<QString> output, WorkTask task, PhotoCrop crop,
+                                    std::optional<qint64> targetBytes, QHash<QUuid, QString> renameNames,
+                                    bool combineIntoOnePDF, std::stop_token stop);
+    // Ends the previous run's work and gives the next run its own stop.
+    void renewRunStop();
+    // The stop of the present run, or of the last one; the duplicate removal run checks it too.
+    std::stop_token runStopToken() const { return m_runStop.get_token(); }
+    // Stops the run at its next item and asks the engine to stop its child process.
+    void cancel();
+
+    // Progress and batch bookkeeping of a run, on the main thread. Progress for an item that is
+    // no longer converting is ignored, so a late report never brings back a finished row.
+    void updateProgress(const QUuid &id, double fileProgress, int completed, int total);
+    void updateBatchProgress(const QList<QUuid> &ids, double progress);
+    void resetConvertingToQueued(const QList<MediaItem> &items);
+    // Sets the finished mark for a clean batch of `task`, clears it otherwise.
+    void rememberFinishedBatch(WorkTask task, bool stopped);
+    // The notice after a run; none when there is nothing to report.
+    std::optional<QString> completionNotice(int convertedNow, int savedImages, int skippedNow, bool stopped,
+                                            WorkTask task, bool combineIntoOnePDF) const;
+    // Counts a run that made something, and asks for a review once enough runs did.
+    void countSuccessfulRun();
+
+    // The one-file writers: all waiting photos into one PDF, and all waiting PDFs into one. Both
+    // mark the work items themselves; `stop` is the run's.
+    QCoro::Task<OneFileWrite> buildCombinedPDF(QList<MediaItem> work, std::optional<QString> output,
+                                               std::optional<qint64> targetBytes, std::stop_token stop = {});
+    QCoro::Task<OneFileWrite> mergeQueuedPDFs(QList<MediaItem> work, std::optional<QString> output,
+                                              std::stop_token stop = {});
+    // Writes a copy of the item's file named `fileName` (made unique) into `outputRoot`, or next
+    // to the original without one. The original is never moved or changed. The copy runs on the
+    // thread pool and notices a stop between chunks. Throws ConversionError.
+    static QCoro::Task<ConversionOutcome> copyForRename(MediaItem item, QString fileName,
+                                                        std::optional<QString> outputRoot,
+                                                        std::stop_token stop = {});
+
+    // The row menu's "Reveal Output" and "Reveal Original": shows these files selected in the
+    // desktop's file viewer. Paths or file URLs; duplicates are shown once.
+    Q_INVOKABLE void revealFiles(const QStringList &pathsOrURLs);
+    // The window has asked the desktop for a rating; it is never asked for again.
+    Q_INVOKABLE void completeReviewRequest();
+
+Q_SIGNALS:
+    void isConvertingChanged();
+    void overallProgressChanged();
+    void lastFinishedTaskChanged();
+    void engineLabelChanged();
+    void pendingReviewRequestChanged();
+
+private:
+    QString lastFinishedTaskText() const
+    {
+        return m_lastFinishedTask ? m_lastFinishedTask->rawValue() : QString();
+    }
+    // Marks the work of a one-file writer as converting, clearing earlier results.
+    void markBatchConverting(const QList<MediaItem> &work);
+    // Applies the outcome of a one-file writer to its work items.
+    OneFileWrite applyOneFileOutcome(const QList<MediaItem> &work, const OneFileOutcome &outcome);
+    // Shows every output of the list in the file viewer.
+    void revealOutputs();
+
+    const SessionParts &m_parts;
+    bool m_isConverting = false;
+    double m_overallProgress = 0.0;
+    std::optional<WorkTask> m_lastFinishedTask;
+    QString m_engineLabel = QStringLiteral("Engine");
+    bool m_pendingReviewRequest = false;
+    std::shared_ptr<ConversionEngine> m_engine = std::make_shared<ConversionEngine>();
+    ReviewPromptStore m_reviews;
+    std::shared_ptr<FileViewer> m_fileViewer = std::make_shared<DesktopFileViewer>();
+    std::stop_source m_runStop;
+};
