@@ -122,6 +122,9 @@ void StrictReaderTest::photoOutputsOpenEverywhere_data()
                                  << PhotoCrop(PhotoCrop::oneToOne);
     QTest::addRow("cropped jpeg") << QStringLiteral("photo.jpg") << OutputFormat(OutputFormat::jpeg) << qint64(0)
                                   << PhotoCrop(PhotoCrop::oneToOne);
+    // 47 pixels wide: the last block column is partial and the decoder trims it.
+    QTest::addRow("cropped jpeg 800:1100") << QStringLiteral("photo.jpg") << OutputFormat(OutputFormat::jpeg)
+                                           << qint64(0) << PhotoCrop(PhotoCrop::ratio800x1100);
 }
 
 void StrictReaderTest::photoOutputsOpenEverywhere()
