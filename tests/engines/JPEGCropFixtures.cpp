@@ -113,4 +113,38 @@ std::optional<Decoded> decode(const QByteArray &jpeg)
     }
 }
 
+std::optional<Decoded> decodeBoxUpsampled(const QByteArray &jpeg)
+{
+    const QByteArray pnm =
+        run(QStringLiteral("djpeg"), {QStringLiteral("-nosmooth"), QStringLiteral("-pnm")}, jpeg);
+    // "P5" (grey) or "P6" (colour), then width, height and the largest value, each ended by one
+    // whitespace byte; djpeg writes no comments.
+    const QList<QByteArray> header = pnm.left(64).split('\n');
+    if (header.size() < 4 || (header[0] != "P5" && header[0] != "P6")) {
+        return std::nullopt;
+    }
+    const QList<QByteArray> size = header[1].split(' ');
+    if (size.size() != 2 || header[2] != "255") {
+        return std::nullopt;
+    }
+    Decoded decoded{size[0].toInt(), size[1].toInt(), header[0] == "P5" ? 1 : 3, {}};
+    const qsizetype start = header[0].size() + header[1].size() + header[2].size() + 3;
+    decoded.samples = pnm.mid(start);
+    if (decoded.samples.size() != qsizetype(decoded.width) * decoded.height * decoded.bands) {
+        return std::nullopt;
+    }
+    return decoded;
+}
+
+QByteArray region(const Decoded &picture, int x, int y, int width, int height)
+{
+    QByteArray samples;
+    const qsizetype rowBytes = qsizetype(width) * picture.bands;
+    samples.reserve(rowBytes * height);
+    for (int row = y; row < y + height; ++row) {
+        samples.append(picture.samples.mid((qsizetype(row) * picture.width + x) * picture.bands, rowBytes));
+    }
+    return samples;
+}
+
 } // namespace JPEGCropFixtures

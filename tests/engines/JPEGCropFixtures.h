@@ -45,4 +45,14 @@ struct Decoded
 };
 std::optional<Decoded> decode(const QByteArray &jpeg);
 
+// The decoded samples of a JPEG from djpeg with plain (box) upsampling of the colour planes,
+// or none when it does not decode. The smoothing upsampler that libvips and most viewers use
+// blends colour samples across block edges, so the pixels along a crop's edges would depend on
+// the blocks the crop left out; with box upsampling every pixel depends on its own blocks only,
+// and a lossless crop decodes to exactly the pixels of the same region of its source.
+std::optional<Decoded> decodeBoxUpsampled(const QByteArray &jpeg);
+
+// The samples of the rectangle (x, y, width, height) of a decoded picture, which must hold it.
+QByteArray region(const Decoded &picture, int x, int y, int width, int height);
+
 } // namespace JPEGCropFixtures

@@ -4,10 +4,14 @@
 #include "ImageCodec.h"
 #include "JPEGCropFixtures.h"
 #include "JPEGLosslessCrop.h"
+#include "StrictReaders.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRect>
+#include <QTemporaryDir>
 #include <QTest>
+#include <array>
 #include <thread>
 #include <vips/vips8>
 
@@ -56,6 +60,22 @@ bool lacksADCCategory(const JPEGLosslessCrop::Image &picture)
         }
     }
     return false;
+}
+
+// The same picture with a height of 0 in its frame header and the real height in a DNL segment
+// after the scan data, as a few scanners write it.
+QByteArray withHeightInDNL(const QByteArray &jpeg)
+{
+    QByteArray bytes = jpeg;
+    const qsizetype frame = bytes.indexOf("\xFF\xC0");
+    const qsizetype end = bytes.lastIndexOf("\xFF\xD9");
+    if (frame < 0 || end < 0) {
+        return {};
+    }
+    const QByteArray height = bytes.mid(frame + 5, 2);
+    bytes[frame + 5] = 0;
+    bytes[frame + 6] = 0;
+    return bytes.left(end) + segment(0xDC, height) + bytes.mid(end);
 }
 
 // Writes a file into the temporary folder, executable so that it can stand in for a program.
@@ -118,6 +138,87 @@ void JPEGLosslessCropTest::initTestCase()
         QVERIFY2(!it.value().isEmpty(), qPrintable(it.key()));
         QVERIFY2(JPEGLosslessCrop::parseBaseline(it.value()).has_value(), qPrintable(it.key()));
     }
+
+    const QByteArray landscape = photoSamples(480, 360, 3);
+    m_photos[QStringLiteral("480x360 4:2:0")] = vipsJpeg(landscape, 480, 360, {});
+    m_photos[QStringLiteral("480x360 4:2:0 progressive")] =
+        vipsJpeg(landscape, 480, 360, {.interlace = true});
+    m_photos[QStringLiteral("600x900 4:2:2")] =
+        cjpeg(photoSamples(600, 900, 3), 600, 900, 3, {QStringLiteral("-sample"), QStringLiteral("2x1")});
+    m_photos[QStringLiteral("1000x750 4:4:4")] =
+        vipsJpeg(photoSamples(1000, 750, 3), 1000, 750, {.subsample = false});
+    m_photos[QStringLiteral("1001x667 4:2:0 restart every 7 MCUs")] =
+        vipsJpeg(photoSamples(1001, 667, 3), 1001, 667, {.restartInterval = 7});
+    m_photos[QStringLiteral("10x12 4:2:0")] = vipsJpeg(photoSamples(10, 12, 3), 10, 12, {});
+    for (auto it = m_photos.cbegin(); it != m_photos.cend(); ++it) {
+        QVERIFY2(JPEGLosslessCrop::inspect(it.value()).has_value(), qPrintable(it.key()));
+    }
+}
+
+void JPEGLosslessCropTest::cropsToTheExactRatio_data()
+{
+    QTest::addColumn<QString>("photo");
+    QTest::addColumn<QString>("crop");
+    // The part of the source the crop holds: the centred box of the exact ratio, its top-left
+    // corner moved back onto the MCU grid and its size kept.
+    QTest::addColumn<QRect>("expected");
+    // One rectangle per ratio of the crop menu, in menu order.
+    const auto addRows = [](const char *photo, const std::array<QRect, 6> &rects) {
+        for (size_t i = 0; i < rects.size(); ++i) {
+            const PhotoCrop crop = PhotoCrop::allCases()[i + 1];
+            QTest::addRow("%s, %s", photo, qPrintable(crop.label()))
+                << QString::fromLatin1(photo) << crop.rawValue() << rects[i];
+        }
+    };
+    // 16 × 16 MCUs. The centred 1:1 box starts at x 60, the 800:1100 one (262 wide) at 109.
+    const std::array<QRect, 6> landscape{QRect(48, 0, 360, 360), QRect(64, 0, 342, 360),
+                                         QRect(64, 0, 324, 360), QRect(80, 0, 306, 360),
+                                         QRect(96, 0, 288, 360), QRect(96, 0, 262, 360)};
+    addRows("480x360 4:2:0", landscape);
+    addRows("480x360 4:2:0 progressive", landscape);
+    // 16 × 8 MCUs: the crops cut the height, and their tops move to a multiple of 8.
+    addRows("600x900 4:2:2", {QRect(0, 144, 600, 600), QRect(0, 128, 600, 632), QRect(0, 112, 600, 667),
+                              QRect(0, 96, 600, 706), QRect(0, 72, 600, 750), QRect(0, 32, 600, 825)});
+    // 8 × 8 MCUs.
+    addRows("1000x750 4:4:4", {QRect(120, 0, 750, 750), QRect(136, 0, 713, 750), QRect(160, 0, 675, 750),
+                               QRect(176, 0, 638, 750), QRect(200, 0, 600, 750), QRect(224, 0, 545, 750)});
+    // Odd sizes: the picture's own last block column and row are partial too.
+    addRows("1001x667 4:2:0 restart every 7 MCUs",
+            {QRect(160, 0, 667, 667), QRect(176, 0, 634, 667), QRect(192, 0, 600, 667),
+             QRect(208, 0, 567, 667), QRect(224, 0, 534, 667), QRect(256, 0, 485, 667)});
+    QTest::addRow("10x12 4:2:0, smaller than one MCU, 1:1")
+        << QStringLiteral("10x12 4:2:0") << QStringLiteral("oneToOne") << QRect(0, 0, 10, 10);
+}
+
+void JPEGLosslessCropTest::cropsToTheExactRatio()
+{
+    QFETCH(QString, photo);
+    QFETCH(QString, crop);
+    QFETCH(QRect, expected);
+    const QByteArray data = m_photos.value(photo);
+    const std::optional<QByteArray> result = JPEGLosslessCrop::cropped(data, cropNamed(crop));
+    QVERIFY(result.has_value());
+
+    const std::optional<Decoded> opened = decode(*result);
+    QVERIFY(opened.has_value());
+    QCOMPARE(QSize(opened->width, opened->height), expected.size());
+    QCOMPARE(JPEGLosslessCrop::inspect(*result)->progressive, JPEGLosslessCrop::inspect(data)->progressive);
+
+    const std::optional<Decoded> source = decodeBoxUpsampled(data);
+    const std::optional<Decoded> cut = decodeBoxUpsampled(*result);
+    QVERIFY(source && cut);
+    QCOMPARE(QSize(cut->width, cut->height), expected.size());
+    QVERIFY2(cut->samples == region(*source, expected.x(), expected.y(), expected.width(), expected.height()),
+             "the crop does not decode to the pixels of its region of the source");
+
+    const QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("cropped.jpg"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(*result) == result->size());
+    file.close();
+    const QStringList found = StrictReaders::complaints({path});
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(u'\n')));
 }
 
 void JPEGLosslessCropTest::matchesJpegtranPixels_data()
@@ -223,24 +324,23 @@ void JPEGLosslessCropTest::alignsToTheMCUGrid_data()
     QTest::addColumn<qint64>("height");
     QTest::addColumn<qint64>("mcu");
     QTest::addColumn<PhotoCropBox>("expected");
-    QTest::addRow("edges move inward, bottom stays at the picture's edge")
+    QTest::addRow("start moves back onto the grid, size kept")
         << PhotoCropBox{500, 0, 3000, 3000} << qint64(4000) << qint64(3000) << qint64(16)
-        << PhotoCropBox{512, 0, 2976, 3000};
+        << PhotoCropBox{496, 0, 3000, 3000};
     QTest::addRow("already on the grid") << PhotoCropBox{16, 32, 64, 48} << qint64(200) << qint64(200)
                                          << qint64(16) << PhotoCropBox{16, 32, 64, 48};
-    QTest::addRow("box reaching the right edge keeps the partial MCU")
-        << PhotoCropBox{37, 0, 166, 157} << qint64(203) << qint64(157) << qint64(8)
-        << PhotoCropBox{40, 0, 163, 157};
-    QTest::addRow("box smaller than one MCU gives the cell around its centre")
+    QTest::addRow("box reaching the right edge") << PhotoCropBox{37, 0, 166, 157} << qint64(203)
+                                                 << qint64(157) << qint64(8) << PhotoCropBox{32, 0, 166, 157};
+    QTest::addRow("box smaller than one MCU keeps its size")
         << PhotoCropBox{20, 20, 5, 5} << qint64(100) << qint64(100) << qint64(16)
-        << PhotoCropBox{16, 16, 16, 16};
+        << PhotoCropBox{16, 16, 5, 5};
     QTest::addRow("one pixel wide picture") << PhotoCropBox{0, 499, 1, 1} << qint64(1) << qint64(1000)
-                                            << qint64(16) << PhotoCropBox{0, 496, 1, 16};
+                                            << qint64(16) << PhotoCropBox{0, 496, 1, 1};
     QTest::addRow("one pixel high picture")
-        << PhotoCropBox{499, 0, 1, 1} << qint64(1000) << qint64(1) << qint64(8) << PhotoCropBox{496, 0, 8, 1};
-    QTest::addRow("cell stops at a closer picture edge")
-        << PhotoCropBox{90, 0, 4, 10} << qint64(100) << qint64(10) << qint64(16)
-        << PhotoCropBox{80, 0, 16, 10};
+        << PhotoCropBox{499, 0, 1, 1} << qint64(1000) << qint64(1) << qint64(8) << PhotoCropBox{496, 0, 1, 1};
+    QTest::addRow("box reaching past the picture is limited to it")
+        << PhotoCropBox{90, 0, 40, 10} << qint64(100) << qint64(10) << qint64(16)
+        << PhotoCropBox{80, 0, 20, 10};
 }
 
 void JPEGLosslessCropTest::alignsToTheMCUGrid()
@@ -259,8 +359,9 @@ void JPEGLosslessCropTest::givesInputBackWhenNothingIsCut_data()
     QTest::addColumn<QString>("crop");
     const QByteArray square = vipsJpeg(photoSamples(48, 48, 3), 48, 48, {});
     QTest::addRow("square picture, 1:1") << square << QStringLiteral("oneToOne");
-    const QByteArray small = vipsJpeg(photoSamples(10, 12, 3), 10, 12, {});
-    QTest::addRow("aligned rectangle is the whole picture") << small << QStringLiteral("oneToOne");
+    // 0.8 of 61 is 48.8: the nearest whole box is the picture itself.
+    const QByteArray nearly = vipsJpeg(photoSamples(49, 61, 3), 49, 61, {});
+    QTest::addRow("49 x 61, 800:1000") << nearly << QStringLiteral("ratio800");
 }
 
 void JPEGLosslessCropTest::givesInputBackWhenNothingIsCut()
@@ -294,6 +395,8 @@ void JPEGLosslessCropTest::givesNothingForOtherPictures_data()
     QTest::addRow("arithmetic coding")
         << cjpeg(photoSamples(40, 30, 3), 40, 30, 3, {QStringLiteral("-arithmetic")})
         << QStringLiteral("oneToOne");
+    QTest::addRow("height given by a DNL segment")
+        << withHeightInDNL(vipsJpeg(photoSamples(40, 30, 3), 40, 30, {})) << QStringLiteral("oneToOne");
     QTest::addRow("components in separate scans")
         << cjpeg(photoSamples(40, 30, 3), 40, 30, 3,
                  {QStringLiteral("-scans"), writeTemporaryFile(QStringLiteral("scans.txt"), "0;\n1;\n2;\n")})
@@ -339,10 +442,10 @@ void JPEGLosslessCropTest::cropsProgressiveThroughJpegtran()
     QVERIFY(inspection && inspection->progressive);
     const std::optional<QByteArray> result = JPEGLosslessCrop::cropped(data, PhotoCrop::oneToOne);
     QVERIFY(result.has_value());
-    // 1:1 of 203 x 157 is (23, 0, 157, 157); jpegtran moves the left edge down to its 16-pixel grid.
+    // 1:1 of 203 x 157 is (23, 0, 157, 157); it starts at 16 on the 16-pixel grid and stays square.
     const std::optional<Decoded> ours = decode(*result);
     QVERIFY(ours.has_value());
-    QCOMPARE(ours->width, 157 + 23 % 16);
+    QCOMPARE(ours->width, 157);
     QCOMPARE(ours->height, 157);
     const std::optional<JPEGLosslessCrop::Inspection> output = JPEGLosslessCrop::inspect(*result);
     QVERIFY(output && output->progressive);

@@ -5,8 +5,8 @@
 #include <QObject>
 #include <QString>
 
-// The lossless crop against jpegtran: baseline pictures of many layouts cropped to every ratio
-// must decode to exactly the pixels jpegtran gives for the same rectangle on the MCU grid.
+// The lossless crop: every ratio comes out at that ratio to the pixel, and decodes to exactly the
+// pixels of the same region of the source and of jpegtran's crop of that region.
 class JPEGLosslessCropTest : public QObject
 {
     Q_OBJECT
@@ -14,6 +14,8 @@ class JPEGLosslessCropTest : public QObject
 private Q_SLOTS:
     void initTestCase();
 
+    void cropsToTheExactRatio_data();
+    void cropsToTheExactRatio();
     void matchesJpegtranPixels_data();
     void matchesJpegtranPixels();
     void keepsMetadataSegments();
@@ -36,4 +38,6 @@ private Q_SLOTS:
 
 private:
     QMap<QString, QByteArray> m_layouts;
+    // Photos of ordinary sizes whose crops are checked against exact expected rectangles.
+    QMap<QString, QByteArray> m_photos;
 };

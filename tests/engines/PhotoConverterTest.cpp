@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QTest>
+#include <array>
 #include <chrono>
 #include <thread>
 #include <vips/vips8>
@@ -279,6 +280,50 @@ void PhotoConverterTest::jpegCropKeepsCompressedDataWithoutGoal()
     const QString png = QDir(m_out).filePath("cut.png");
     PhotoConverter::convertSync(photo(path), OutputFormat::png, png, std::nullopt, PhotoCrop::oneToOne, {});
     QVERIFY(headerOf(png)->width == 480 && headerOf(png)->height == 480);
+}
+
+void PhotoConverterTest::everyCropRouteGivesTheExactSize_data()
+{
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<PhotoCrop>("crop");
+    QTest::addColumn<QSize>("expected");
+    // Stored 1001 x 667 at 4:2:0. Upright, the JPEG is cropped losslessly on its 16-pixel grid;
+    // turned a quarter (EXIF 6), it shows 667 x 1001 and is decoded upright, and the crop is
+    // chosen on what is shown.
+    const std::array<QSize, 6> upright{QSize(667, 667), QSize(634, 667), QSize(600, 667),
+                                       QSize(567, 667), QSize(534, 667), QSize(485, 667)};
+    const std::array<QSize, 6> turned{QSize(667, 667), QSize(667, 702), QSize(667, 741),
+                                      QSize(667, 785), QSize(667, 834), QSize(667, 917)};
+    for (size_t i = 0; i < upright.size(); ++i) {
+        const PhotoCrop crop = PhotoCrop::allCases()[i + 1];
+        QTest::addRow("upright, %s", qPrintable(crop.label())) << 1 << crop << upright[i];
+        QTest::addRow("turned, %s", qPrintable(crop.label())) << 6 << crop << turned[i];
+    }
+}
+
+void PhotoConverterTest::everyCropRouteGivesTheExactSize()
+{
+    QFETCH(int, orientation);
+    QFETCH(PhotoCrop, crop);
+    QFETCH(QSize, expected);
+    const QString path =
+        TestMedia::writeImage(QDir(m_folder).filePath(QStringLiteral("odd-%1.jpg").arg(orientation)), 1001,
+                              667, {.orientation = orientation, .seed = 5, .quality = 85});
+    // Without a goal a JPEG takes the lossless route where it can; with one, or to PNG, it is
+    // decoded and re-encoded.
+    const QList<std::pair<OutputFormat, std::optional<qint64>>> routes{{OutputFormat::jpeg, std::nullopt},
+                                                                       {OutputFormat::jpeg, 100'000'000},
+                                                                       {OutputFormat::png, std::nullopt}};
+    for (qsizetype route = 0; route < routes.size(); ++route) {
+        const auto &[format, goal] = routes[route];
+        const QString output =
+            QDir(m_out).filePath(QStringLiteral("route-%1.%2").arg(route).arg(format.fileExtension()));
+        const ConversionOutcome outcome =
+            PhotoConverter::convertSync(photo(path), format, output, goal, crop, {});
+        const std::optional<ImageProperties> header = headerOf(outcome.outputURL);
+        QVERIFY(header);
+        QCOMPARE(QSize(int(header->width), int(header->height)), expected);
+    }
 }
 
 void PhotoConverterTest::generousGoalKeepsFirstEncoding()

@@ -22,6 +22,8 @@ private Q_SLOTS:
     void cropCutsTheUprightPicture_data();
     void cropCutsTheUprightPicture();
     void jpegCropKeepsCompressedDataWithoutGoal();
+    void everyCropRouteGivesTheExactSize_data();
+    void everyCropRouteGivesTheExactSize();
     void generousGoalKeepsFirstEncoding();
     void lossyGoalIsMetBySearchingQuality();
     void unreachablePngGoalShrinksToTwoPixels();

@@ -561,7 +561,10 @@ std::optional<QByteArray> cropped(const QByteArray &data, PhotoCrop crop, std::s
     }
     throwIfStopped(stop);
     if (inspection->progressive) {
-        return cropProgressive(data, *box, stop, jpegtranCandidates);
+        return cropProgressive(
+            data,
+            aligned(*box, inspection->width, inspection->height, inspection->mcuWidth, inspection->mcuHeight),
+            stop, jpegtranCandidates);
     }
     const std::optional<Image> picture = parseBaseline(data);
     if (!picture) {
@@ -602,7 +605,20 @@ std::optional<Inspection> inspect(const QByteArray &data)
             const int height = readBigEndian16(bytes + pos + 3);
             const int width = readBigEndian16(bytes + pos + 5);
             if (width != 0 && height != 0) {
-                return Inspection{width, height, marker == 0xC2};
+                Inspection inspection{width, height, marker == 0xC2};
+                const int count = bytes[pos + 7];
+                if (count > 1 && length >= 8 + 3 * count) {
+                    int maxHorizontal = 1;
+                    int maxVertical = 1;
+                    for (int i = 0; i < count; ++i) {
+                        const int sampling = bytes[pos + 9 + 3 * i];
+                        maxHorizontal = std::max(maxHorizontal, sampling >> 4);
+                        maxVertical = std::max(maxVertical, sampling & 0x0F);
+                    }
+                    inspection.mcuWidth = 8 * maxHorizontal;
+                    inspection.mcuHeight = 8 * maxVertical;
+                }
+                return inspection;
             }
         }
         pos += length;
@@ -764,30 +780,13 @@ std::optional<Image> parseBaseline(const QByteArray &data)
 
 PhotoCropBox aligned(const PhotoCropBox &box, qint64 width, qint64 height, qint64 mcuWidth, qint64 mcuHeight)
 {
-    struct Span
-    {
-        qint64 start;
-        qint64 end;
+    const auto onGrid = [](qint64 start, qint64 length, qint64 limit, qint64 unit) {
+        const qint64 first = std::clamp<qint64>(start, 0, std::max<qint64>(limit - 1, 0)) / unit * unit;
+        return std::pair{first, std::clamp<qint64>(length, 1, std::max<qint64>(limit - first, 1))};
     };
-    const auto inward = [](qint64 start, qint64 length, qint64 limit, qint64 unit) {
-        const qint64 first = std::clamp<qint64>((start + unit - 1) / unit * unit, 0, limit);
-        const qint64 last = start + length >= limit ? limit : (start + length) / unit * unit;
-        return Span{first, std::clamp<qint64>(last, first, limit)};
-    };
-    const auto cell = [](qint64 start, qint64 length, qint64 limit, qint64 unit) {
-        const qint64 centre = std::clamp<qint64>(start + length / 2, 0, limit);
-        const qint64 lastGridLine = (limit - 1) / unit * unit;
-        const qint64 first = std::min(centre / unit * unit, lastGridLine);
-        const qint64 last = start + length >= limit ? limit : std::min(first + unit, limit);
-        return Span{first, last};
-    };
-    Span across = inward(box.x, box.width, width, mcuWidth);
-    Span down = inward(box.y, box.height, height, mcuHeight);
-    if (across.end - across.start < mcuWidth || down.end - down.start < mcuHeight) {
-        across = cell(box.x, box.width, width, mcuWidth);
-        down = cell(box.y, box.height, height, mcuHeight);
-    }
-    return PhotoCropBox{across.start, down.start, across.end - across.start, down.end - down.start};
+    const auto [x, w] = onGrid(box.x, box.width, width, mcuWidth);
+    const auto [y, h] = onGrid(box.y, box.height, height, mcuHeight);
+    return PhotoCropBox{x, y, w, h};
 }
 
 QByteArray rewrite(const Image &picture, const PhotoCropBox &rect, std::stop_token stop)

@@ -105,13 +105,18 @@ struct Inspection
     int width = 0;
     int height = 0;
     bool progressive = false;
+    // The grid a lossless crop must start on: 8 × the largest sampling factor of the frame's
+    // components, or 8 × 8 for a single component, whose scan is not interleaved.
+    int mcuWidth = 8;
+    int mcuHeight = 8;
 };
 
 // The places a jpegtran program is looked for, in order: the bundled copies, then the system's.
 QStringList defaultJpegtranCandidates();
 
-// The cropped file, the input unchanged when no cut is needed or possible on the MCU grid, or
-// nothing when the crop cannot be done losslessly here and the photo must be re-encoded.
+// The cropped file, at exactly the size of the crop's box; the input unchanged when no cut is
+// needed; or nothing when the crop cannot be done losslessly here and the photo must be
+// re-encoded.
 // `jpegtranCandidates` are the places tried for the program that crops progressive pictures.
 std::optional<QByteArray> cropped(const QByteArray &data, PhotoCrop crop, std::stop_token stop = {},
                                   const QStringList &jpegtranCandidates = defaultJpegtranCandidates());
@@ -126,14 +131,21 @@ std::optional<Image> parseBaseline(const QByteArray &data);
 // Adds every table of a Huffman-table segment payload (length bytes included) to `tables`.
 void parseHuffmanTables(const QByteArray &payload, std::map<HuffmanKey, HuffmanTable> &tables);
 
-// The box shrunk inward to the MCU grid, or one MCU cell around its centre when it is smaller.
+// The box with its top-left corner moved up and left onto the MCU grid and its size kept, so
+// the crop keeps its exact ratio. Only the start has to sit on the grid: the last block column
+// and row of a JPEG may be partial, since the frame header's size tells a decoder where to trim
+// them. Moving the start back never takes the box out of the picture; a box that was already
+// out is limited to it.
 PhotoCropBox aligned(const PhotoCropBox &box, qint64 width, qint64 height, qint64 mcuWidth, qint64 mcuHeight);
 
-// A complete JPEG file holding the MCUs of the picture that `rect` (aligned to the MCU grid)
-// covers, their blocks re-packed unchanged.
+// A complete JPEG file of exactly `rect`'s size holding the MCUs of the picture that `rect`
+// covers, their blocks re-packed unchanged. `rect` must start on the MCU grid; its last MCU
+// column and row may reach past its edge, and the decoder trims them.
 QByteArray rewrite(const Image &picture, const PhotoCropBox &rect, std::stop_token stop = {});
 
-// The crop of a progressive picture made by jpegtran in a temporary folder.
+// The crop of a progressive picture made by jpegtran in a temporary folder. jpegtran moves a
+// start that is off its grid back onto it and widens the crop to match, so a box that starts on
+// the grid comes out at exactly its own size.
 QByteArray cropProgressive(const QByteArray &data, const PhotoCropBox &box, std::stop_token stop = {},
                            const QStringList &jpegtranCandidates = defaultJpegtranCandidates());
 
