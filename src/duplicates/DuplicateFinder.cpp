@@ -80,7 +80,9 @@ qint64 fullShare(const Entry &entry)
     return entry.bytes > kHeadBytes ? entry.bytes : 0;
 }
 
-// The bytes a file costs for its comparison with the file it may duplicate.
+// The bytes a file costs for its comparison with the first file of the set it may join. Every file
+// of a shared size is counted for one, so that the total is known before anything is read; a file
+// that turns out to need none is credited its share once that is clear.
 qint64 compareShare(const Entry &entry)
 {
     return entry.bytes;

@@ -5,14 +5,12 @@
 #include "FileDescriptor.h"
 #include "RegularFile.h"
 
-#include <QFile>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
 #include <memory>
-#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
