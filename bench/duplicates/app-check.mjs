@@ -3,7 +3,7 @@
 // starts a check of the whole list, and polls get_status every POLL_MS until the check has its
 // result; leaving the task between runs forgets the result. Prints one line:
 //   "items N copies N runs s1 s2 …"   (seconds from opening the task to the result)
-// Usage: node app-check.mjs PORT TOKEN TREE RUNS [POLL_MS]
+// Usage: node app-check.mjs PORT TOKEN TREE RUNS [POLL_MS]   (POLL_MS 5 unless given)
 import http from 'node:http';
 
 const [port, token, tree, runsText, pollText] = process.argv.slice(2);
@@ -65,5 +65,5 @@ for (let run = 0; run < runs; run++) {
   }
 }
 await call('leave_task');
-console.log(`items ${last.itemCount} copies ${last.duplicates.copyCount} runs ${times.map((t) => t.toFixed(3)).join(' ')}`);
+console.log(`items ${last.itemCount ?? last.items.length} copies ${last.duplicates.copyCount} runs ${times.map((t) => t.toFixed(3)).join(' ')}`);
 agent.destroy();
