@@ -29,10 +29,10 @@ packages=(
   pngcheck jpeginfo webp libheif-examples gifsicle python3-pil mupdf-tools
   # the fuzzers in tests/fuzz (the lossless JPEG crop, the assistant endpoint, the photo intake)
   clang libclang-rt-14-dev
-  # hashing and random bytes
-  libssl-dev
+  # random bytes (libssl), and the fast content hash of the duplicate check (xxhash)
+  libssl-dev libxxhash-dev
   # headless windows, screenshots and the benchmark anchors
-  xvfb xauth imagemagick hyperfine time findutils
+  xvfb xauth imagemagick hyperfine time findutils jdupes rmlint
   # the real-input walk-through (tests/walkthrough): real pointer and key events, and the GTK
   # platform theme, through which its dark screenshot takes the desktop's own dark palette
   xdotool qt6-gtk-platformtheme

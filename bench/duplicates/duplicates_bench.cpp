@@ -90,6 +90,8 @@ bool write(const QString &path, const QByteArray &data)
 //   and which differ after it;
 //   1,000 copies (a quarter of the files), 900 of small originals and 100 of large ones, written
 //   under other names in other folders.
+// Every file is named as a photo (the large ones as panoramas), so the application takes the
+// whole tree into one session, which holds one kind of media only.
 int generate(const QString &folder)
 {
     std::mt19937_64 random(20240601);
@@ -132,7 +134,7 @@ int generate(const QString &folder)
         files.emplace_back(small[i], QStringLiteral("IMG_%1.jpg").arg(i, 5, 10, QLatin1Char('0')));
     }
     for (size_t i = 0; i < large.size(); ++i) {
-        files.emplace_back(large[i], QStringLiteral("MOV_%1.mp4").arg(i, 5, 10, QLatin1Char('0')));
+        files.emplace_back(large[i], QStringLiteral("PANO_%1.jpg").arg(i, 5, 10, QLatin1Char('0')));
     }
     for (int i = 0; i < 900; ++i) {
         const size_t index = size_t(uniform(0, qint64(small.size()) - 1));
@@ -142,7 +144,7 @@ int generate(const QString &folder)
     for (int i = 0; i < 100; ++i) {
         const size_t index = size_t(uniform(0, qint64(large.size()) - 1));
         files.emplace_back(large[index],
-                           QStringLiteral("MOV_%1 copy %2.mp4").arg(index, 5, 10, QLatin1Char('0')).arg(i));
+                           QStringLiteral("PANO_%1 copy %2.jpg").arg(index, 5, 10, QLatin1Char('0')).arg(i));
     }
     // Copies land in other folders than their originals.
     std::shuffle(files.begin(), files.end(), random);

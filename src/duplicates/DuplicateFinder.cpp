@@ -80,6 +80,14 @@ qint64 fullShare(const Entry &entry)
     return entry.bytes > kHeadBytes ? entry.bytes : 0;
 }
 
+// The bytes a file costs for its comparison with the first file of the set it may join. Every file
+// of a shared size is counted for one, so that the total is known before anything is read; a file
+// that turns out to need none is credited its share once that is clear.
+qint64 compareShare(const Entry &entry)
+{
+    return entry.bytes;
+}
+
 // Lists of entries under a digest, each list in input order, the lists in order of first sight.
 class DigestLists
 {
@@ -101,11 +109,18 @@ private:
     std::vector<QList<Entry>> m_lists;
 };
 
-// One digest the check needs: the head of an entry, or the whole of an entry whose head
-// matched another's. Jobs are made and read by the thread running the check; the scheduler's
-// lock hands them between it and the helper thread.
-struct DigestJob
+// One read the check needs: the head of an entry, the whole of an entry whose head matched
+// another's, or the byte comparison of an entry with the first file of a class it may join. Jobs
+// are made and read by the thread running the check; the scheduler's lock hands them between it
+// and the helper thread.
+struct ReadJob
 {
+    enum class Kind
+    {
+        head,
+        whole,
+        compare
+    };
     enum class State
     {
         waiting,
@@ -113,116 +128,142 @@ struct DigestJob
         done
     };
 
+    Kind kind = Kind::head;
     const Entry *entry = nullptr;
-    // The head job of the same entry, for a whole-file job: the hashing carries on from the
-    // state it kept after the head instead of reading the head again.
-    DigestJob *head = nullptr;
+    // The head job of the same entry, for a whole-file job: the hashing carries on from the state
+    // it kept after the head instead of reading the head again.
+    ReadJob *head = nullptr;
+    // A comparison: the file compared with, and the fingerprints from the survey that both files
+    // must still have while their bytes are read.
+    const Entry *reference = nullptr;
+    FileFingerprint entryPrint;
+    FileFingerprint referencePrint;
 
     State state = State::waiting;
     // The digest, or none when the file could not be read.
     std::optional<QByteArray> digest;
-    // A head job of a file larger than the head: the SHA-256 state after exactly the head.
-    DigestContext stateAfterHead{nullptr, &EVP_MD_CTX_free};
-    // A whole-file job hashed ahead of need (by either thread): the size of each chunk hashed,
-    // credited when the check takes the job.
+    // A head job of a file larger than the head: the hash state after exactly the head.
+    std::unique_ptr<ContentHash> stateAfterHead;
+    Comparison comparison;
+    // A whole-file job or comparison whose progress is not taken as it runs (read ahead by
+    // either thread): the size of each chunk, credited when the check takes the job.
     std::vector<qint64> chunks;
 };
 
-// A reusable chunk buffer, one per thread that hashes: left unfilled, since every byte used is
-// read into it first.
-class ChunkBuffer
+// Two reusable chunk buffers, one set per thread that reads: left unfilled, since every byte used
+// is read into them first. A comparison needs both, hashing only the first.
+class ChunkBuffers
 {
 public:
-    std::span<unsigned char> get()
-    {
-        if (!m_bytes) {
-            m_bytes.reset(new unsigned char[static_cast<size_t>(kHeadBytes)]);
-        }
-        return {m_bytes.get(), static_cast<size_t>(kHeadBytes)};
-    }
+    std::span<unsigned char> first() { return get(m_first); }
+    std::span<unsigned char> second() { return get(m_second); }
 
 private:
-    std::unique_ptr<unsigned char[]> m_bytes;
+    static std::span<unsigned char> get(std::unique_ptr<unsigned char[]> &bytes)
+    {
+        if (!bytes) {
+            bytes.reset(new unsigned char[static_cast<size_t>(kHeadBytes)]);
+        }
+        return {bytes.get(), static_cast<size_t>(kHeadBytes)};
+    }
+
+    std::unique_ptr<unsigned char[]> m_first;
+    std::unique_ptr<unsigned char[]> m_second;
 };
 
-void run(DigestJob &job, ChunkBuffer &buffer, const ReadHandler &onRead, const std::stop_token &stop)
+void run(ReadJob &job, ChunkBuffers &buffers, const ContentHashMaker &newHash, const ReadHandler &onRead,
+         const std::stop_token &stop)
 {
     try {
-        if (!job.head) {
-            const DigestContext context = newDigestContext();
-            const qint64 fed = feed(job.entry->url, context.get(), 0, kHeadBytes, buffer.get(), onRead, stop);
+        switch (job.kind) {
+        case ReadJob::Kind::head: {
+            const std::unique_ptr<ContentHash> hash = newHash();
+            const qint64 fed = feed(job.entry->url, *hash, 0, kHeadBytes, buffers.first(), onRead, stop);
             if (job.entry->bytes > kHeadBytes && fed == kHeadBytes) {
-                job.stateAfterHead = copiedDigestContext(context.get());
+                job.stateAfterHead = hash->copy();
             }
-            job.digest = finished(context.get());
+            job.digest = hash->value();
             return;
         }
-        // The head's state, when it was kept, stands for the first chunk of the whole read.
-        DigestContext context{nullptr, &EVP_MD_CTX_free};
-        qint64 offset = 0;
-        if (job.head->stateAfterHead) {
-            context = std::move(job.head->stateAfterHead);
-            offset = kHeadBytes;
-            if (stop.stop_requested()) {
-                throw Cancelled();
+        case ReadJob::Kind::whole: {
+            // The head's state, when it was kept, stands for the first chunk of the whole read.
+            std::unique_ptr<ContentHash> hash;
+            qint64 offset = 0;
+            if (job.head->stateAfterHead) {
+                hash = std::move(job.head->stateAfterHead);
+                offset = kHeadBytes;
+                if (stop.stop_requested()) {
+                    throw Cancelled();
+                }
+                if (onRead) {
+                    onRead(kHeadBytes);
+                }
+            } else {
+                hash = newHash();
             }
-            if (onRead) {
-                onRead(kHeadBytes);
-            }
-        } else {
-            context = newDigestContext();
+            feed(job.entry->url, *hash, offset, std::nullopt, buffers.first(), onRead, stop);
+            job.digest = hash->value();
+            return;
         }
-        feed(job.entry->url, context.get(), offset, std::nullopt, buffer.get(), onRead, stop);
-        job.digest = finished(context.get());
+        case ReadJob::Kind::compare:
+            job.comparison = compareBytes(*job.entry, job.entryPrint, *job.reference, job.referencePrint,
+                                          buffers.first(), buffers.second(), onRead, stop);
+            return;
+        }
     } catch (const std::exception &) {
+        // A stop noticed inside a read ends it as a failed read of the entry; the check throws
+        // Cancelled at its next look at the stop.
         job.digest.reset();
+        job.comparison = Comparison{false, true, false};
     }
 }
 
-// Shares the digests of one check between the thread running it and one helper thread, so two
-// files are hashed at once on two cores. The helper takes queued jobs in order, ahead of need;
+// Shares the reads of one check between the thread running it and one helper thread, so two
+// files are read at once on two cores. The helper takes queued jobs in order, ahead of need;
 // the running thread takes each job it needs next itself unless the helper already has it. Every
-// credit, list and unreadable entry is still made by the running thread in the check's own
-// order, so the result and the progress reports are those of hashing one file after another.
+// credit, class and unreadable entry is still made by the running thread in the check's own
+// order, so the result does not depend on which thread read what.
 // The jobs must outlive the scheduler, which joins its helper when it goes.
-class DigestScheduler
+class ReadScheduler
 {
 public:
-    explicit DigestScheduler(std::stop_token stop)
-        : m_stop(std::move(stop))
+    ReadScheduler(ContentHashMaker newHash, std::stop_token stop)
+        : m_newHash(std::move(newHash))
+        , m_stop(std::move(stop))
     {}
-    DigestScheduler(const DigestScheduler &) = delete;
-    DigestScheduler &operator=(const DigestScheduler &) = delete;
+    ReadScheduler(const ReadScheduler &) = delete;
+    ReadScheduler &operator=(const ReadScheduler &) = delete;
 
     // Queues jobs the check needs after every job already queued.
-    void queueLater(const std::vector<DigestJob *> &jobs) { queue(jobs, false); }
+    void queueLater(const std::vector<ReadJob *> &jobs) { queue(jobs, false); }
 
     // Queues jobs the check needs before every job already queued.
-    void queueNext(const std::vector<DigestJob *> &jobs) { queue(jobs, true); }
+    void queueNext(const std::vector<ReadJob *> &jobs) { queue(jobs, true); }
 
     // Makes sure `job` is done: runs it here with `onRead` following its chunks when nobody has
-    // taken it yet, and gives true. When the helper has it, this thread hashes other queued jobs
-    // ahead of need meanwhile, and waits only when there are none.
-    bool complete(DigestJob &job, const ReadHandler &onRead)
+    // taken it yet, and gives true. When the helper has it, this thread reads other queued jobs
+    // ahead of need meanwhile, and waits only when there are none; the helper records the chunks
+    // of a whole-file job or a comparison in the job.
+    bool complete(ReadJob &job, const ReadHandler &onRead)
     {
         std::unique_lock lock(m_mutex);
         for (;;) {
-            if (job.state == DigestJob::State::done) {
+            if (job.state == ReadJob::State::done) {
                 return false;
             }
-            DigestJob *next = &job;
-            if (job.state == DigestJob::State::running) {
+            ReadJob *next = &job;
+            if (job.state == ReadJob::State::running) {
                 next = nextWaiting();
                 if (!next) {
-                    m_finished.wait(lock, [&job] { return job.state == DigestJob::State::done; });
+                    m_finished.wait(lock, [&job] { return job.state == ReadJob::State::done; });
                     return false;
                 }
             }
-            next->state = DigestJob::State::running;
+            next->state = ReadJob::State::running;
             lock.unlock();
-            run(*next, m_buffer, next == &job ? onRead : recorder(next), m_stop);
+            run(*next, m_buffers, m_newHash, next == &job ? onRead : recorder(next), m_stop);
             lock.lock();
-            next->state = DigestJob::State::done;
+            next->state = ReadJob::State::done;
             m_finished.notify_all();
             if (next == &job) {
                 return true;
@@ -230,8 +271,17 @@ public:
         }
     }
 
+    // Keeps the chunk sizes of a whole-file job or a comparison in the job, for crediting later.
+    static ReadHandler recorder(ReadJob *job)
+    {
+        if (job->kind == ReadJob::Kind::head) {
+            return {};
+        }
+        return [job](qint64 count) { job->chunks.push_back(count); };
+    }
+
 private:
-    void queue(const std::vector<DigestJob *> &jobs, bool first)
+    void queue(const std::vector<ReadJob *> &jobs, bool first)
     {
         if (jobs.empty()) {
             return;
@@ -251,34 +301,25 @@ private:
     }
 
     // The first queued job nobody has taken, or none. Called with the lock held.
-    DigestJob *nextWaiting()
+    ReadJob *nextWaiting()
     {
-        while (!m_pending.empty() && m_pending.front()->state != DigestJob::State::waiting) {
+        while (!m_pending.empty() && m_pending.front()->state != ReadJob::State::waiting) {
             m_pending.pop_front();
         }
         if (m_pending.empty()) {
             return nullptr;
         }
-        DigestJob *job = m_pending.front();
+        ReadJob *job = m_pending.front();
         m_pending.pop_front();
         return job;
     }
 
-    // Keeps the chunk sizes of a whole-file job hashed ahead of need, for crediting later.
-    static ReadHandler recorder(DigestJob *job)
-    {
-        if (!job->head) {
-            return {};
-        }
-        return [job](qint64 count) { job->chunks.push_back(count); };
-    }
-
     void serve(std::stop_token ended)
     {
-        ChunkBuffer buffer;
+        ChunkBuffers buffers;
         std::unique_lock lock(m_mutex);
         for (;;) {
-            DigestJob *job = nullptr;
+            ReadJob *job = nullptr;
             m_queued.wait(lock, ended, [this, &job] { return (job = nextWaiting()) != nullptr; });
             if (!job || ended.stop_requested()) {
                 if (job) {
@@ -286,21 +327,22 @@ private:
                 }
                 return;
             }
-            job->state = DigestJob::State::running;
+            job->state = ReadJob::State::running;
             lock.unlock();
-            run(*job, buffer, recorder(job), m_stop);
+            run(*job, buffers, m_newHash, recorder(job), m_stop);
             lock.lock();
-            job->state = DigestJob::State::done;
+            job->state = ReadJob::State::done;
             m_finished.notify_all();
         }
     }
 
+    const ContentHashMaker m_newHash;
     const std::stop_token m_stop;
-    ChunkBuffer m_buffer;
+    ChunkBuffers m_buffers;
     std::mutex m_mutex;
     std::condition_variable_any m_queued;
     std::condition_variable m_finished;
-    std::deque<DigestJob *> m_pending;
+    std::deque<ReadJob *> m_pending;
     // Last, so that it is joined before the members it uses go.
     std::jthread m_helper;
 };
@@ -375,90 +417,228 @@ QList<Entry> survey(const QList<DuplicateCandidate> &candidates, DuplicateScan &
     return entries;
 }
 
-// The lists of a size group whose content is identical, after a head pass and, for larger
-// files whose heads match, a full pass. `heads` holds the group's head jobs, already queued, in
-// the group's order; `jobs` keeps the whole-file jobs alive as long as the scheduler.
-std::vector<QList<Entry>> identicalLists(std::span<DigestJob> heads, std::deque<DigestJob> &jobs,
-                                         DuplicateScan &scan, ProgressLedger &ledger,
-                                         DigestScheduler &scheduler, const std::stop_token &stop)
+// One entry's share of the work, credited as it is done: crediting stops at the share, and
+// whatever is still owed when the entry is settled is credited then, so every share is credited
+// exactly once whichever way the entry's reads go.
+class EntryCredit
 {
-    DigestLists headLists;
-    QHash<QUuid, DigestJob *> headOf;
-    for (DigestJob &job : heads) {
-        checkStop(stop);
-        scheduler.complete(job, {});
-        const Entry &entry = *job.entry;
-        if (job.digest) {
-            headLists.add(*job.digest, entry);
-            headOf.insert(entry.id, &job);
-            ledger.credit(headShare(entry));
-        } else {
-            scan.unreadableIDs.append(entry.id);
-            ledger.credit(headShare(entry) + fullShare(entry));
+public:
+    EntryCredit(ProgressLedger &ledger, qint64 owed)
+        : m_ledger(ledger)
+        , m_owed(owed)
+    {}
+
+    void credit(qint64 bytes)
+    {
+        const qint64 share = std::min(bytes, m_owed);
+        if (share > 0) {
+            m_owed -= share;
+            m_ledger.credit(share);
         }
     }
 
-    std::vector<QList<Entry>> identical;
-    for (const QList<Entry> &list : headLists.lists()) {
-        if (list.size() == 1) {
-            headOf.value(list.first().id)->stateAfterHead.reset();
-            ledger.credit(fullShare(list.first()));
-            continue;
+    void settle() { credit(m_owed); }
+
+private:
+    ProgressLedger &m_ledger;
+    qint64 m_owed;
+};
+
+// Credits chunks read ahead as if they had been read here: a stop noticed before a chunk ends the
+// read as a failed read, as it would have ended a read in hand. False when it did.
+bool creditRead(const std::vector<qint64> &chunks, const ReadHandler &creditChunk, const std::stop_token &stop)
+{
+    for (size_t chunk = 0; chunk < chunks.size(); ++chunk) {
+        if (chunk > 0 && stop.stop_requested()) {
+            return false;
         }
-        if (list.first().bytes <= kHeadBytes) {
-            identical.push_back(list);
-            continue;
+        creditChunk(chunks[chunk]);
+    }
+    return true;
+}
+
+// The check of one size group. A head pass hashes every file's first MiB; larger files whose
+// heads match are hashed in full; a file whose digest matches another's then joins that file's
+// class only once its bytes compared equal with the class's first file (the first in list
+// order), so a class of N files costs N - 1 comparisons and files whose digests differ are never
+// compared. A file equal to no class's first file starts a class of its own, so even files whose
+// digests collide end up only among files of equal bytes.
+class SizeGroupCheck
+{
+public:
+    SizeGroupCheck(DuplicateScan &scan, ProgressLedger &ledger, ReadScheduler &scheduler,
+                   std::deque<ReadJob> &jobs, const std::stop_token &stop)
+        : m_scan(scan)
+        , m_ledger(ledger)
+        , m_scheduler(scheduler)
+        , m_jobs(jobs)
+        , m_stop(stop)
+    {}
+
+    // The lists of byte-identical entries of the group. `heads` holds the group's head jobs,
+    // already queued, in the group's order.
+    std::vector<QList<Entry>> identicalLists(std::span<ReadJob> heads)
+    {
+        QHash<QByteArray, Classes> small;
+        DigestLists headLists;
+        QHash<QUuid, ReadJob *> headOf;
+        for (ReadJob &job : heads) {
+            checkStop(m_stop);
+            m_scheduler.complete(job, {});
+            const Entry &entry = *job.entry;
+            if (!job.digest) {
+                m_scan.unreadableIDs.append(entry.id);
+                m_ledger.credit(headShare(entry) + fullShare(entry) + compareShare(entry));
+            } else if (entry.bytes <= kHeadBytes) {
+                // The head is the whole file.
+                EntryCredit credit(m_ledger, headShare(entry) + compareShare(entry));
+                admit(entry, small[*job.digest], credit, [] { return true; });
+            } else {
+                headLists.add(*job.digest, entry);
+                headOf.insert(entry.id, &job);
+                m_ledger.credit(headShare(entry));
+            }
         }
-        std::vector<DigestJob *> wholes;
+
+        std::vector<QList<Entry>> identical;
+        collect(small, identical);
+        for (const QList<Entry> &list : headLists.lists()) {
+            if (list.size() == 1) {
+                headOf.value(list.first().id)->stateAfterHead.reset();
+                m_ledger.credit(fullShare(list.first()) + compareShare(list.first()));
+                continue;
+            }
+            collect(wholePass(list, headOf), identical);
+        }
+        return identical;
+    }
+
+private:
+    // Files of equal bytes, each class in list order; pointers into the check's entries.
+    using Classes = std::vector<std::vector<const Entry *>>;
+
+    static void collect(const QHash<QByteArray, Classes> &byDigest, std::vector<QList<Entry>> &identical)
+    {
+        for (const Classes &classes : byDigest) {
+            for (const std::vector<const Entry *> &members : classes) {
+                if (members.size() >= 2) {
+                    QList<Entry> list;
+                    for (const Entry *member : members) {
+                        list.append(*member);
+                    }
+                    identical.push_back(list);
+                }
+            }
+        }
+    }
+
+    // Hashes the entries of one head list (larger than the head, heads equal) in full and admits
+    // each into the classes under its digest.
+    QHash<QByteArray, Classes> wholePass(const QList<Entry> &list, const QHash<QUuid, ReadJob *> &headOf)
+    {
+        std::vector<ReadJob *> wholes;
         for (const Entry &entry : list) {
-            DigestJob &whole = jobs.emplace_back();
-            DigestJob *head = headOf.value(entry.id);
+            ReadJob &whole = m_jobs.emplace_back();
+            ReadJob *head = headOf.value(entry.id);
+            whole.kind = ReadJob::Kind::whole;
             whole.entry = head->entry;
             whole.head = head;
             wholes.push_back(&whole);
         }
-        scheduler.queueNext(wholes);
+        m_scheduler.queueNext(wholes);
 
-        DigestLists full;
-        for (DigestJob *whole : wholes) {
-            checkStop(stop);
+        QHash<QByteArray, Classes> byDigest;
+        for (ReadJob *whole : wholes) {
+            checkStop(m_stop);
             const Entry &entry = *whole->entry;
-            // The bytes of the file credited so far: each chunk adds what is still owed.
-            qint64 credited = 0;
-            const auto creditChunk = [&](qint64 count) {
-                const qint64 share = std::min(count, entry.bytes - credited);
+            EntryCredit credit(m_ledger, fullShare(entry) + compareShare(entry));
+            // The hash's chunks, each for the bytes of the file it read; the last also carries the
+            // comparison that a file starting a class does not need.
+            qint64 hashed = 0;
+            const ReadHandler creditHash = [&](qint64 count) {
+                const qint64 share = std::min(count, entry.bytes - hashed);
                 if (share > 0) {
-                    credited += share;
-                    ledger.credit(share);
+                    hashed += share;
+                    credit.credit(hashed == entry.bytes ? share + compareShare(entry) : share);
                 }
             };
+            // Before any file of the list has a digest, this one can only start a class, so its
+            // progress is credited as it is read. Any later one may still turn out a copy, whose
+            // progress is that of its comparison, so its chunks are only recorded meanwhile.
+            const bool first = byDigest.isEmpty();
             bool readWhole = true;
-            if (!scheduler.complete(*whole, creditChunk)) {
-                // Credited as if read here: a stop noticed before a chunk ends the digest as a
-                // failed read, as it would have ended a read in hand.
-                for (size_t chunk = 0; chunk < whole->chunks.size(); ++chunk) {
-                    if (chunk > 0 && stop.stop_requested()) {
-                        readWhole = false;
-                        break;
-                    }
-                    creditChunk(whole->chunks[chunk]);
+            if (!m_scheduler.complete(*whole, first ? creditHash : ReadScheduler::recorder(whole)) && first) {
+                readWhole = creditRead(whole->chunks, creditHash, m_stop);
+            }
+            if (!readWhole || !whole->digest) {
+                m_scan.unreadableIDs.append(entry.id);
+                credit.settle();
+                continue;
+            }
+            admit(entry, byDigest[*whole->digest], credit,
+                  [&] { return first || creditRead(whole->chunks, creditHash, m_stop); });
+        }
+        return byDigest;
+    }
+
+    // Admits `entry` into the first of `classes` (the classes under its digest) whose first file
+    // has the same bytes, comparing with each class's first file in turn. A first file that
+    // cannot be read or has changed leaves its class (as unreadable) and the next file of the
+    // class stands in for it. When no class takes the entry, it starts one if `creditOwnRead`
+    // (which credits the entry's own reads, when they were only recorded) agrees that its read
+    // was whole. Settles the entry's credit.
+    void admit(const Entry &entry, Classes &classes, EntryCredit &credit, const std::function<bool()> &creditOwnRead)
+    {
+        const ReadHandler creditComparison = [&credit](qint64 count) { credit.credit(2 * count); };
+        for (size_t index = 0; index < classes.size();) {
+            std::vector<const Entry *> &members = classes[index];
+            ReadJob &job = m_jobs.emplace_back();
+            job.kind = ReadJob::Kind::compare;
+            job.entry = &entry;
+            job.reference = members.front();
+            job.entryPrint = m_scan.fingerprints.value(entry.id);
+            job.referencePrint = m_scan.fingerprints.value(members.front()->id);
+            m_scheduler.queueNext({&job});
+            bool readWhole = true;
+            if (!m_scheduler.complete(job, creditComparison)) {
+                readWhole = creditRead(job.chunks, creditComparison, m_stop);
+            }
+            const Comparison &result = job.comparison;
+            if (result.referenceFailed) {
+                m_scan.unreadableIDs.append(members.front()->id);
+                members.erase(members.begin());
+                if (members.empty()) {
+                    classes.erase(classes.begin() + static_cast<std::ptrdiff_t>(index));
                 }
             }
-            if (readWhole && whole->digest) {
-                full.add(*whole->digest, entry);
-            } else {
-                scan.unreadableIDs.append(entry.id);
+            if (result.fileFailed || !readWhole) {
+                m_scan.unreadableIDs.append(entry.id);
+                credit.settle();
+                return;
             }
-            ledger.credit(entry.bytes - credited);
-        }
-        for (const QList<Entry> &fullList : full.lists()) {
-            if (fullList.size() >= 2) {
-                identical.push_back(fullList);
+            if (result.equal) {
+                members.push_back(&entry);
+                credit.settle();
+                return;
+            }
+            if (!result.referenceFailed) {
+                ++index;
             }
         }
+        if (creditOwnRead()) {
+            classes.push_back({&entry});
+        } else {
+            m_scan.unreadableIDs.append(entry.id);
+        }
+        credit.settle();
     }
-    return identical;
-}
+
+    DuplicateScan &m_scan;
+    ProgressLedger &m_ledger;
+    ReadScheduler &m_scheduler;
+    std::deque<ReadJob> &m_jobs;
+    const std::stop_token &m_stop;
+};
 
 using Attempt = std::variant<DuplicateScan, std::exception_ptr>;
 
@@ -499,6 +679,12 @@ DuplicateGroup groupOf(QList<Entry> identical)
 DuplicateScan findSync(const QList<DuplicateCandidate> &candidates, const ProgressHandler &onProgress,
                        std::stop_token stop)
 {
+    return findSync(candidates, onProgress, std::move(stop), &newXXH3Hash);
+}
+
+DuplicateScan findSync(const QList<DuplicateCandidate> &candidates, const ProgressHandler &onProgress,
+                       std::stop_token stop, const ContentHashMaker &newHash)
+{
     DuplicateScan scan;
     const QList<Entry> entries = survey(candidates, scan, stop);
 
@@ -513,7 +699,7 @@ DuplicateScan findSync(const QList<DuplicateCandidate> &candidates, const Progre
             continue;
         }
         for (const Entry &entry : it->second) {
-            total += headShare(entry) + fullShare(entry);
+            total += headShare(entry) + fullShare(entry) + compareShare(entry);
         }
         ++it;
     }
@@ -524,9 +710,9 @@ DuplicateScan findSync(const QList<DuplicateCandidate> &candidates, const Progre
 
     // Every head job is queued at once, size group after size group, so the helper can run
     // ahead. The jobs, and the entries they point at, outlive the scheduler.
-    std::vector<DigestJob> heads;
+    std::vector<ReadJob> heads;
     heads.reserve(static_cast<size_t>(entries.size()));
-    std::vector<std::span<DigestJob>> headsBySize;
+    std::vector<std::span<ReadJob>> headsBySize;
     for (const auto &sizeGroup : bySize) {
         const size_t first = heads.size();
         for (const Entry &entry : sizeGroup.second) {
@@ -534,19 +720,19 @@ DuplicateScan findSync(const QList<DuplicateCandidate> &candidates, const Progre
         }
         headsBySize.emplace_back(heads.data() + first, heads.size() - first);
     }
-    std::deque<DigestJob> wholes;
+    std::deque<ReadJob> later;
 
     std::vector<std::pair<int, DuplicateGroup>> ordered;
     {
-        DigestScheduler scheduler(stop);
-        std::vector<DigestJob *> queued;
-        for (DigestJob &job : heads) {
+        ReadScheduler scheduler(newHash, stop);
+        std::vector<ReadJob *> queued;
+        for (ReadJob &job : heads) {
             queued.push_back(&job);
         }
         scheduler.queueLater(queued);
-        for (const std::span<DigestJob> sizeHeads : headsBySize) {
-            for (const QList<Entry> &identical :
-                 identicalLists(sizeHeads, wholes, scan, ledger, scheduler, stop)) {
+        SizeGroupCheck check(scan, ledger, scheduler, later, stop);
+        for (const std::span<ReadJob> sizeHeads : headsBySize) {
+            for (const QList<Entry> &identical : check.identicalLists(sizeHeads)) {
                 const DuplicateGroup group = groupOf(identical);
                 const auto kept = std::find_if(identical.cbegin(), identical.cend(),
                                                [&](const Entry &entry) { return entry.id == group.keepID; });
@@ -554,7 +740,7 @@ DuplicateScan findSync(const QList<DuplicateCandidate> &candidates, const Progre
             }
         }
     }
-    // A stop noticed inside the last digest ends that digest as a failed read; without this check
+    // A stop noticed inside the last read ends that read as a failed one; without this check
     // the call would return that file as unreadable instead of stopping.
     checkStop(stop);
 

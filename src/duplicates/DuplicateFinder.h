@@ -13,20 +13,22 @@
 #include <stop_token>
 
 // Decides which queued files are byte-identical and which copy of each set stays. Identity is
-// equal size and equal SHA-256 digest. To keep the work small, only files that share their size
-// with another are read at all, of those only the first MiB is hashed first, and only larger
-// files whose first MiB matches another's are read a second time in full. Files are only ever
-// read; every call starts from scratch.
+// equal bytes: files of equal size and equal XXH3-128 digest are compared byte for byte before
+// they are grouped, so no digest collision can ever group two different files. To keep the work
+// small, only files that share their size with another are read at all, of those only the first
+// MiB is hashed first, only larger files whose first MiB matches another's are read a second
+// time in full, and only files whose whole digests match are compared. Files are only ever read;
+// every call starts from scratch.
 namespace DuplicateFinder {
 
-// The head that is hashed first, and the largest chunk ever read at once.
+// The head that is hashed first, and the largest chunk ever read at once from one file.
 inline constexpr qint64 kHeadBytes = 1048576;
 
 // Called with the fraction done, 0 to 1, from the thread that does the work (the pool thread
 // for `find`); it must be safe to call from any thread and must not block. A receiver on the
 // main thread posts each value there itself.
 using ProgressHandler = std::function<void(double)>;
-// Called with the byte count of each chunk just hashed.
+// Called with the byte count of each chunk just read.
 using ReadHandler = std::function<void(qint64)>;
 
 // One file taking part in the comparison: a readable, non-empty regular file, listed first
@@ -59,8 +61,8 @@ DuplicateScan findSync(const QList<DuplicateCandidate> &candidates, const Progre
 // its copies. `identical` needs at least two entries.
 DuplicateGroup groupOf(QList<Entry> identical);
 
-// Size and modification date of the file at `url`, symbolic links resolved; none when its
-// attributes cannot be read.
+// Size, modification date, identity and status-change time of the file at `url`, symbolic links
+// resolved; none when its attributes cannot be read.
 std::optional<FileFingerprint> fingerprint(const QString &url);
 
 // False when removing the item at `url` itself (a symbolic link is not followed) would leave its
@@ -68,10 +70,10 @@ std::optional<FileFingerprint> fingerprint(const QString &url);
 // cannot be read.
 bool freesSpaceWhenRemoved(const QString &url);
 
-// The SHA-256 digest (32 bytes) of the first `limit` bytes of the file, or of all of it without
-// a limit, read in chunks of at most one MiB; `onRead` follows each chunk. Throws SystemError
-// when the file cannot be opened or read or is not a regular file, and Cancelled when a stop is
-// requested before a chunk.
+// The XXH3-128 digest (16 bytes, canonical big-endian form) of the first `limit` bytes of the
+// file, or of all of it without a limit, read in chunks of at most one MiB; `onRead` follows each
+// chunk. Throws SystemError when the file cannot be opened or read or is not a regular file, and
+// Cancelled when a stop is requested before a chunk.
 QByteArray digest(const QString &url, std::optional<qint64> limit, const ReadHandler &onRead = {},
                   std::stop_token stop = {});
 

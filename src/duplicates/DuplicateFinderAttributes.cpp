@@ -18,13 +18,12 @@ QDateTime dateOf(const struct statx_timestamp &stamp)
 
 namespace DuplicateFinder {
 
-std::optional<FileAttributes> FileAttributes::read(const QString &path, Links links)
+namespace {
+
+std::optional<FileAttributes> attributesAt(int folder, const char *path, int flags)
 {
-    const QByteArray encoded = QFile::encodeName(path);
     struct statx status = {};
-    const int flags = links == Links::keep ? AT_SYMLINK_NOFOLLOW : 0;
-    if (encoded.isEmpty() ||
-        ::statx(AT_FDCWD, encoded.constData(), flags, STATX_BASIC_STATS | STATX_BTIME, &status) != 0) {
+    if (::statx(folder, path, flags, STATX_BASIC_STATS | STATX_BTIME, &status) != 0) {
         return std::nullopt;
     }
     FileAttributes attributes;
@@ -55,6 +54,22 @@ std::optional<FileAttributes> FileAttributes::read(const QString &path, Links li
                                    static_cast<qint64>(status.stx_ctime.tv_nsec);
     }
     return attributes;
+}
+
+} // namespace
+
+std::optional<FileAttributes> FileAttributes::read(const QString &path, Links links)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    if (encoded.isEmpty()) {
+        return std::nullopt;
+    }
+    return attributesAt(AT_FDCWD, encoded.constData(), links == Links::keep ? AT_SYMLINK_NOFOLLOW : 0);
+}
+
+std::optional<FileAttributes> FileAttributes::ofOpen(int descriptor)
+{
+    return attributesAt(descriptor, "", AT_EMPTY_PATH);
 }
 
 FileFingerprint fingerprintOf(const FileAttributes &attributes)

@@ -34,6 +34,8 @@ struct FileAttributes
 
     // The attributes of the file at `path`, or none when they cannot be read.
     static std::optional<FileAttributes> read(const QString &path, Links links);
+    // The attributes of the open file `descriptor`, or none when they cannot be read.
+    static std::optional<FileAttributes> ofOpen(int descriptor);
 };
 
 // The fingerprint of a file whose attributes were read with links followed.

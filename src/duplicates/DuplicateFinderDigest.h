@@ -2,32 +2,66 @@
 
 #include "DuplicateFinder.h"
 
+#include <functional>
 #include <memory>
-#include <openssl/evp.h>
 #include <optional>
 #include <span>
 #include <stop_token>
 
-// The pieces the check builds its digests from: a SHA-256 state can be kept after a file's head
-// and carried on from there, so a file whose head matches another's is not hashed twice.
+// The pieces the check builds its digests and byte comparisons from. A content hash can be kept
+// after a file's head and carried on from there, so a file whose head matches another's is not
+// hashed twice. The hash is only a way to find candidates quickly: two files are grouped only
+// after their bytes compared equal, so the hash may be a fast, non-cryptographic one.
 namespace DuplicateFinder {
 
-using DigestContext = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
+// A content hash being computed: fed in pieces, copied to carry on from one point twice, and
+// read out as its value.
+class ContentHash
+{
+public:
+    virtual ~ContentHash() = default;
+    virtual void add(std::span<const unsigned char> bytes) = 0;
+    virtual std::unique_ptr<ContentHash> copy() const = 0;
+    virtual QByteArray value() const = 0;
+};
 
-// A fresh SHA-256 state. Throws SystemError when the digest is not available.
-DigestContext newDigestContext();
+// Makes a fresh content hash. It is called from the threads that read, so it and the hashes it
+// makes must be safe to use from any one thread at a time.
+using ContentHashMaker = std::function<std::unique_ptr<ContentHash>()>;
 
-// An independent copy of `from`.
-DigestContext copiedDigestContext(const EVP_MD_CTX *from);
+// A fresh XXH3-128 hash; its value is the 16-byte canonical (big-endian) form.
+std::unique_ptr<ContentHash> newXXH3Hash();
 
-// Ends `context` and gives its 32-byte value.
-QByteArray finished(EVP_MD_CTX *context);
+// The check with the content hash it groups candidates by before comparing their bytes; the
+// public `findSync` uses XXH3-128. Tests hand in a hash of their own, for instance one under
+// which every file collides, to show that only equal bytes make a group.
+DuplicateScan findSync(const QList<DuplicateCandidate> &candidates, const ProgressHandler &onProgress,
+                       std::stop_token stop, const ContentHashMaker &newHash);
 
-// Feeds the file at `url` from byte `offset` into `context`, at most `limit` bytes of it (all
-// of it without a limit), in chunks no larger than `buffer` nor one MiB; `onRead` follows each
-// chunk. Gives the count of bytes fed. Throws SystemError when the file cannot be opened or
-// read or is not a regular file, and Cancelled when a stop is requested before a chunk.
-qint64 feed(const QString &url, EVP_MD_CTX *context, qint64 offset, std::optional<qint64> limit,
+// Feeds the file at `url` from byte `offset` into `hash`, at most `limit` bytes of it (all of
+// it without a limit), in chunks no larger than `buffer` nor one MiB; `onRead` follows each
+// chunk. Gives the count of bytes fed. Throws SystemError when the file cannot be opened or read
+// or is not a regular file, and Cancelled when a stop is requested before a chunk.
+qint64 feed(const QString &url, ContentHash &hash, qint64 offset, std::optional<qint64> limit,
             std::span<unsigned char> buffer, const ReadHandler &onRead, const std::stop_token &stop);
+
+// How a byte comparison of a file with its reference ended. A side fails when it cannot be
+// opened or read, or when it is not, from before the first byte to after the last, the very
+// file its fingerprint from the survey describes (replaced, rewritten, grown or cut short).
+struct Comparison
+{
+    bool equal = false;
+    bool fileFailed = false;
+    bool referenceFailed = false;
+};
+
+// Compares the bytes of `file` with those of `reference` (both of `file.bytes` bytes, by their
+// fingerprints), in chunks of at most one MiB of each, read into `fileBuffer` and
+// `referenceBuffer`; `onRead` follows each chunk with its byte count. Stops at the first
+// difference. Throws Cancelled when a stop is requested before a chunk.
+Comparison compareBytes(const Entry &file, const FileFingerprint &filePrint, const Entry &reference,
+                        const FileFingerprint &referencePrint, std::span<unsigned char> fileBuffer,
+                        std::span<unsigned char> referenceBuffer, const ReadHandler &onRead,
+                        const std::stop_token &stop);
 
 } // namespace DuplicateFinder

@@ -3,18 +3,18 @@
 #include "DuplicateFinderAttributes.h"
 #include "DuplicateFinderDigest.h"
 #include "FileDescriptor.h"
+#include "RegularFile.h"
 
-#include <QFile>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <limits>
 #include <memory>
-#include <openssl/evp.h>
-#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
+#include <xxhash.h>
 
 namespace DuplicateFinder {
 
@@ -52,22 +52,130 @@ bool freesSpaceWhenRemoved(const std::optional<FileAttributes> &listed)
     return !(listed->linkCount && *listed->linkCount >= 2);
 }
 
-qint64 feed(const QString &url, EVP_MD_CTX *context, qint64 offset, std::optional<qint64> limit,
+namespace {
+
+// The XXH3-128 state, kept by the library in an aligned block of its own.
+class XXH3Hash final : public ContentHash
+{
+public:
+    XXH3Hash()
+        : m_state(XXH3_createState(), &XXH3_freeState)
+    {
+        if (!m_state || XXH3_128bits_reset(m_state.get()) != XXH_OK) {
+            throw SystemError(QStringLiteral("The content hash is not available."));
+        }
+    }
+
+    void add(std::span<const unsigned char> bytes) override
+    {
+        if (XXH3_128bits_update(m_state.get(), bytes.data(), bytes.size()) != XXH_OK) {
+            throw SystemError(QStringLiteral("The content hash failed."));
+        }
+    }
+
+    std::unique_ptr<ContentHash> copy() const override
+    {
+        auto copied = std::make_unique<XXH3Hash>();
+        XXH3_copyState(copied->m_state.get(), m_state.get());
+        return copied;
+    }
+
+    QByteArray value() const override
+    {
+        XXH128_canonical_t canonical;
+        XXH128_canonicalFromHash(&canonical, XXH3_128bits_digest(m_state.get()));
+        return QByteArray(reinterpret_cast<const char *>(canonical.digest),
+                          static_cast<qsizetype>(sizeof canonical.digest));
+    }
+
+private:
+    std::unique_ptr<XXH3_state_t, decltype(&XXH3_freeState)> m_state;
+};
+
+// Reads up to `wanted` bytes into `buffer`, fewer only at the end of the file; gives the count,
+// or -1 after a read error.
+qint64 readUpTo(int descriptor, unsigned char *buffer, qint64 wanted)
+{
+    qint64 done = 0;
+    while (done < wanted) {
+        const ssize_t count = ::read(descriptor, buffer + done, static_cast<size_t>(wanted - done));
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return -1;
+        }
+        if (count == 0) {
+            break;
+        }
+        done += count;
+    }
+    return done;
+}
+
+// One side of a byte comparison: the file opened through the regular-file check, and whether it
+// is still the file its fingerprint describes.
+class ComparedFile
+{
+public:
+    ComparedFile(const Entry &entry, const FileFingerprint &print)
+        : m_print(print)
+        , m_file(RegularFile::openForReading(entry.url))
+    {
+        m_failed = !m_file.isOpen() || !unchanged();
+        if (!m_failed) {
+            ::posix_fadvise(m_file.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+        }
+    }
+
+    bool failed() const { return m_failed; }
+    void fail() { m_failed = true; }
+
+    // Reads exactly `count` bytes, failing the side when the file ends early or a read fails.
+    bool read(unsigned char *buffer, qint64 count)
+    {
+        if (!m_failed && readUpTo(m_file.get(), buffer, count) != count) {
+            m_failed = true;
+        }
+        return !m_failed;
+    }
+
+    // Fails the side unless the open file still has the fingerprint it had at the survey: the
+    // size, the modification and status-change times and the identity all stay put while the
+    // bytes stay put, and the status-change time moves on with any write.
+    void checkUnchanged()
+    {
+        if (!m_failed && !unchanged()) {
+            m_failed = true;
+        }
+    }
+
+private:
+    bool unchanged() const
+    {
+        const std::optional<FileAttributes> now = FileAttributes::ofOpen(m_file.get());
+        return now && now->isRegularFile && fingerprintOf(*now) == m_print;
+    }
+
+    const FileFingerprint m_print;
+    const FileDescriptor m_file;
+    bool m_failed = false;
+};
+
+} // namespace
+
+std::unique_ptr<ContentHash> newXXH3Hash()
+{
+    return std::make_unique<XXH3Hash>();
+}
+
+qint64 feed(const QString &url, ContentHash &hash, qint64 offset, std::optional<qint64> limit,
             std::span<unsigned char> buffer, const ReadHandler &onRead, const std::stop_token &stop)
 {
-    const QByteArray path = QFile::encodeName(url);
-    // Opened without blocking and checked to be a regular file, so that a file replaced by a
-    // named pipe after the survey cannot hang the check.
-    const FileDescriptor file(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (file.get() < 0) {
-        throw SystemError(systemMessage(errno));
-    }
-    struct stat status = {};
-    if (::fstat(file.get(), &status) != 0) {
-        throw SystemError(systemMessage(errno));
-    }
-    if (!S_ISREG(status.st_mode)) {
-        throw SystemError(systemMessage(EINVAL));
+    errno = 0;
+    const FileDescriptor file = RegularFile::openForReading(url);
+    if (!file.isOpen()) {
+        throw SystemError(systemMessage(errno != 0 ? errno : EINVAL));
     }
     if (offset > 0 && ::lseek(file.get(), static_cast<off_t>(offset), SEEK_SET) < 0) {
         throw SystemError(systemMessage(errno));
@@ -92,9 +200,7 @@ qint64 feed(const QString &url, EVP_MD_CTX *context, qint64 offset, std::optiona
         if (count == 0) {
             break;
         }
-        if (EVP_DigestUpdate(context, buffer.data(), static_cast<size_t>(count)) != 1) {
-            throw SystemError(QStringLiteral("SHA-256 failed."));
-        }
+        hash.add(buffer.first(static_cast<size_t>(count)));
         if (onRead) {
             onRead(count);
         }
@@ -104,44 +210,47 @@ qint64 feed(const QString &url, EVP_MD_CTX *context, qint64 offset, std::optiona
     return fed;
 }
 
-DigestContext newDigestContext()
+Comparison compareBytes(const Entry &file, const FileFingerprint &filePrint, const Entry &reference,
+                        const FileFingerprint &referencePrint, std::span<unsigned char> fileBuffer,
+                        std::span<unsigned char> referenceBuffer, const ReadHandler &onRead,
+                        const std::stop_token &stop)
 {
-    DigestContext context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) {
-        throw SystemError(QStringLiteral("SHA-256 is not available."));
+    ComparedFile one(file, filePrint);
+    ComparedFile other(reference, referencePrint);
+    const qint64 chunk = std::min({kHeadBytes, static_cast<qint64>(fileBuffer.size()),
+                                   static_cast<qint64>(referenceBuffer.size())});
+    bool equal = !one.failed() && !other.failed() && filePrint.bytes == referencePrint.bytes;
+    for (qint64 left = filePrint.bytes; equal && left > 0;) {
+        if (stop.stop_requested()) {
+            throw Cancelled();
+        }
+        const qint64 count = std::min(left, chunk);
+        if (!one.read(fileBuffer.data(), count) || !other.read(referenceBuffer.data(), count)) {
+            break;
+        }
+        equal = std::memcmp(fileBuffer.data(), referenceBuffer.data(), static_cast<size_t>(count)) == 0;
+        if (onRead) {
+            onRead(count);
+        }
+        left -= count;
     }
-    return context;
-}
-
-DigestContext copiedDigestContext(const EVP_MD_CTX *from)
-{
-    DigestContext context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (!context || EVP_MD_CTX_copy_ex(context.get(), from) != 1) {
-        throw SystemError(QStringLiteral("SHA-256 is not available."));
-    }
-    return context;
-}
-
-QByteArray finished(EVP_MD_CTX *context)
-{
-    unsigned char value[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_DigestFinal_ex(context, value, &length) != 1) {
-        throw SystemError(QStringLiteral("SHA-256 failed."));
-    }
-    return QByteArray(reinterpret_cast<const char *>(value), static_cast<qsizetype>(length));
+    // A file written to while it was read may have shown a mix of old and new bytes either way;
+    // only a comparison of two files that stayed as they were counts.
+    one.checkUnchanged();
+    other.checkUnchanged();
+    return Comparison{equal && !one.failed() && !other.failed(), one.failed(), other.failed()};
 }
 
 QByteArray digest(const QString &url, std::optional<qint64> limit, const ReadHandler &onRead,
                   std::stop_token stop)
 {
-    const DigestContext context = newDigestContext();
+    const std::unique_ptr<ContentHash> hash = newXXH3Hash();
     // One buffer of at most one chunk for the whole file keeps memory bounded per file hashed;
     // it is left unfilled, since every byte used is read into it first.
     const size_t size = static_cast<size_t>(std::clamp<qint64>(limit.value_or(kHeadBytes), 1, kHeadBytes));
     const std::unique_ptr<unsigned char[]> buffer(new unsigned char[size]);
-    feed(url, context.get(), 0, limit, {buffer.get(), size}, onRead, stop);
-    return finished(context.get());
+    feed(url, *hash, 0, limit, {buffer.get(), size}, onRead, stop);
+    return hash->value();
 }
 
 } // namespace DuplicateFinder

@@ -2,10 +2,10 @@
 
 #include "ConversionError.h"
 #include "DuplicateFinder.h"
+#include "DuplicateFinderDigest.h"
 #include "FixtureTree.h"
 
 #include <QCoro/QCoroTask>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QMutex>
@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <xxhash.h>
 
 namespace {
 
@@ -99,9 +100,50 @@ DuplicateScan check(const QList<DuplicateCandidate> &candidates, QList<double> *
                                      {});
 }
 
-QByteArray sha256(const QByteArray &bytes)
+// The XXH3-128 of `bytes` in one call of the library, in canonical form: a reference that shares
+// nothing with the check's chunked reading.
+QByteArray xxh3(const QByteArray &bytes)
 {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    XXH128_canonical_t canonical;
+    XXH128_canonicalFromHash(&canonical, XXH3_128bits(bytes.constData(), static_cast<size_t>(bytes.size())));
+    return QByteArray(reinterpret_cast<const char *>(canonical.digest), sizeof canonical.digest);
+}
+
+// A content hash under which every file collides with every other.
+class CollidingHash final : public DuplicateFinder::ContentHash
+{
+public:
+    void add(std::span<const unsigned char>) override {}
+    std::unique_ptr<DuplicateFinder::ContentHash> copy() const override
+    {
+        return std::make_unique<CollidingHash>();
+    }
+    QByteArray value() const override { return QByteArrayLiteral("always the same"); }
+};
+
+// Files made in list order from `contents`, so that the first listed of equal files is also the
+// oldest.
+QList<DuplicateCandidate> writeAll(const QString &folder, const QList<QByteArray> &contents)
+{
+    QList<DuplicateCandidate> candidates;
+    for (qsizetype i = 0; i < contents.size(); ++i) {
+        add(candidates, FixtureTree::writeFile(folder, QStringLiteral("f%1/file.bin").arg(i), contents.at(i)));
+    }
+    return candidates;
+}
+
+// The groups expected from lists of positions, the kept file's first.
+QList<DuplicateGroup> groupsAt(const QList<DuplicateCandidate> &candidates, const QList<QList<int>> &positions)
+{
+    QList<DuplicateGroup> groups;
+    for (const QList<int> &group : positions) {
+        DuplicateGroup expected{candidates.at(group.first()).id, {}};
+        for (qsizetype i = 1; i < group.size(); ++i) {
+            expected.copyIDs.append(candidates.at(group.at(i)).id);
+        }
+        groups.append(expected);
+    }
+    return groups;
 }
 
 // Whether the asynchronous check ended with Cancelled; awaited here so that the exception stays
@@ -196,6 +238,101 @@ void DuplicateFinderTest::contentDecides()
     QCOMPARE(scan.groups, expected);
     QVERIFY(scan.unreadableIDs.isEmpty());
     QCOMPARE(progress.size(), reports);
+}
+
+void DuplicateFinderTest::collidingDigestsNeedEqualBytes_data()
+{
+    QTest::addColumn<QList<QByteArray>>("contents");
+    // Positions in the list, the kept file first.
+    QTest::addColumn<QList<QList<int>>>("groups");
+
+    const QByteArray small = "0123456789";
+    const QByteArray smallOther = "0123456780";
+    QTest::addRow("small files of other bytes") << QList<QByteArray>{small, smallOther} << QList<QList<int>>{};
+    QTest::addRow("larger files differing after the head")
+        << QList<QByteArray>{content(kMiB + 5), contentDifferingAt(kMiB + 5, kMiB + 2)} << QList<QList<int>>{};
+    QTest::addRow("larger files differing inside the head")
+        << QList<QByteArray>{content(kMiB + 5), contentDifferingAt(kMiB + 5, 0)} << QList<QList<int>>{};
+    QTest::addRow("equal files still form a set") << QList<QByteArray>{small, small} << QList<QList<int>>{{0, 1}};
+    QTest::addRow("the first file differs from two equal ones")
+        << QList<QByteArray>{smallOther, small, small} << QList<QList<int>>{{1, 2}};
+    QTest::addRow("two sets under one digest, interleaved")
+        << QList<QByteArray>{small, smallOther, small, smallOther} << QList<QList<int>>{{0, 2}, {1, 3}};
+    QTest::addRow("larger: two sets under one digest")
+        << QList<QByteArray>{content(kMiB + 5), contentDifferingAt(kMiB + 5, kMiB), content(kMiB + 5),
+                             contentDifferingAt(kMiB + 5, kMiB)}
+        << QList<QList<int>>{{0, 2}, {1, 3}};
+}
+
+void DuplicateFinderTest::collidingDigestsNeedEqualBytes()
+{
+    QFETCH(QList<QByteArray>, contents);
+    QFETCH(QList<QList<int>>, groups);
+
+    const QList<DuplicateCandidate> candidates = writeAll(m_folder, contents);
+    QList<double> progress;
+    const DuplicateScan scan = DuplicateFinder::findSync(
+        candidates, [&](double value) { progress.append(value); }, {},
+        [] { return std::make_unique<CollidingHash>(); });
+    QCOMPARE(scan.groups, groupsAt(candidates, groups));
+    QVERIFY(scan.unreadableIDs.isEmpty());
+    // However the comparisons went, every share of the work is credited once and the last credit
+    // reaches the end.
+    QCOMPARE(progress.at(progress.size() - 2), 1.0);
+    QVERIFY(std::is_sorted(progress.cbegin(), progress.cend()));
+}
+
+void DuplicateFinderTest::fileChangesBeforeComparison_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("changed");
+    QTest::addColumn<QList<QList<int>>>("groups");
+
+    QTest::addRow("the copy rewritten with the same bytes")
+        << 2 << QStringLiteral("rewrite") << 1 << QList<QList<int>>{};
+    QTest::addRow("the copy removed") << 2 << QStringLiteral("remove") << 1 << QList<QList<int>>{};
+    QTest::addRow("the copy replaced by a named pipe") << 2 << QStringLiteral("fifo") << 1 << QList<QList<int>>{};
+    QTest::addRow("the first file rewritten: the next one stands in for it")
+        << 3 << QStringLiteral("rewrite") << 0 << QList<QList<int>>{{1, 2}};
+    QTest::addRow("larger files: the copy rewritten")
+        << -2 << QStringLiteral("rewrite") << 1 << QList<QList<int>>{};
+}
+
+void DuplicateFinderTest::fileChangesBeforeComparison()
+{
+    QFETCH(int, count);
+    QFETCH(QString, change);
+    QFETCH(int, changed);
+    QFETCH(QList<QList<int>>, groups);
+
+    // A negative count asks for files larger than the head.
+    const QByteArray bytes = count < 0 ? content(kMiB * 2) : QByteArray("same bytes");
+    const QList<DuplicateCandidate> candidates = writeAll(m_folder, QList<QByteArray>(std::abs(count), bytes));
+    const QString path = candidates.at(changed).url;
+    // The first credit comes after the first file's reads and before the first comparison; the
+    // file changed then was surveyed before it.
+    bool done = false;
+    const auto onProgress = [&](double value) {
+        if (done || value <= 0) {
+            return;
+        }
+        done = true;
+        // The status-change time moves on in steps of the kernel's clock tick.
+        QThread::msleep(20);
+        if (change == QLatin1String("rewrite")) {
+            FixtureTree::writeFile(m_folder, QDir(m_folder).relativeFilePath(path), bytes);
+        } else {
+            QFile::remove(path);
+            if (change == QLatin1String("fifo") && ::mkfifo(QFile::encodeName(path).constData(), 0600) != 0) {
+                qFatal("could not make a pipe %s", qPrintable(path));
+            }
+        }
+    };
+    const DuplicateScan scan = DuplicateFinder::findSync(candidates, onProgress, {});
+    QVERIFY(done);
+    QCOMPARE(scan.groups, groupsAt(candidates, groups));
+    QCOMPARE(scan.unreadableIDs, QList<QUuid>{candidates.at(changed).id});
 }
 
 void DuplicateFinderTest::emptyFilesAreNeverDuplicates()
@@ -490,26 +627,19 @@ void DuplicateFinderTest::digestOfKnownContent_data()
     QTest::addColumn<std::optional<qint64>>("limit");
     QTest::addColumn<QByteArray>("expected");
 
-    QTest::addRow("empty file") << QByteArray() << std::optional<qint64>()
-                                << QByteArray::fromHex(
-                                       "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-    QTest::addRow("abc") << QByteArray("abc") << std::optional<qint64>()
-                         << QByteArray::fromHex(
-                                "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-    QTest::addRow("limit cuts the content")
-        << QByteArray("abcdef") << std::optional<qint64>(3)
-        << QByteArray::fromHex("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-    QTest::addRow("limit beyond the end")
-        << QByteArray("abc") << std::optional<qint64>(kMiB)
-        << QByteArray::fromHex("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-    QTest::addRow("limit of nothing")
-        << QByteArray("abc") << std::optional<qint64>(0)
-        << QByteArray::fromHex("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    // The XXH3-128 test values of the empty input and of "abc", as the reference tool prints them.
+    const QByteArray empty = QByteArray::fromHex("99aa06d3014798d86001c324468d497f");
+    const QByteArray abc = QByteArray::fromHex("06b05ab6733a618578af5f94892f3950");
+    QTest::addRow("empty file") << QByteArray() << std::optional<qint64>() << empty;
+    QTest::addRow("abc") << QByteArray("abc") << std::optional<qint64>() << abc;
+    QTest::addRow("limit cuts the content") << QByteArray("abcdef") << std::optional<qint64>(3) << abc;
+    QTest::addRow("limit beyond the end") << QByteArray("abc") << std::optional<qint64>(kMiB) << abc;
+    QTest::addRow("limit of nothing") << QByteArray("abc") << std::optional<qint64>(0) << empty;
     QTest::addRow("head of a larger file")
-        << contentDifferingAt(kMiB + 3, kMiB) << std::optional<qint64>(kMiB) << sha256(content(kMiB));
+        << contentDifferingAt(kMiB + 3, kMiB) << std::optional<qint64>(kMiB) << xxh3(content(kMiB));
     QTest::addRow("whole larger file")
         << contentDifferingAt(kMiB * 2 + 3, kMiB * 2) << std::optional<qint64>()
-        << sha256(contentDifferingAt(kMiB * 2 + 3, kMiB * 2));
+        << xxh3(contentDifferingAt(kMiB * 2 + 3, kMiB * 2));
 }
 
 void DuplicateFinderTest::digestOfKnownContent()

@@ -15,6 +15,10 @@ private Q_SLOTS:
     void identicalFilesInDifferentFolders();
     void contentDecides_data();
     void contentDecides();
+    void collidingDigestsNeedEqualBytes_data();
+    void collidingDigestsNeedEqualBytes();
+    void fileChangesBeforeComparison_data();
+    void fileChangesBeforeComparison();
     void emptyFilesAreNeverDuplicates();
     void samePathListedTwice();
     void symbolicLinkBesideItsTarget();
