@@ -1,4 +1,5 @@
 #include "WindowSetup.h"
+#include "SessionTypes.h"
 
 #include "AppDelegate.h"
 #include "AppState.h"
@@ -63,6 +64,12 @@ void showAssistantErrors(QQmlEngine &engine, QObject &assistant, QPointer<AppSta
 
 } // namespace
 
+AppState *SessionForeign::create(QQmlEngine *, QJSEngine *)
+{
+    // The session outlives every engine and is never handed to QML's ownership (see prepare).
+    return currentSession.data();
+}
+
 void WindowSetup::prepare(QQmlEngine &engine, AppState &session, AppDelegate &delegate, QObject *assistant)
 {
     // The session, the delegate and the service outlive every engine; QML must never take
@@ -79,8 +86,6 @@ void WindowSetup::prepare(QQmlEngine &engine, AppState &session, AppDelegate &de
     currentSession = &session;
     currentDelegate = &delegate;
     static const bool registered = [] {
-        qmlRegisterSingletonType<AppState>("Kestrava", 1, 0, "Session",
-                                           [](QQmlEngine *, QJSEngine *) -> QObject * { return currentSession.data(); });
         qmlRegisterSingletonType<AppDelegate>(
             "Kestrava", 1, 0, "AppDelegate",
             [](QQmlEngine *, QJSEngine *) -> QObject * { return currentDelegate.data(); });
