@@ -1,5 +1,7 @@
 #include "WorkTask.h"
 
+#include <algorithm>
+
 const std::array<WorkTask, 9> &WorkTask::allCases()
 {
     static const std::array<WorkTask, 9> cases{convert, imagesToPDF, combinePDFs,  reduceSize,      crop,
@@ -7,65 +9,173 @@ const std::array<WorkTask, 9> &WorkTask::allCases()
     return cases;
 }
 
+// The rows stand in one order that every kind's menu follows, so a kind's choices are simply
+// the rows offered for it from the top.
+const std::array<WorkTaskRow, 9> &WorkTask::rows()
+{
+    using K = MediaKind;
+    static const std::array<WorkTaskRow, 9> table{{
+        {
+            .task = convert,
+            .rawValue = QStringLiteral("convert"),
+            .title = QStringLiteral("Convert"),
+            .buttonTitle = QStringLiteral("Convert"),
+            .buttonHelp = QStringLiteral("Convert"),
+            .progress = QStringLiteral("Converting…"),
+            .explanation = {},
+            .headings = {QStringLiteral("Convert photos"), QStringLiteral("Convert videos"),
+                         QStringLiteral("Convert PDFs")},
+            .destination = {},
+            .spellings = {QStringLiteral("convert")},
+            .kinds = {K::photo, K::video, K::pdf},
+        },
+        // No menu offers it: photos become one PDF by converting them to the PDF type with one
+        // file asked for, so an assistant naming this task gets that instead.
+        {
+            .task = imagesToPDF,
+            .rawValue = QStringLiteral("imagesToPDF"),
+            .title = QStringLiteral("Images to PDF"),
+            .buttonTitle = QStringLiteral("Convert"),
+            .buttonHelp = QStringLiteral("Convert"),
+            .progress = QStringLiteral("Building PDF…"),
+            .explanation = {},
+            .headings = {QStringLiteral("Photos"), QStringLiteral("Videos"), QStringLiteral("PDFs")},
+            .destination = QStringLiteral("pdf"),
+            .spellings = {QStringLiteral("topdf"), QStringLiteral("imagestopdf"), QStringLiteral("pdf")},
+            .kinds = {},
+        },
+        {
+            .task = combinePDFs,
+            .rawValue = QStringLiteral("combinePDFs"),
+            .title = QStringLiteral("Combine PDFs"),
+            .buttonTitle = QStringLiteral("Convert"),
+            .buttonHelp = QStringLiteral("Convert"),
+            .progress = QStringLiteral("Combining PDFs…"),
+            .explanation = QStringLiteral("Merges every PDF into one file, in the order shown."),
+            .headings = {QStringLiteral("PDFs"), QStringLiteral("PDFs"), QStringLiteral("PDFs")},
+            .destination = QStringLiteral("one file"),
+            .spellings = {QStringLiteral("combinepdfs"), QStringLiteral("combinepdf"),
+                          QStringLiteral("mergepdfs"), QStringLiteral("mergepdf")},
+            .kinds = {K::pdf},
+        },
+        {
+            .task = extractMusic,
+            .rawValue = QStringLiteral("extractMusic"),
+            .title = QStringLiteral("Extract music"),
+            .buttonTitle = QStringLiteral("Extract"),
+            .buttonHelp = QStringLiteral("Extract"),
+            .progress = QStringLiteral("Converting…"),
+            .explanation = QStringLiteral("Saves each video’s audio as an MP3."),
+            .headings = {QStringLiteral("Extract music"), QStringLiteral("Extract music"),
+                         QStringLiteral("Extract music")},
+            .destination = {},
+            .spellings = {QStringLiteral("extractmusic"), QStringLiteral("extractmp3"),
+                          QStringLiteral("extractaudio"), QStringLiteral("extract")},
+            .kinds = {K::video},
+        },
+        {
+            .task = addSubtitle,
+            .rawValue = QStringLiteral("addSubtitle"),
+            .title = QStringLiteral("Add subtitle"),
+            .buttonTitle = QStringLiteral("Convert"),
+            .buttonHelp = QStringLiteral("Convert"),
+            .progress = QStringLiteral("Converting…"),
+            .explanation = QStringLiteral("Drop a subtitle on +, or click + to browse."),
+            .headings = {QStringLiteral("Photos"), QStringLiteral("Videos"), QStringLiteral("PDFs")},
+            .destination = {},
+            .spellings = {QStringLiteral("addsubtitle"), QStringLiteral("subtitle"),
+                          QStringLiteral("subtitles")},
+            .kinds = {K::video},
+        },
+        {
+            .task = reduceSize,
+            .rawValue = QStringLiteral("reduceSize"),
+            .title = QStringLiteral("Reduce file size"),
+            .buttonTitle = QStringLiteral("Convert"),
+            .buttonHelp = QStringLiteral("Convert"),
+            .progress = QStringLiteral("Converting…"),
+            .explanation = {},
+            .headings = {QStringLiteral("Reduce photo size"), QStringLiteral("Reduce video size"),
+                         QStringLiteral("PDFs")},
+            .destination = {},
+            .spellings = {QStringLiteral("reducesize"), QStringLiteral("reduce"),
+                          QStringLiteral("reducefilesize")},
+            .kinds = {K::photo, K::video},
+        },
+        {
+            .task = crop,
+            .rawValue = QStringLiteral("crop"),
+            .title = QStringLiteral("Crop"),
+            .buttonTitle = QStringLiteral("Crop"),
+            .buttonHelp = QStringLiteral("Crop"),
+            .progress = QStringLiteral("Converting…"),
+            .explanation = {},
+            .headings = {QStringLiteral("Crop photos"), QStringLiteral("Crop photos"),
+                         QStringLiteral("Crop photos")},
+            .destination = {},
+            .spellings = {QStringLiteral("crop")},
+            .kinds = {K::photo},
+        },
+        {
+            .task = rename,
+            .rawValue = QStringLiteral("rename"),
+            .title = QStringLiteral("Rename"),
+            .buttonTitle = QStringLiteral("Rename"),
+            .buttonHelp = QStringLiteral("Rename"),
+            .progress = QStringLiteral("Renaming…"),
+            .explanation = {},
+            .headings = {QStringLiteral("Rename photos"), QStringLiteral("Rename videos"),
+                         QStringLiteral("PDFs")},
+            .destination = {},
+            .spellings = {QStringLiteral("rename")},
+            .kinds = {K::photo, K::video},
+        },
+        {
+            .task = removeDuplicates,
+            .rawValue = QStringLiteral("removeDuplicates"),
+            .title = QStringLiteral("Find duplicates"),
+            .buttonTitle = QStringLiteral("Remove copies"),
+            .buttonHelp = QStringLiteral("Move the copies to the Trash"),
+            .progress = QStringLiteral("Moving copies to the Trash…"),
+            .explanation = {},
+            .headings = {QStringLiteral("Find duplicated photos"), QStringLiteral("Find duplicated videos"),
+                         QStringLiteral("Find duplicated PDFs")},
+            .destination = {},
+            .spellings = {QStringLiteral("removeduplicates"), QStringLiteral("duplicates"),
+                          QStringLiteral("findduplicates"), QStringLiteral("dedupe"),
+                          QStringLiteral("deduplicate")},
+            .kinds = {K::photo, K::video, K::pdf},
+        },
+    }};
+    return table;
+}
+
+const WorkTaskRow &WorkTask::row() const
+{
+    const std::array<WorkTaskRow, 9> &table = rows();
+    const auto found = std::find_if(table.begin(), table.end(),
+                                    [this](const WorkTaskRow &entry) { return entry.task == *this; });
+    Q_ASSERT(found != table.end());
+    return *found;
+}
+
 QString WorkTask::rawValue() const
 {
-    switch (m_value) {
-    case convert:
-        return QStringLiteral("convert");
-    case imagesToPDF:
-        return QStringLiteral("imagesToPDF");
-    case combinePDFs:
-        return QStringLiteral("combinePDFs");
-    case reduceSize:
-        return QStringLiteral("reduceSize");
-    case crop:
-        return QStringLiteral("crop");
-    case rename:
-        return QStringLiteral("rename");
-    case addSubtitle:
-        return QStringLiteral("addSubtitle");
-    case extractMusic:
-        return QStringLiteral("extractMusic");
-    case removeDuplicates:
-        return QStringLiteral("removeDuplicates");
-    }
-    return {};
+    return row().rawValue;
 }
 
 QString WorkTask::title() const
 {
-    switch (m_value) {
-    case convert:
-        return QStringLiteral("Convert");
-    case imagesToPDF:
-        return QStringLiteral("Images to PDF");
-    case combinePDFs:
-        return QStringLiteral("Combine PDFs");
-    case reduceSize:
-        return QStringLiteral("Reduce file size");
-    case crop:
-        return QStringLiteral("Crop");
-    case rename:
-        return QStringLiteral("Rename");
-    case addSubtitle:
-        return QStringLiteral("Add subtitle");
-    case extractMusic:
-        return QStringLiteral("Extract music");
-    case removeDuplicates:
-        return QStringLiteral("Find duplicates");
-    }
-    return {};
+    return row().title;
 }
 
 QList<WorkTask> WorkTask::choices(MediaKind kind)
 {
-    switch (kind.value()) {
-    case MediaKind::photo:
-        return {convert, reduceSize, crop, rename, removeDuplicates};
-    case MediaKind::video:
-        return {convert, extractMusic, addSubtitle, reduceSize, rename, removeDuplicates};
-    case MediaKind::pdf:
-        return {convert, combinePDFs, removeDuplicates};
+    QList<WorkTask> offered;
+    for (const WorkTaskRow &entry : rows()) {
+        if (entry.kinds.contains(kind)) {
+            offered.append(entry.task);
+        }
     }
-    return {};
+    return offered;
 }

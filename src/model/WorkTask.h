@@ -3,6 +3,9 @@
 #include "MediaKind.h"
 
 #include <QList>
+#include <QStringList>
+
+struct WorkTaskRow;
 
 // The work a session applies to its whole list.
 class WorkTask
@@ -23,6 +26,10 @@ public:
     KESTRAVA_VALUE_ENUM(WorkTask)
 
     static const std::array<WorkTask, 9> &allCases();
+    // Every task's words and reach, one row per task, in the order the task menus list them.
+    static const std::array<WorkTaskRow, 9> &rows();
+    const WorkTaskRow &row() const;
+
     QString rawValue() const;
     QString id() const { return rawValue(); }
     // The title the task menu shows.
@@ -30,4 +37,34 @@ public:
 
     // The tasks offered to a session of this kind, in menu order.
     static QList<WorkTask> choices(MediaKind kind);
+};
+
+// What the window, its progress line and the assistant say about one task, and for which kinds
+// the task menu offers it. Adding a task means adding its row here; the surfaces read the rest.
+struct WorkTaskRow
+{
+    WorkTask task;
+    // The stable id kept in settings and sent by the assistant.
+    QString rawValue;
+    // The task menu's button.
+    QString title;
+    // The primary button while the task is open and nothing runs.
+    QString buttonTitle;
+    // The primary button's tooltip, before its shortcut.
+    QString buttonHelp;
+    // The progress line while the task runs, before its percentage.
+    QString progress;
+    // What the bar says in place of options; empty for a task whose options speak for it.
+    QString explanation;
+    // The list heading for a session of each kind, by MediaKind's value. A kind the task is not
+    // offered for never shows its heading in the window, but the heading stays defined for it.
+    std::array<QString, 3> headings;
+    // Where the list's files go, shown beside the heading; empty when each file stays its own.
+    QString destination;
+    // How an assistant may name the task: lower case, without blanks, "_" or "-".
+    QStringList spellings;
+    // The kinds whose task menu offers the task.
+    QList<MediaKind> kinds;
+
+    QString heading(MediaKind kind) const { return headings[size_t(kind.value())]; }
 };

@@ -137,3 +137,14 @@ void MCPToolCatalogTest::renameDescriptionMatchesTheCopiesNames()
     QCOMPARE(definition(QStringLiteral("set_rename_base")).value(QStringLiteral("description")).toString(),
              QStringLiteral("Set the base name used by Rename. Files become base_1, base_2, and so on."));
 }
+
+// Assistants pick from this sentence, so it names each kind's tasks in the order its menu shows.
+void MCPToolCatalogTest::chooseTaskDescriptionListsEachKindsMenu()
+{
+    QCOMPARE(definition(QStringLiteral("choose_task")).value(QStringLiteral("description")).toString(),
+             QStringLiteral(
+                 "Choose the work for this session. Photos: convert, reduceSize, crop, rename, "
+                 "removeDuplicates. One PDF from photos is convert with the PDF file type. Videos: convert, "
+                 "extractMusic, addSubtitle, reduceSize, rename, removeDuplicates. PDFs: convert, "
+                 "combinePDFs, removeDuplicates."));
+}

@@ -12,4 +12,5 @@ private Q_SLOTS:
     void schemasOfSingleTools_data();
     void schemasOfSingleTools();
     void renameDescriptionMatchesTheCopiesNames();
+    void chooseTaskDescriptionListsEachKindsMenu();
 };

@@ -142,6 +142,29 @@ void MCPToolValuesTest::parsesTasks()
     QCOMPARE(MCPValues::isPhotoPDFRequest(text), photoPDF);
 }
 
+void MCPToolValuesTest::parsesEveryTaskByIdAndTitle_data()
+{
+    QTest::addColumn<QString>("task");
+    for (const WorkTaskRow &row : WorkTask::rows()) {
+        QTest::addRow("%s", qPrintable(row.rawValue)) << row.rawValue;
+    }
+}
+
+// An assistant names a task by its id or by what the window calls it; either reaches the task,
+// and one PDF from photos reaches converting with the PDF request noted.
+void MCPToolValuesTest::parsesEveryTaskByIdAndTitle()
+{
+    QFETCH(QString, task);
+    const WorkTask value = *WorkTask::fromRawValue(task);
+    const bool photoPDF = value == WorkTask::imagesToPDF;
+    const std::optional<WorkTask> expected = photoPDF ? WorkTask(WorkTask::convert) : value;
+    for (const QString &text : {value.rawValue(), value.title()}) {
+        QCOMPARE(MCPValues::task(text), expected);
+        QCOMPARE(MCPValues::isPhotoPDFRequest(text), photoPDF);
+    }
+    QCOMPARE(MCPValues::taskIds().contains(task), !photoPDF);
+}
+
 void MCPToolValuesTest::parsesFormatsCropsAndUnits_data()
 {
     QTest::addColumn<QString>("parser");

@@ -13,6 +13,8 @@ private Q_SLOTS:
     void readsScalars();
     void parsesTasks_data();
     void parsesTasks();
+    void parsesEveryTaskByIdAndTitle_data();
+    void parsesEveryTaskByIdAndTitle();
     void parsesFormatsCropsAndUnits_data();
     void parsesFormatsCropsAndUnits();
 };

@@ -10,7 +10,9 @@
 #include "WorkTask.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 
 Q_DECLARE_METATYPE(std::optional<MediaKind>)
@@ -64,6 +66,61 @@ void MediaModelTest::tasksPerKind()
     QCOMPARE(WorkTask(WorkTask::imagesToPDF).title(), QStringLiteral("Images to PDF"));
     for (WorkTask task : WorkTask::allCases()) {
         QCOMPARE(WorkTask::fromRawValue(task.rawValue()), std::optional<WorkTask>(task));
+    }
+}
+
+void MediaModelTest::taskRowsAreComplete_data()
+{
+    QTest::addColumn<int>("index");
+    for (size_t i = 0; i < WorkTask::rows().size(); ++i) {
+        QTest::addRow("%s", qPrintable(WorkTask::rows()[i].rawValue)) << int(i);
+    }
+}
+
+// Every surface reads its words from the row, so a missing one would show as a blank button,
+// heading or progress line, or a task the assistant cannot name.
+void MediaModelTest::taskRowsAreComplete()
+{
+    QFETCH(int, index);
+    const WorkTaskRow &row = WorkTask::rows()[size_t(index)];
+
+    const auto rowsOfTask =
+        std::count_if(WorkTask::rows().begin(), WorkTask::rows().end(),
+                      [&row](const WorkTaskRow &other) { return other.task == row.task; });
+    QCOMPARE(rowsOfTask, std::ptrdiff_t(1));
+    QCOMPARE(&row.task.row(), &row);
+    QVERIFY(!row.rawValue.isEmpty());
+    QCOMPARE(WorkTask::fromRawValue(row.rawValue), std::optional<WorkTask>(row.task));
+    QVERIFY(!row.title.isEmpty());
+    QVERIFY(!row.buttonTitle.isEmpty());
+    QVERIFY(!row.buttonHelp.isEmpty());
+    QVERIFY(!row.progress.isEmpty());
+    for (const MediaKind kind : MediaKind::allCases()) {
+        QVERIFY2(!row.heading(kind).isEmpty(), qPrintable(kind.rawValue()));
+    }
+    // Photos become one PDF through converting, so no menu offers the task of its own.
+    QCOMPARE(row.kinds.isEmpty(), row.task == WorkTask::imagesToPDF);
+
+    QVERIFY(!row.spellings.isEmpty());
+    for (const QString &spelling : row.spellings) {
+        QVERIFY(!spelling.isEmpty());
+        QCOMPARE(spelling, spelling.toLower().remove(QRegularExpression(QStringLiteral("[\\s_-]"))));
+        for (const WorkTaskRow &other : WorkTask::rows()) {
+            QVERIFY2(other.task == row.task || !other.spellings.contains(spelling), qPrintable(spelling));
+        }
+    }
+}
+
+void MediaModelTest::choicesFollowTheTaskRows()
+{
+    for (const MediaKind kind : MediaKind::allCases()) {
+        QList<WorkTask> offered;
+        for (const WorkTaskRow &row : WorkTask::rows()) {
+            if (row.kinds.contains(kind)) {
+                offered.append(row.task);
+            }
+        }
+        QCOMPARE(WorkTask::choices(kind), offered);
     }
 }
 

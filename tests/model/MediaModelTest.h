@@ -10,6 +10,9 @@ private Q_SLOTS:
     void classifiesByExtension_data();
     void classifiesByExtension();
     void tasksPerKind();
+    void taskRowsAreComplete_data();
+    void taskRowsAreComplete();
+    void choicesFollowTheTaskRows();
     void formatTables();
     void formatsPerKind();
     void matchingFormat_data();

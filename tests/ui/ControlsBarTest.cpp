@@ -295,6 +295,46 @@ void ControlsBarTest::primaryButtonInEveryState()
     QVERIFY_NO_QML_WARNINGS();
 }
 
+void ControlsBarTest::tasksWithoutOptionsExplainThemselves_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("task");
+    QTest::addColumn<QString>("explanation");
+    QTest::addRow("combine PDFs") << "pdf"
+                                  << "combinePDFs"
+                                  << "Merges every PDF into one file, in the order shown.";
+    QTest::addRow("add subtitle") << "video"
+                                  << "addSubtitle"
+                                  << "Drop a subtitle on +, or click + to browse.";
+    QTest::addRow("extract music") << "video"
+                                   << "extractMusic"
+                                   << "Saves each video’s audio as an MP3.";
+    QTest::addRow("convert has options") << "photo"
+                                         << "convert"
+                                         << "";
+    QTest::addRow("duplicates show their check") << "video"
+                                                 << "removeDuplicates"
+                                                 << "";
+}
+
+void ControlsBarTest::tasksWithoutOptionsExplainThemselves()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, task);
+    QFETCH(QString, explanation);
+    QmlHarness &harness = QmlHarness::instance();
+    harness.addFiles(namesOf(kind, 2));
+    auto bar = makeBar();
+    QObject *text = findNamed(bar.get(), QStringLiteral("taskExplanation"));
+    QVERIFY(text);
+    harness.session().openTask(task);
+    QCOMPARE(shown(text), !explanation.isEmpty());
+    QCOMPARE(text->property("text").toString(), explanation);
+    harness.session().leaveTaskMenu();
+    QVERIFY(!shown(text));
+    QVERIFY_NO_QML_WARNINGS();
+}
+
 void ControlsBarTest::progressLabelTexts_data()
 {
     QTest::addColumn<bool>("scanning");

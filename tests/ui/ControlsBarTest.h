@@ -19,6 +19,8 @@ private Q_SLOTS:
     void combineSwitchAppearsForPhotosToPDF();
     void primaryButtonInEveryState_data();
     void primaryButtonInEveryState();
+    void tasksWithoutOptionsExplainThemselves_data();
+    void tasksWithoutOptionsExplainThemselves();
     void progressLabelTexts_data();
     void progressLabelTexts();
     void targetSizeFieldKeepsOnlyANumber();

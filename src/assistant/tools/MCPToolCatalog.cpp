@@ -1,5 +1,7 @@
 #include "MCPToolCatalog.h"
 
+#include "MCPToolValues.h"
+
 namespace MCPSchema {
 
 QJsonObject object(const QJsonObject &properties, const QStringList &required)
@@ -53,6 +55,38 @@ QJsonObject videoReference()
                        {QStringLiteral("path"), MCPSchema::string(QStringLiteral("Video source path."))}};
 }
 
+QString kindHeading(MediaKind kind)
+{
+    switch (kind) {
+    case MediaKind::photo:
+        return QStringLiteral("Photos");
+    case MediaKind::video:
+        return QStringLiteral("Videos");
+    case MediaKind::pdf:
+        return QStringLiteral("PDFs");
+    }
+    return {};
+}
+
+// Each kind's tasks in menu order. One PDF from photos is no menu task of its own, so the photo
+// line says how to ask for it.
+QString chooseTaskDescription()
+{
+    QString text = QStringLiteral("Choose the work for this session.");
+    for (const MediaKind kind : MediaKind::allCases()) {
+        QStringList ids;
+        for (const WorkTask task : WorkTask::choices(kind)) {
+            ids.append(task.rawValue());
+        }
+        text += QLatin1Char(' ') + kindHeading(kind) + QStringLiteral(": ") + ids.join(QStringLiteral(", ")) +
+                QLatin1Char('.');
+        if (kind == MediaKind::photo) {
+            text += QStringLiteral(" One PDF from photos is convert with the PDF file type.");
+        }
+    }
+    return text;
+}
+
 QJsonArray build()
 {
     using namespace MCPSchema;
@@ -77,20 +111,10 @@ QJsonArray build()
              QStringLiteral(
                  "Clear the queue and unlock the session so the next add can be photos, videos, or PDFs."),
              noParameters()));
-    list.append(tool(
-        QStringLiteral("choose_task"),
-        QStringLiteral(
-            "Choose the work for this session. Photos: convert, reduceSize, crop, rename, "
-            "removeDuplicates. One PDF from photos is convert with the PDF file type. Videos: convert, "
-            "extractMusic, addSubtitle, reduceSize, rename, removeDuplicates. PDFs: convert, "
-            "combinePDFs, removeDuplicates."),
-        object(
-            {{QStringLiteral("task"),
-              string(QStringLiteral("Task id."),
-                     {QStringLiteral("convert"), QStringLiteral("combinePDFs"), QStringLiteral("reduceSize"),
-                      QStringLiteral("crop"), QStringLiteral("rename"), QStringLiteral("addSubtitle"),
-                      QStringLiteral("extractMusic"), QStringLiteral("removeDuplicates")})}},
-            {QStringLiteral("task")})));
+    list.append(
+        tool(QStringLiteral("choose_task"), chooseTaskDescription(),
+             object({{QStringLiteral("task"), string(QStringLiteral("Task id."), MCPValues::taskIds())}},
+                    {QStringLiteral("task")})));
     list.append(tool(QStringLiteral("leave_task"),
                      QStringLiteral("Leave the current task menu without clearing the files."),
                      noParameters()));

@@ -304,9 +304,10 @@ MCPToolResult chooseTask(AppState &app, const QJsonObject &arguments)
     const std::optional<QString> text = MCPArguments::string(arguments, QStringLiteral("task"));
     const std::optional<WorkTask> task = text ? MCPValues::task(*text) : std::nullopt;
     if (!task) {
+        QStringList ids = MCPValues::taskIds();
+        const QString last = ids.takeLast();
         return refusal(
-            QStringLiteral("Provide a task: convert, combinePDFs, reduceSize, crop, rename, addSubtitle, "
-                           "extractMusic, or removeDuplicates."));
+            QStringLiteral("Provide a task: %1, or %2.").arg(ids.join(QStringLiteral(", ")), last));
     }
     if (app.run().isConverting()) {
         return busy();

@@ -117,37 +117,29 @@ QString normalizedTask(const QString &text)
 
 std::optional<WorkTask> task(const QString &text)
 {
-    const QString t = normalizedTask(text);
-    if (isOneOf(t, {"convert", "topdf", "imagestopdf", "pdf"})) {
-        return WorkTask::convert;
-    }
-    if (isOneOf(t, {"combinepdfs", "combinepdf", "mergepdfs", "mergepdf"})) {
-        return WorkTask::combinePDFs;
-    }
-    if (isOneOf(t, {"reducesize", "reduce", "reducefilesize"})) {
-        return WorkTask::reduceSize;
-    }
-    if (t == QLatin1String("crop")) {
-        return WorkTask::crop;
-    }
-    if (t == QLatin1String("rename")) {
-        return WorkTask::rename;
-    }
-    if (isOneOf(t, {"addsubtitle", "subtitle", "subtitles"})) {
-        return WorkTask::addSubtitle;
-    }
-    if (isOneOf(t, {"extractmusic", "extractmp3", "extractaudio", "extract"})) {
-        return WorkTask::extractMusic;
-    }
-    if (isOneOf(t, {"removeduplicates", "duplicates", "findduplicates", "dedupe", "deduplicate"})) {
-        return WorkTask::removeDuplicates;
+    const QString spelling = normalizedTask(text);
+    for (const WorkTaskRow &row : WorkTask::rows()) {
+        if (row.spellings.contains(spelling)) {
+            return row.task == WorkTask::imagesToPDF ? WorkTask(WorkTask::convert) : row.task;
+        }
     }
     return std::nullopt;
 }
 
 bool isPhotoPDFRequest(const QString &text)
 {
-    return isOneOf(normalizedTask(text), {"topdf", "imagestopdf", "pdf"});
+    return WorkTask(WorkTask::imagesToPDF).row().spellings.contains(normalizedTask(text));
+}
+
+QStringList taskIds()
+{
+    QStringList ids;
+    for (const WorkTask task : WorkTask::allCases()) {
+        if (!task.row().kinds.isEmpty()) {
+            ids.append(task.rawValue());
+        }
+    }
+    return ids;
 }
 
 std::optional<OutputFormat> outputFormat(const QString &text)

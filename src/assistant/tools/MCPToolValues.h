@@ -32,6 +32,8 @@ QString normalizedTask(const QString &text);
 std::optional<WorkTask> task(const QString &text);
 // Whether the text asks for one PDF made from photos ("pdf", "toPDF", "imagesToPDF").
 bool isPhotoPDFRequest(const QString &text);
+// The ids choose_task takes: every task some menu offers, in the order the tasks are declared.
+QStringList taskIds();
 std::optional<OutputFormat> outputFormat(const QString &text);
 std::optional<PhotoCrop> crop(const QString &text);
 std::optional<SizeUnit> unit(const QString &text);

@@ -316,14 +316,7 @@ Item {
             // The tasks without options explain themselves, cut short where the line is.
             Text {
                 objectName: "taskExplanation"
-                readonly property string explanation: {
-                    switch (bar.task) {
-                    case "combinePDFs": return "Merges every PDF into one file, in the order shown.";
-                    case "addSubtitle": return "Drop a subtitle on +, or click + to browse.";
-                    case "extractMusic": return "Saves each video’s audio as an MP3.";
-                    default: return "";
-                    }
-                }
+                readonly property string explanation: TaskControls.taskTexts(bar.task).explanation ?? ""
                 visible: explanation !== ""
                 width: Math.min(implicitWidth, taskOptions.width)
                 height: 28

@@ -44,21 +44,7 @@ QString ControlsBarText::primaryTitle(bool isConverting, bool showsFinishedMark,
     case PrimaryAction::convert:
         break;
     }
-    if (!task) {
-        return QStringLiteral("Convert");
-    }
-    switch (task->value()) {
-    case WorkTask::crop:
-        return QStringLiteral("Crop");
-    case WorkTask::rename:
-        return QStringLiteral("Rename");
-    case WorkTask::extractMusic:
-        return QStringLiteral("Extract");
-    case WorkTask::removeDuplicates:
-        return QStringLiteral("Remove copies");
-    default:
-        return QStringLiteral("Convert");
-    }
+    return task ? task->row().buttonTitle : QStringLiteral("Convert");
 }
 
 QString ControlsBarText::primaryShortcut(bool isConverting, bool showsFinishedMark)
@@ -84,10 +70,8 @@ QString ControlsBarText::primaryHelp(bool isConverting, bool showsFinishedMark, 
     case PrimaryAction::convert:
         break;
     }
-    if (task == WorkTask::removeDuplicates) {
-        return QStringLiteral("Move the copies to the Trash ") + kSaveShortcut;
-    }
-    return primaryTitle(isConverting, showsFinishedMark, task) + QLatin1Char(' ') + kSaveShortcut;
+    const QString help = task ? task->row().buttonHelp : primaryTitle(isConverting, showsFinishedMark, task);
+    return help + QLatin1Char(' ') + kSaveShortcut;
 }
 
 QString ControlsBarText::progressLabel(bool isScanning, double progress, std::optional<WorkTask> task,
@@ -99,26 +83,31 @@ QString ControlsBarText::progressLabel(bool isScanning, double progress, std::op
     if (std::round(progress * 100.0) > 98.0) {
         return QStringLiteral("Finishing…");
     }
-    const QString percent = percentText(progress);
-    if (task == WorkTask::rename) {
-        return QStringLiteral("Renaming… ") + percent;
+    // Renaming says so even with the combining switch left on; otherwise photos gathered into
+    // one PDF read as building it, whatever the open task.
+    WorkTask shown = task.value_or(WorkTask::convert);
+    if (combinesPhotosIntoOnePDF && shown != WorkTask::rename) {
+        shown = WorkTask::imagesToPDF;
     }
-    if (task == WorkTask::imagesToPDF || combinesPhotosIntoOnePDF) {
-        return QStringLiteral("Building PDF… ") + percent;
-    }
-    if (task == WorkTask::combinePDFs) {
-        return QStringLiteral("Combining PDFs… ") + percent;
-    }
-    if (task == WorkTask::removeDuplicates) {
-        return QStringLiteral("Moving copies to the Trash… ") + percent;
-    }
-    return QStringLiteral("Converting… ") + percent;
+    return shown.row().progress + QLatin1Char(' ') + percentText(progress);
 }
 
 QString TaskControls::taskLabel(const QString &task)
 {
     const std::optional<WorkTask> value = WorkTask::fromRawValue(task);
     return value ? value->title() : QString();
+}
+
+QVariantMap TaskControls::taskTexts(const QString &task)
+{
+    const std::optional<WorkTask> value = WorkTask::fromRawValue(task);
+    if (!value) {
+        return {};
+    }
+    const WorkTaskRow &row = value->row();
+    return {{QStringLiteral("title"), row.title},
+            {QStringLiteral("buttonTitle"), row.buttonTitle},
+            {QStringLiteral("explanation"), row.explanation}};
 }
 
 QString TaskControls::primaryAction(bool isConverting, bool showsFinishedMark)

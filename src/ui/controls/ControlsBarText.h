@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
@@ -43,6 +44,9 @@ public:
     using QObject::QObject;
 
     Q_INVOKABLE static QString taskLabel(const QString &task);
+    // The open task's own words: "title", "buttonTitle" and "explanation" (empty for a task whose
+    // options speak for it); an empty map for no task.
+    Q_INVOKABLE static QVariantMap taskTexts(const QString &task);
     Q_INVOKABLE static QString primaryAction(bool isConverting, bool showsFinishedMark);
     Q_INVOKABLE static QString primaryTitle(bool isConverting, bool showsFinishedMark, const QString &task);
     Q_INVOKABLE static QString primaryShortcut(bool isConverting, bool showsFinishedMark);
