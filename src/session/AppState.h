@@ -57,6 +57,8 @@ public:
     DuplicateCheck &duplicates() const { return *m_parts.duplicates; }
     Notices &notices() const { return *m_parts.notices; }
     WindowState &windowState() const { return *m_parts.window; }
+    // Every part at once, for readers that only look (the assistant's status report).
+    const SessionParts &parts() const { return m_parts; }
 
     // Editing the task and the list. Except for removeItem, these do nothing during a run.
     void openTask(WorkTask task);

@@ -36,7 +36,7 @@ QStringList queuedIDs(const AppState &state, qsizetype count)
 void MCPStatusReportTest::describesAnEmptySession()
 {
     ToolSession session;
-    const QJsonObject status = MCPStatusReport::payload(*session.state);
+    const QJsonObject status = MCPStatusReport::payload(session.state->parts());
     QCOMPARE(status.value(QStringLiteral("summary")).toString(), QStringLiteral("Queue is empty"));
     for (const char *member : {"sessionKind", "task", "duplicates", "notice", "outputFolder"}) {
         QVERIFY2(status.value(QLatin1String(member)).isNull(), member);
@@ -91,7 +91,7 @@ void MCPStatusReportTest::summarizes()
         session.state->run().setConverting(true);
         session.state->run().setOverallProgress(progress);
     }
-    const QJsonObject status = MCPStatusReport::payload(*session.state);
+    const QJsonObject status = MCPStatusReport::payload(session.state->parts());
     QCOMPARE(status.value(QStringLiteral("summary")).toString(), summary);
     QCOMPARE(status.value(QStringLiteral("isConverting")).toBool(), progress >= 0);
     if (progress >= 0) {
@@ -135,7 +135,7 @@ void MCPStatusReportTest::describesItemsByStatus()
     expected.insert(QStringLiteral("name"), QStringLiteral("a.jpg"));
     expected.insert(QStringLiteral("kind"), QStringLiteral("photo"));
     expected.insert(QStringLiteral("bytes"), 1);
-    const QJsonObject status = MCPStatusReport::payload(*session.state);
+    const QJsonObject status = MCPStatusReport::payload(session.state->parts());
     QCOMPARE(status.value(QStringLiteral("items")).toArray().at(0).toObject(), expected);
 }
 
@@ -144,12 +144,12 @@ void MCPStatusReportTest::reportsTheDuplicateCheck()
     ToolSession session;
     const QStringList paths = session.addFiles({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
     QVERIFY(ToolCalls::runAll(session, QStringLiteral(R"([["choose_task",{"task":"duplicates"}]])")));
-    QCOMPARE(MCPStatusReport::payload(*session.state).value(QStringLiteral("duplicates")),
+    QCOMPARE(MCPStatusReport::payload(session.state->parts()).value(QStringLiteral("duplicates")),
              ToolCalls::value(QStringLiteral(R"({"checking":true,"progress":0})")));
 
     QTRY_VERIFY(!session.state->duplicates().isFinding());
     const QJsonObject duplicates =
-        MCPStatusReport::payload(*session.state).value(QStringLiteral("duplicates")).toObject();
+        MCPStatusReport::payload(session.state->parts()).value(QStringLiteral("duplicates")).toObject();
     QCOMPARE(duplicates.value(QStringLiteral("checking")), QJsonValue(false));
     QCOMPARE(duplicates.value(QStringLiteral("copyCount")), QJsonValue(1));
     QCOMPARE(duplicates.value(QStringLiteral("copyBytes")), QJsonValue(1));
@@ -158,7 +158,7 @@ void MCPStatusReportTest::reportsTheDuplicateCheck()
                                                {QStringLiteral("copies"), QJsonArray{paths.at(1)}}}}));
 
     QVERIFY(ToolCalls::runAll(session, QStringLiteral(R"([["choose_task",{"task":"rename"}]])")));
-    QVERIFY(MCPStatusReport::payload(*session.state).value(QStringLiteral("duplicates")).isNull());
+    QVERIFY(MCPStatusReport::payload(session.state->parts()).value(QStringLiteral("duplicates")).isNull());
 }
 
 // A short list is reported exactly as it always was; past the limit (or past the items' share of
@@ -232,7 +232,7 @@ void MCPStatusReportTest::picksOutFailedAndConvertingItems()
     session.state->queue().setItemStatus(converting, ItemStatus::converting(0.25));
     session.state->queue().setItemStatus(failed, ItemStatus::failed(QStringLiteral("Could not read x.")));
 
-    const QJsonObject status = MCPStatusReport::payload(*session.state);
+    const QJsonObject status = MCPStatusReport::payload(session.state->parts());
     const QJsonArray items = status.value(QStringLiteral("items")).toArray();
     QCOMPARE(items.size(), kLimit);
     QStringList expected = queuedIDs(*session.state, kLimit - 2);
@@ -286,14 +286,14 @@ void MCPStatusReportTest::pagesByStatus()
         session.state->queue().setItemStatus(id, ItemStatus::failed(QStringLiteral("Could not read x.")));
         failed.append(id.toString(QUuid::WithoutBraces));
     }
-    const QJsonObject first = MCPStatusReport::page(*session.state, 0, 2, ItemStatus::Case::failed);
+    const QJsonObject first = MCPStatusReport::page(session.state->parts(), 0, 2, ItemStatus::Case::failed);
     QCOMPARE(first.value(QStringLiteral("total")).toInt(), 3);
     QCOMPARE(ids(first.value(QStringLiteral("items")).toArray()), failed.first(2));
     QCOMPARE(first.value(QStringLiteral("nextOffset")).toInt(), 2);
-    const QJsonObject last = MCPStatusReport::page(*session.state, 2, 2, ItemStatus::Case::failed);
+    const QJsonObject last = MCPStatusReport::page(session.state->parts(), 2, 2, ItemStatus::Case::failed);
     QCOMPARE(ids(last.value(QStringLiteral("items")).toArray()), failed.mid(2));
     QVERIFY(last.value(QStringLiteral("nextOffset")).isNull());
-    const QJsonObject beyond = MCPStatusReport::page(*session.state, 500, 10, std::nullopt);
+    const QJsonObject beyond = MCPStatusReport::page(session.state->parts(), 500, 10, std::nullopt);
     QCOMPARE(beyond.value(QStringLiteral("items")).toArray().size(), 0);
     QVERIFY(beyond.value(QStringLiteral("nextOffset")).isNull());
 }

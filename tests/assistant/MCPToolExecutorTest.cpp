@@ -268,11 +268,11 @@ void MCPToolExecutorTest::refusesBadCalls()
     ToolSession session;
     ToolCalls::prepare(session, setup);
     QVERIFY(ToolCalls::runAll(session, before));
-    const QJsonObject statusBefore = MCPStatusReport::payload(*session.state);
+    const QJsonObject statusBefore = MCPStatusReport::payload(session.state->parts());
     const MCPToolResult result = session.call(tool, object(session, arguments));
     QCOMPARE(result.text, refusal);
     QVERIFY(result.isError);
-    QCOMPARE(MCPStatusReport::payload(*session.state), statusBefore);
+    QCOMPARE(MCPStatusReport::payload(session.state->parts()), statusBefore);
 }
 
 void MCPToolExecutorTest::changesTheSession_data()
@@ -377,7 +377,7 @@ void MCPToolExecutorTest::changesTheSession()
     QCOMPARE(ToolCalls::member(answer, member), ToolCalls::value(value));
     if (tool != QLatin1String("get_status")) {
         QCOMPARE(answer.value(QStringLiteral("ok")), QJsonValue(true));
-        QCOMPARE(answer.value(QStringLiteral("status")).toObject(), MCPStatusReport::payload(*session.state));
+        QCOMPARE(answer.value(QStringLiteral("status")).toObject(), MCPStatusReport::payload(session.state->parts()));
     }
 }
 

@@ -1,6 +1,6 @@
 #include "MCPStatusReport.h"
 
-#include "AppState.h"
+#include "SessionParts.h"
 #include "SettingsStore.h"
 #include "SourceAccessStore.h"
 #include "ConversionRun.h"
@@ -60,18 +60,18 @@ QJsonArray rawValues(const QList<OutputFormat> &formats)
     return list;
 }
 
-QJsonValue duplicateReport(const AppState &app)
+QJsonValue duplicateReport(const SessionParts &app)
 {
-    if (app.rules().resolvedTask() != WorkTask::removeDuplicates) {
+    if (app.rules->resolvedTask() != WorkTask::removeDuplicates) {
         return QJsonValue(QJsonValue::Null);
     }
-    const std::optional<DuplicateScan> &scan = app.duplicates().scan();
+    const std::optional<DuplicateScan> &scan = app.duplicates->scan();
     if (!scan) {
-        return QJsonObject{{QStringLiteral("checking"), app.duplicates().isFinding()},
-                           {QStringLiteral("progress"), app.duplicates().progress()}};
+        return QJsonObject{{QStringLiteral("checking"), app.duplicates->isFinding()},
+                           {QStringLiteral("progress"), app.duplicates->progress()}};
     }
     QHash<QUuid, QString> queuedPaths;
-    for (const MediaItem &item : app.queue().items()) {
+    for (const MediaItem &item : app.queue->items()) {
         queuedPaths.insert(item.id, item.url);
     }
     // A large list can hold thousands of groups, or one group of thousands of copies; both are
@@ -239,38 +239,38 @@ QJsonObject itemObject(const MediaItem &item)
     return object;
 }
 
-QString summary(const AppState &app)
+QString summary(const SessionParts &app)
 {
     QStringList parts;
-    const qsizetype count = app.queue().items().size();
-    parts.append(count == 0 ? QStringLiteral("Queue is empty") : countText(count, app.queue().sessionKind()));
-    const std::optional<WorkTask> task = app.rules().resolvedTask();
+    const qsizetype count = app.queue->items().size();
+    parts.append(count == 0 ? QStringLiteral("Queue is empty") : countText(count, app.queue->sessionKind()));
+    const std::optional<WorkTask> task = app.rules->resolvedTask();
     if (task) {
         parts.append(task->title());
     }
     if (task == WorkTask::convert) {
-        if (const std::optional<OutputFormat> format = app.options().selectedFormat()) {
+        if (const std::optional<OutputFormat> format = app.options->selectedFormat()) {
             parts.append(format->displayName());
         }
     }
-    if (app.run().isConverting()) {
-        parts.append(QStringLiteral("Converting %1%").arg(std::lround(app.run().overallProgress() * 100.0)));
+    if (app.run->isConverting()) {
+        parts.append(QStringLiteral("Converting %1%").arg(std::lround(app.run->overallProgress() * 100.0)));
     }
-    if (app.notices().notice() && !app.notices().notice()->isEmpty()) {
-        parts.append(*app.notices().notice());
+    if (app.notices->notice() && !app.notices->notice()->isEmpty()) {
+        parts.append(*app.notices->notice());
     }
     return parts.join(QStringLiteral(" \u00b7 "));
 }
 
-QJsonObject payload(const AppState &app)
+QJsonObject payload(const SessionParts &app)
 {
-    const std::optional<MediaKind> kind = app.queue().sessionKind();
-    const std::optional<WorkTask> task = app.rules().resolvedTask();
-    const std::optional<OutputFormat> format = app.options().selectedFormat();
+    const std::optional<MediaKind> kind = app.queue->sessionKind();
+    const std::optional<WorkTask> task = app.rules->resolvedTask();
+    const std::optional<OutputFormat> format = app.options->selectedFormat();
 
     QJsonArray tasks;
     if (kind) {
-        for (const WorkTask choice : app.rules().taskChoices()) {
+        for (const WorkTask choice : app.rules->taskChoices()) {
             tasks.append(choice.rawValue());
         }
     }
@@ -294,22 +294,22 @@ QJsonObject payload(const AppState &app)
         {QStringLiteral("pdfFormats"), QJsonArray::fromStringList(pdfFormats)},
         {QStringLiteral("videoFormats"), rawValues(OutputFormat::formats(MediaKind::video))},
         {QStringLiteral("crops"), crops},
-        {QStringLiteral("crop"), app.options().photoCrop().rawValue()},
-        {QStringLiteral("renameBaseName"), app.options().renameBaseName()},
+        {QStringLiteral("crop"), app.options->photoCrop().rawValue()},
+        {QStringLiteral("renameBaseName"), app.options->renameBaseName()},
         {QStringLiteral("duplicates"), duplicateReport(app)},
         {QStringLiteral("targetSize"),
-         QJsonObject{{QStringLiteral("enabled"), app.options().sizeEnabled()},
-                     {QStringLiteral("text"), TargetSizeParser::sanitizedText(app.options().targetSizeText())},
-                     {QStringLiteral("unit"), app.options().targetSizeUnit().rawValue()}}},
-        {QStringLiteral("canConvert"), app.rules().canPressConvert() && !app.run().isConverting()},
-        {QStringLiteral("isConverting"), app.run().isConverting()},
-        {QStringLiteral("progress"), app.run().overallProgress()},
-        {QStringLiteral("notice"), optionalText(app.notices().notice())},
-        {QStringLiteral("outputFolder"), optionalText(app.settings().outputDisplayPath())},
-        {QStringLiteral("openFolderAfterConvert"), app.options().openOutputFolderAfterConvert()},
-        {QStringLiteral("sourceFolders"), QJsonArray::fromStringList(app.sources().folderPaths())},
+         QJsonObject{{QStringLiteral("enabled"), app.options->sizeEnabled()},
+                     {QStringLiteral("text"), TargetSizeParser::sanitizedText(app.options->targetSizeText())},
+                     {QStringLiteral("unit"), app.options->targetSizeUnit().rawValue()}}},
+        {QStringLiteral("canConvert"), app.rules->canPressConvert() && !app.run->isConverting()},
+        {QStringLiteral("isConverting"), app.run->isConverting()},
+        {QStringLiteral("progress"), app.run->overallProgress()},
+        {QStringLiteral("notice"), optionalText(app.notices->notice())},
+        {QStringLiteral("outputFolder"), optionalText(app.settings->outputDisplayPath())},
+        {QStringLiteral("openFolderAfterConvert"), app.options->openOutputFolderAfterConvert()},
+        {QStringLiteral("sourceFolders"), QJsonArray::fromStringList(app.sources->folderPaths())},
     };
-    addItems(report, app.queue().items());
+    addItems(report, app.queue->items());
     return report;
 }
 
@@ -324,10 +324,10 @@ std::optional<ItemStatus::Case> statusNamed(const QString &text)
     return std::nullopt;
 }
 
-QJsonObject page(const AppState &app, qsizetype offset, qsizetype limit,
+QJsonObject page(const SessionParts &app, qsizetype offset, qsizetype limit,
                  std::optional<ItemStatus::Case> status)
 {
-    const QList<MediaItem> &all = app.queue().items();
+    const QList<MediaItem> &all = app.queue->items();
     BoundedList items(std::clamp<qsizetype>(limit, 0, kPageLimit), kPageBytes);
     qsizetype total = 0;
     if (!status) {

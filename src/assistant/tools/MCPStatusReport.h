@@ -6,7 +6,7 @@
 #include <QString>
 #include <optional>
 
-class AppState;
+struct SessionParts;
 
 // The whole visible state of the session as one JSON object: what "get_status" answers and what
 // every successful tool call carries under "status". Computed fresh from the live session on the
@@ -25,9 +25,9 @@ inline constexpr qsizetype kNotableLimit = 25;
 // The most items one page of "list_items" may ask for.
 inline constexpr qsizetype kPageLimit = 200;
 
-QJsonObject payload(const AppState &app);
+QJsonObject payload(const SessionParts &app);
 // The one-line summary, such as "3 photos · Convert · JPEG".
-QString summary(const AppState &app);
+QString summary(const SessionParts &app);
 // One queued item as the report lists it.
 QJsonObject itemObject(const MediaItem &item);
 // The status a "list_items" filter names: "queued", "converting", "succeeded", "failed" or
@@ -36,7 +36,7 @@ std::optional<ItemStatus::Case> statusNamed(const QString &text);
 // The items from `offset` on (counted among those of `status` when one is given), at most `limit`
 // of them and no more than fit an answer: {"total", "offset", "items", "nextOffset"}, where
 // "nextOffset" is null once the last item has been listed.
-QJsonObject page(const AppState &app, qsizetype offset, qsizetype limit,
+QJsonObject page(const SessionParts &app, qsizetype offset, qsizetype limit,
                  std::optional<ItemStatus::Case> status);
 
 } // namespace MCPStatusReport

@@ -236,7 +236,7 @@ QCoro::Task<MCPToolResult> addFiles(QPointer<AppState> app, QJsonObject argument
         extra.insert(QStringLiteral("notice"), *app->notices().notice());
     }
     // The two lists share what the status report and the rest of the answer leave of it.
-    const QJsonObject status = MCPStatusReport::payload(*app);
+    const QJsonObject status = MCPStatusReport::payload(app->parts());
     const qsizetype room = MCPAnswerSize::kCeiling - kEnvelopeBytes - MCPAnswerSize::wireBytes(status) -
                            MCPAnswerSize::wireBytes(extra);
     const qsizetype rejectedBytes = insertBounded(extra, QStringLiteral("rejected"), rejected, room / 2);
@@ -296,7 +296,7 @@ MCPToolResult listItems(const AppState &app, const QJsonObject &arguments)
                 QStringLiteral("Provide a status: queued, converting, succeeded, failed, or skipped."));
         }
     }
-    return MCPToolResult{jsonText(MCPStatusReport::page(app, *offset, *limit, status)), false};
+    return MCPToolResult{jsonText(MCPStatusReport::page(app.parts(), *offset, *limit, status)), false};
 }
 
 MCPToolResult chooseTask(AppState &app, const QJsonObject &arguments)
@@ -581,7 +581,7 @@ std::optional<MCPToolResult> performAtOnce(AppState &app, const MCPToolHost &hos
                                            const QJsonObject &arguments)
 {
     if (name == QLatin1String("get_status")) {
-        return MCPToolResult{jsonText(MCPStatusReport::payload(app)), false};
+        return MCPToolResult{jsonText(MCPStatusReport::payload(app.parts())), false};
     }
     if (name == QLatin1String("remove_file")) {
         return removeFile(app, arguments);
@@ -664,7 +664,7 @@ std::optional<MCPToolResult> performAtOnce(AppState &app, const MCPToolHost &hos
 MCPToolResult success(const AppState &app, QJsonObject extra)
 {
     extra.insert(QStringLiteral("ok"), true);
-    extra.insert(QStringLiteral("status"), MCPStatusReport::payload(app));
+    extra.insert(QStringLiteral("status"), MCPStatusReport::payload(app.parts()));
     return MCPToolResult{jsonText(extra), false};
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "AppState.h"
 #include "MediaItem.h"
 
 #include <QAbstractListModel>
@@ -20,6 +19,9 @@
 // duplicate cards use this through `groups` and `ungroupedIDs`: one flat run of rows, card after
 // card, where each row knows whether it opens or closes its card and whether it carries the
 // duplicate tag. One list then draws every card, and only the rows in view exist.
+class AppState;
+Q_MOC_INCLUDE("AppState.h")
+
 class QueueListModel : public QAbstractListModel
 {
     Q_OBJECT

@@ -17,65 +17,24 @@ ApplicationWindow {
     palette.highlight: Theme.accent
 
     // The commands, with their shortcuts and the states in which they cannot run.
-    readonly property alias addFilesAction: addFilesAction
-    readonly property alias addFolderAction: addFolderAction
-    readonly property alias convertAction: convertAction
-    readonly property alias stopAction: stopAction
-    readonly property alias clearListAction: clearListAction
+    readonly property alias addFilesAction: commands.addFiles
+    readonly property alias addFolderAction: commands.addFolder
+    readonly property alias convertAction: commands.convert
+    readonly property alias stopAction: commands.stop
+    readonly property alias clearListAction: commands.clearList
     readonly property alias closeAction: closeAction
-    readonly property alias settingsAction: settingsAction
+    readonly property alias settingsAction: commands.settings
     readonly property alias showMainWindowAction: showMainWindowAction
 
-    Action {
-        id: addFilesAction
-        text: "Add Files…"
-        shortcut: "Ctrl+O"
-        enabled: !Session.queue.isPickingFiles && !Session.run.isConverting
-        onTriggered: Session.addFiles()
+    SessionCommands {
+        id: commands
     }
-    // Desktop dialogs pick files or a folder, never both at once: folders have their own panel.
-    Action {
-        id: addFolderAction
-        text: "Add Folder…"
-        shortcut: "Ctrl+Shift+O"
-        enabled: !Session.queue.isPickingFiles && !Session.run.isConverting
-        onTriggered: Session.addFolder()
-    }
-    Action {
-        id: convertAction
-        text: "Convert"
-        // Shown in the menu only: the controls bar owns Ctrl+S, so that it also stops a run.
-        property string shortcutText: "Ctrl+S"
-        enabled: !Session.run.isConverting && Session.rules.canPressConvert
-        onTriggered: Session.startConversion()
-    }
-    Action {
-        id: stopAction
-        text: "Stop"
-        shortcut: "Ctrl+."
-        enabled: Session.run.isConverting
-        onTriggered: Session.cancelConversion()
-    }
-    Action {
-        id: clearListAction
-        text: "Clear List"
-        enabled: !Session.run.isConverting && Session.queue.itemCount > 0
-        onTriggered: Session.clearQueue()
-    }
+
     Action {
         id: closeAction
         text: "Close"
         shortcut: "Ctrl+W"
         onTriggered: window.close()
-    }
-    Action {
-        id: settingsAction
-        text: "Settings…"
-        shortcut: "Ctrl+,"
-        onTriggered: {
-            Session.windowState.settingsPage = "general"
-            Session.windowState.showSettings = true
-        }
     }
     Action {
         id: showMainWindowAction
@@ -97,16 +56,16 @@ ApplicationWindow {
         }
         Menu {
             title: "&File"
-            CommandMenuItem { action: addFilesAction }
-            CommandMenuItem { action: addFolderAction }
+            CommandMenuItem { action: commands.addFiles }
+            CommandMenuItem { action: commands.addFolder }
             MenuSeparator {}
-            CommandMenuItem { action: convertAction }
-            CommandMenuItem { action: stopAction }
-            CommandMenuItem { action: clearListAction }
+            CommandMenuItem { action: commands.convert }
+            CommandMenuItem { action: commands.stop }
+            CommandMenuItem { action: commands.clearList }
             MenuSeparator {}
             CommandMenuItem { action: closeAction }
             MenuSeparator {}
-            CommandMenuItem { action: settingsAction }
+            CommandMenuItem { action: commands.settings }
             MenuSeparator {}
             CommandMenuItem { action: quitAction }
         }

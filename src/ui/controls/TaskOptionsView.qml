@@ -1,0 +1,256 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Kestrava
+
+// The open task's options in the controls bar: the output type, the target size, the crop
+// ratio, the base name, or the task's one-line explanation and the duplicate check's progress.
+// A new task with options adds its editor here; everything else it needs comes from its row in
+// the task table. The options take the room they are given and wrap onto a further line where
+// the window is too narrow for them. Every option is 28 points high, so a line's parts stay
+// centred.
+Flow {
+    id: view
+
+    // The open task's raw value, and whether a run is going on (every editor is off then).
+    property string task: ""
+    property bool converting: false
+    // Which of the two text fields is being edited; the bar clears both when a run starts.
+    property bool sizeFieldFocused: false
+    property bool baseNameFocused: false
+    // Whether one of the text fields holds the keyboard focus.
+    readonly property bool editing: sizeInput.activeFocus || baseNameInput.activeFocus
+    // Converting offers a target size behind a switch; reducing sizes asks for one.
+    readonly property bool sizeOptional: task === "convert" || task === "imagesToPDF"
+
+    spacing: 12
+
+    // convert: the format menu, the combine switch for photos made into PDF, the target size.
+    SelectField {
+        id: formatMenu
+        objectName: "formatMenu"
+        visible: view.task === "convert"
+        placeholder: "Format"
+        fieldWidth: 120
+        menuWidth: 152
+        isDisabled: view.converting
+        options: TaskControls.formatOptions(Session.queue.sessionKind)
+        selection: Session.options.selectedFormat
+        onPicked: value => Session.options.selectedFormat = value
+    }
+    SmallSwitch {
+        id: combineSwitch
+        objectName: "combineSwitch"
+        visible: view.task === "convert" && Session.queue.sessionKind === "photo" && Session.options.selectedFormat === "pdf"
+        height: 28
+        text: "Combine into one file"
+        font.pixelSize: 13
+        enabled: !view.converting
+        checked: Session.options.combineIntoOneFile
+        onToggled: Session.options.combineIntoOneFile = checked
+    }
+
+    // The target size: optional behind a switch for converting, required for reducing
+    // sizes. The switch or label stays on one line with its editor.
+    Row {
+        visible: view.sizeOptional || view.task === "reduceSize"
+        spacing: 12
+
+        Text {
+            visible: view.task === "reduceSize"
+            height: 28
+            verticalAlignment: Text.AlignVCenter
+            text: "Target size"
+            color: Theme.muted
+            font.pixelSize: 13
+            font.weight: Font.Medium
+        }
+        SmallSwitch {
+            id: sizeSwitch
+            objectName: "sizeSwitch"
+            visible: view.sizeOptional
+            height: 28
+            text: "Target Size"
+            font.pixelSize: 13
+            enabled: !view.converting
+            checked: Session.options.sizeEnabled
+            onToggled: Session.options.sizeEnabled = checked
+        }
+        Row {
+            id: sizeEditor
+            objectName: "sizeEditor"
+            visible: view.task === "reduceSize" || (view.sizeOptional && Session.options.sizeEnabled)
+            spacing: 8
+
+            Rectangle {
+                width: 64
+                height: 28
+                radius: 8
+                color: Theme.fill
+                border.width: 1
+                border.color: sizeInput.activeFocus ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.55)
+                                                    : Theme.faded(Theme.line, 0.7)
+                TargetSizeField {
+                    id: sizeInput
+                    objectName: "sizeField"
+                    anchors.fill: parent
+                    anchors.margins: 8
+                    enabled: !view.converting
+                    value: TaskControls.sanitizedTargetSize(Session.options.targetSizeText)
+                    isFocused: view.sizeFieldFocused
+                    onEdited: clean => Session.options.targetSizeText = clean
+                    onFocusChange: focused => view.sizeFieldFocused = focused
+                }
+                Text {
+                    anchors.centerIn: parent
+                    visible: sizeInput.text === "" && !sizeInput.activeFocus
+                    text: "None"
+                    color: Theme.muted
+                    font.pixelSize: 13
+                    font.weight: Font.Medium
+                }
+            }
+            SelectField {
+                id: unitMenu
+                objectName: "unitMenu"
+                placeholder: "Unit"
+                fieldWidth: 76
+                menuWidth: 88
+                isDisabled: view.converting
+                options: TaskControls.unitOptions(view.task)
+                selection: Session.options.targetSizeUnit
+                onPicked: value => Session.options.targetSizeUnit = value
+            }
+        }
+    }
+
+    // crop: the ratio menu.
+    Row {
+        visible: view.task === "crop"
+        spacing: 12
+
+        Text {
+            height: 28
+            verticalAlignment: Text.AlignVCenter
+            text: "Crop"
+            color: Theme.muted
+            font.pixelSize: 13
+            font.weight: Font.Medium
+        }
+        SelectField {
+            objectName: "cropMenu"
+            placeholder: "Crop"
+            fieldWidth: 146
+            menuWidth: 196
+            isDisabled: view.converting
+            options: TaskControls.cropOptions()
+            selection: Session.options.photoCrop
+            icon: CropRatioIcon { slot: 16; ratio: parent && parent.option ? parent.option.ratio : 0 }
+            menuIcon: CropRatioIcon { slot: 30; ratio: parent && parent.option ? parent.option.ratio : 0 }
+            onPicked: value => Session.options.photoCrop = value
+        }
+    }
+
+    // rename: the base name.
+    Row {
+        visible: view.task === "rename"
+        spacing: 12
+
+        Text {
+            height: 28
+            verticalAlignment: Text.AlignVCenter
+            text: "Base name"
+            color: Theme.muted
+            font.pixelSize: 13
+            font.weight: Font.Medium
+        }
+        Rectangle {
+            width: 200
+            height: 28
+            radius: 8
+            color: Theme.fill
+            border.width: 1
+            border.color: baseNameInput.activeFocus ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.55)
+                                                    : Theme.faded(Theme.line, 0.7)
+            TextInput {
+                id: baseNameInput
+                objectName: "baseNameField"
+                anchors.fill: parent
+                anchors.margins: 8
+                verticalAlignment: TextInput.AlignVCenter
+                clip: true
+                enabled: !view.converting
+                color: Theme.text
+                selectionColor: Theme.accent
+                font.pixelSize: 13
+                font.weight: Font.Medium
+                text: Session.options.renameBaseName
+                onTextEdited: {
+                    const kept = TaskControls.renameFieldText(text);
+                    if (kept !== text) {
+                        text = kept;
+                        cursorPosition = text.length;
+                    }
+                    Session.options.renameBaseName = kept;
+                }
+                activeFocusOnTab: true
+                Accessible.role: Accessible.EditableText
+                Accessible.name: "Base name"
+                onActiveFocusChanged: view.baseNameFocused = activeFocus
+                Keys.onReturnPressed: focus = false
+                Keys.onEscapePressed: focus = false
+            }
+            Text {
+                anchors.fill: baseNameInput
+                verticalAlignment: Text.AlignVCenter
+                visible: baseNameInput.text === ""
+                text: "Name"
+                color: Theme.muted
+                font: baseNameInput.font
+            }
+        }
+    }
+
+    // The tasks without options explain themselves, cut short where the line is.
+    Text {
+        objectName: "taskExplanation"
+        readonly property string explanation: TaskControls.taskTexts(view.task).explanation ?? ""
+        visible: explanation !== ""
+        width: Math.min(implicitWidth, view.width)
+        height: 28
+        verticalAlignment: Text.AlignVCenter
+        text: explanation
+        color: Theme.muted
+        font.pixelSize: 13
+        font.weight: Font.Medium
+        elide: Text.ElideRight
+    }
+
+    // removeDuplicates: the check's progress, then what it found.
+    Row {
+        objectName: "duplicateStatus"
+        visible: view.task === "removeDuplicates"
+        width: view.width
+        height: 28
+        spacing: 8
+        readonly property string summary: Session.duplicates.summary ?? ""
+        ToolTip.visible: summary !== "" && summaryHover.hovered
+        ToolTip.text: summary
+        HoverHandler { id: summaryHover }
+        BusyIndicator {
+            visible: Session.duplicates.isFinding === true
+            running: visible
+            width: 16
+            height: 16
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            width: parent.width - x
+            text: parent.summary
+            color: Theme.muted
+            font.pixelSize: 13
+            font.weight: Font.Medium
+            elide: Text.ElideRight
+        }
+    }
+}
