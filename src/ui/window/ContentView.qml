@@ -12,26 +12,10 @@ Item {
     readonly property bool showsHeader: Session.queue.sessionKind !== "" || Session.queue.itemCount > 0
     readonly property bool showsProgress: Session.run.isConverting || Session.queue.isScanning
     // The line under the progress bar.
-    readonly property string progressText: progressLabel(Session.queue.isScanning, Session.run.overallProgress,
-                                                         Session.rules.resolvedTask,
-                                                         Session.rules.combinesPhotosIntoOnePDF)
-
-    function progressLabel(scanning, progress, task, combiningPhotos) {
-        if (scanning)
-            return "Reading files…"
-        const percent = Math.round(progress * 100)
-        if (percent > 98)
-            return "Finishing…"
-        if (task === "rename")
-            return "Renaming… " + percent + "%"
-        if (task === "imagesToPDF" || combiningPhotos)
-            return "Building PDF… " + percent + "%"
-        if (task === "combinePDFs")
-            return "Combining PDFs… " + percent + "%"
-        if (task === "removeDuplicates")
-            return "Moving copies to the Trash… " + percent + "%"
-        return "Converting… " + percent + "%"
-    }
+    readonly property string progressText: TaskControls.progressLabel(Session.queue.isScanning,
+                                                                      Session.run.overallProgress,
+                                                                      Session.rules.resolvedTask,
+                                                                      Session.rules.combinesPhotosIntoOnePDF)
 
     ColumnLayout {
         anchors.fill: parent
