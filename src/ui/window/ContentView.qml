@@ -12,10 +12,14 @@ Item {
     readonly property bool showsHeader: Session.queue.sessionKind !== "" || Session.queue.itemCount > 0
     readonly property bool showsProgress: Session.run.isConverting || Session.queue.isScanning
     // The line under the progress bar.
-    readonly property string progressText: TaskControls.progressLabel(Session.queue.isScanning,
-                                                                      Session.run.overallProgress,
-                                                                      Session.rules.resolvedTask,
-                                                                      Session.rules.combinesPhotosIntoOnePDF)
+    readonly property string progressText: progressLabel(Session.queue.isScanning, Session.run.overallProgress,
+                                                         Session.rules.resolvedTask,
+                                                         Session.rules.combinesPhotosIntoOnePDF)
+
+    // The words come from the open task's row of the task table.
+    function progressLabel(scanning, progress, task, combiningPhotos) {
+        return TaskControls.progressLabel(scanning, progress, task, combiningPhotos)
+    }
 
     ColumnLayout {
         anchors.fill: parent
