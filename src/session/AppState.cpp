@@ -50,6 +50,7 @@ void AppState::connectParts()
     connect(settings, &SettingsStore::photoCropChanged, options, &TaskOptions::photoCropChanged);
     connect(settings, &SettingsStore::openOutputFolderAfterConvertChanged, options,
             &TaskOptions::openOutputFolderAfterConvertChanged);
+    connect(settings, &SettingsStore::combineIntoOneFileChanged, options, &TaskOptions::combineIntoOneFileChanged);
     // The output type is remembered per kind, so it changes with the kind as well.
     for (auto changed : {&SettingsStore::lastPhotoFormatChanged, &SettingsStore::lastVideoFormatChanged,
                          &SettingsStore::lastPDFFormatChanged}) {

@@ -42,6 +42,9 @@ QString describe(const SettingsStore &store, const QString &property)
     if (property == QLatin1String("openOutputFolderAfterConvert")) {
         return store.openOutputFolderAfterConvert() ? QStringLiteral("true") : QStringLiteral("false");
     }
+    if (property == QLatin1String("combineIntoOneFile")) {
+        return store.combineIntoOneFile() ? QStringLiteral("true") : QStringLiteral("false");
+    }
     if (property == QLatin1String("photoCrop")) {
         return store.photoCrop().rawValue();
     }
@@ -113,6 +116,9 @@ void SettingsStoreTest::storedValuesLoadCorrected_data()
     add("open after convert defaults to true", Map{}, "openOutputFolderAfterConvert", "true", "absent");
     add("open after convert off", Map{{"openOutputFolderAfterConvert", false}}, "openOutputFolderAfterConvert",
         "false", "false");
+    add("combine into one file defaults to off", Map{}, "combineIntoOneFile", "false", "absent");
+    add("combine into one file remembered", Map{{"combineIntoOneFile", true}}, "combineIntoOneFile", "true",
+        "true");
     add("unknown crop is off", Map{{"photoCrop", "ratio4x3"}}, "photoCrop", "off", "ratio4x3");
     add("crop without last ratio writes the ratio", Map{{"photoCrop", "ratio900"}}, "lastCropRatio", "ratio900",
         "ratio900");
@@ -153,6 +159,7 @@ void SettingsStoreTest::garbageValuesLoadAsDefaults()
                "lastPDFFormat=@Variant(\\0\\0\\0\\x7f\\xff\\xff)\n"
                "lastVideoFormat=\n"
                "openOutputFolderAfterConvert=banana\n"
+               "combineIntoOneFile=sometimes\n"
                "photoCrop=@Invalid()\n"
                "lastCropRatio=1, 2, 3\n"
                "outputFolderBookmark=not a bookmark\n"
@@ -171,6 +178,7 @@ void SettingsStoreTest::garbageValuesLoadAsDefaults()
     QCOMPARE(store.lastVideoFormat(), std::nullopt);
     // Text that is not a boolean counts as no value, so the default holds.
     QCOMPARE(store.openOutputFolderAfterConvert(), true);
+    QCOMPARE(store.combineIntoOneFile(), false);
     QCOMPARE(store.photoCrop(), PhotoCrop::off);
     QCOMPARE(store.lastCropRatio(), std::nullopt);
     QCOMPARE(store.outputDisplayPath(), std::nullopt);

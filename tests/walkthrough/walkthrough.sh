@@ -715,9 +715,9 @@ walk_rename_mouse() {
   make_photos "$media/rename-mouse" x.jpg
   add_files "$media/rename-mouse" x.jpg
   open_task "Rename"
-  # The field still holds the name of the last rename; a person clicks into it and replaces it.
+  # The field still holds the name of the last rename; a click into it selects that name, so what
+  # a person types replaces it.
   click EditableText "Base name"
-  key ctrl+a
   xdotool type --delay 30 "Walk"
   press_primary "Rename Ctrl+S"
   wait_for_toast "Saved 1 file next to the originals."
@@ -743,6 +743,22 @@ walk_photo_pdf_keys() {
   shot "pdf-keys-options"
   save_and_expect "Saved 1 PDF next to the originals." "$media/pdf-keys" "*.pdf" 1
   [[ $(pages_of "$media"/pdf-keys/*.pdf) == 2 ]] || fail "the combined PDF does not have 2 pages"
+  finish_walk
+}
+
+# Choices outlive the window: after a restart the Format menu still says PDF and the combine switch
+# a person turned on earlier is still on.
+walk_remembered() {
+  stop_app
+  start_app app-again.log
+  control_line Button "$drop_zone" 60 >/dev/null || fail "the restarted window shows no drop zone"
+  make_photos "$media/remembered" r1.jpg r2.jpg
+  add_files "$media/remembered" r1.jpg r2.jpg
+  open_task "Convert"
+  # The switch shows only while the Format menu says PDF.
+  wait_until 20 switch_is "Combine into one file" on || fail "PDF and the combine switch were forgotten"
+  shot "remembered-choices"
+  save_and_expect "Saved 1 PDF next to the originals." "$media/remembered" "*.pdf" 1 "Convert Ctrl+S"
   finish_walk
 }
 
@@ -927,7 +943,7 @@ shot "empty"
 # KESTRAVA_WALKS names the walks to take (all by default), for working on one of them; the looks
 # come last, as they end the walking window.
 all_walks="convert reduce photo_pdf crop rename subtitle music combine_pdfs pdf_pages duplicates
-  crop_mouse rename_mouse photo_pdf_keys subtitle_keys duplicates_keys sizes"
+  crop_mouse rename_mouse photo_pdf_keys remembered subtitle_keys duplicates_keys sizes"
 for walk in ${KESTRAVA_WALKS:-$all_walks looks}; do
   "walk_$walk"
 done

@@ -16,6 +16,7 @@ const QString kLastPhotoFormat = QStringLiteral("lastPhotoFormat");
 const QString kLastPDFFormat = QStringLiteral("lastPDFFormat");
 const QString kLastVideoFormat = QStringLiteral("lastVideoFormat");
 const QString kOpenOutputFolderAfterConvert = QStringLiteral("openOutputFolderAfterConvert");
+const QString kCombineIntoOneFile = QStringLiteral("combineIntoOneFile");
 const QString kPhotoCrop = QStringLiteral("photoCrop");
 const QString kLastCropRatio = QStringLiteral("lastCropRatio");
 const QString kOutputFolderBookmark = QStringLiteral("outputFolderBookmark");
@@ -101,6 +102,7 @@ void SettingsStore::load()
     m_lastVideoFormat = videoText ? OutputFormat::fromRawValue(*videoText) : std::nullopt;
 
     m_openOutputFolderAfterConvert = storedBool(*m_settings, kOpenOutputFolderAfterConvert).value_or(true);
+    m_combineIntoOneFile = storedBool(*m_settings, kCombineIntoOneFile).value_or(false);
 
     const std::optional<QString> cropText = storedString(*m_settings, kPhotoCrop);
     m_photoCrop =
@@ -195,6 +197,12 @@ void SettingsStore::setOpenOutputFolderAfterConvert(bool value)
 {
     write(kOpenOutputFolderAfterConvert, value);
     publish(m_openOutputFolderAfterConvert, value, &SettingsStore::openOutputFolderAfterConvertChanged);
+}
+
+void SettingsStore::setCombineIntoOneFile(bool value)
+{
+    write(kCombineIntoOneFile, value);
+    publish(m_combineIntoOneFile, value, &SettingsStore::combineIntoOneFileChanged);
 }
 
 void SettingsStore::setPhotoCrop(PhotoCrop value)

@@ -55,6 +55,9 @@ public:
     void setLastVideoFormat(std::optional<OutputFormat> value);
     bool openOutputFolderAfterConvert() const { return m_openOutputFolderAfterConvert; }
     void setOpenOutputFolderAfterConvert(bool value);
+    // Whether photos converted to PDF are gathered into one document; off until chosen.
+    bool combineIntoOneFile() const { return m_combineIntoOneFile; }
+    void setCombineIntoOneFile(bool value);
     // Setting a crop other than `off` also makes it the last crop ratio.
     PhotoCrop photoCrop() const { return m_photoCrop; }
     void setPhotoCrop(PhotoCrop value);
@@ -80,6 +83,7 @@ Q_SIGNALS:
     void lastPDFFormatChanged();
     void lastVideoFormatChanged();
     void openOutputFolderAfterConvertChanged();
+    void combineIntoOneFileChanged();
     void photoCropChanged();
     void lastCropRatioChanged();
     void outputDisplayPathChanged();
@@ -128,6 +132,7 @@ private:
     std::optional<OutputFormat> m_lastPDFFormat;
     std::optional<OutputFormat> m_lastVideoFormat;
     bool m_openOutputFolderAfterConvert = true;
+    bool m_combineIntoOneFile = false;
     PhotoCrop m_photoCrop = PhotoCrop::off;
     std::optional<PhotoCrop> m_lastCropRatio;
     std::optional<QString> m_outputDisplayPath;

@@ -83,9 +83,14 @@ void TaskOptions::setRenameBaseName(const QString &name)
     publish(this, m_renameBaseName, name, &TaskOptions::renameBaseNameChanged);
 }
 
+bool TaskOptions::combineIntoOneFile() const
+{
+    return settings().combineIntoOneFile();
+}
+
 void TaskOptions::setCombineIntoOneFile(bool combine)
 {
-    publish(this, m_combineIntoOneFile, combine, &TaskOptions::combineIntoOneFileChanged);
+    settings().setCombineIntoOneFile(combine);
 }
 
 bool TaskOptions::sizeEnabled() const

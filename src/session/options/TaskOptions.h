@@ -13,8 +13,9 @@
 class SettingsStore;
 
 // The choices a task reads: the output type, the target size, the crop, the base name for
-// renaming, combining into one file and the output folder. Those remembered across launches live
-// in the settings; setting them here also keeps the notice and the finished mark in step.
+// renaming, combining into one file and the output folder. All but the base name are remembered
+// across launches in the settings; setting them here also keeps the notice and the finished mark
+// in step.
 class TaskOptions : public QObject
 {
     Q_OBJECT
@@ -39,7 +40,7 @@ public:
     void setSelectedFormat(OutputFormat format);
     const QString &renameBaseName() const { return m_renameBaseName; }
     void setRenameBaseName(const QString &name);
-    bool combineIntoOneFile() const { return m_combineIntoOneFile; }
+    bool combineIntoOneFile() const;
     void setCombineIntoOneFile(bool combine);
     bool sizeEnabled() const;
     void setSizeEnabled(bool enabled);
@@ -81,5 +82,4 @@ private:
 
     const SessionParts &m_parts;
     QString m_renameBaseName;
-    bool m_combineIntoOneFile = false;
 };

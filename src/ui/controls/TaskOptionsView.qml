@@ -195,7 +195,14 @@ Flow {
                 activeFocusOnTab: true
                 Accessible.role: Accessible.EditableText
                 Accessible.name: "Base name"
-                onActiveFocusChanged: view.baseNameFocused = activeFocus
+                // A person who comes back to the field means to type a new name, so the remembered
+                // one is selected whichever way the focus arrives; the click that brought it has
+                // placed the cursor by then.
+                onActiveFocusChanged: {
+                    view.baseNameFocused = activeFocus;
+                    if (activeFocus)
+                        Qt.callLater(baseNameInput.selectAll);
+                }
                 Keys.onReturnPressed: focus = false
                 Keys.onEscapePressed: focus = false
             }
