@@ -135,7 +135,7 @@ QCoro::Task<ConversionOutcome> ConversionEngine::convert(MediaItem item, OutputF
         const std::shared_ptr<FFmpegSlot> slot = m_slot;
         PDFImageConverter::FFmpegLookup lookup =
             [slot]() -> std::optional<PDFImageConverter::FFmpegPageConverter> {
-            std::optional<FFmpegConverter> converter = slot->make();
+            std::optional<FFmpegConverter> converter = slot->makeOwn();
             if (!converter) {
                 return std::nullopt;
             }
@@ -179,7 +179,7 @@ QCoro::Task<ConversionOutcome> ConversionEngine::convertPhoto(MediaItem item, Ou
                                                               std::stop_token stop)
 {
     if (!PhotoConverter::supports(format)) {
-        auto search = findFFmpeg();
+        auto search = findOwnFFmpeg();
         std::optional<FFmpegConverter> converter = co_await std::move(search);
         if (!converter) {
             throw ConversionError::unsupportedFormat(format);
@@ -216,7 +216,7 @@ QCoro::Task<ConversionOutcome> ConversionEngine::convertPhoto(MediaItem item, Ou
     if (format == OutputFormat::pdf || isOutputNotWritable(photoFailure) || isUnreadable(photoFailure)) {
         std::rethrow_exception(photoFailure);
     }
-    auto search = findFFmpeg();
+    auto search = findOwnFFmpeg();
     std::optional<FFmpegConverter> converter = co_await std::move(search);
     if (!converter) {
         std::rethrow_exception(photoFailure);
@@ -293,12 +293,21 @@ void ConversionEngine::cancel()
     // waits for it.
     QThreadPool::globalInstance()->start([slot = m_slot]() {
         std::optional<FFmpegConverter> converter;
+        std::vector<std::shared_ptr<ProcessRunner>> own;
         {
             const std::lock_guard guard(slot->lock);
             converter = slot->ffmpeg;
+            for (const std::weak_ptr<ProcessRunner> &runner : slot->ownRunners) {
+                if (std::shared_ptr<ProcessRunner> live = runner.lock()) {
+                    own.push_back(std::move(live));
+                }
+            }
         }
         if (converter) {
             converter->cancel();
+        }
+        for (const std::shared_ptr<ProcessRunner> &runner : own) {
+            runner->stop();
         }
     });
 }
@@ -322,6 +331,24 @@ std::optional<FFmpegConverter> ConversionEngine::FFmpegSlot::make()
     }
     ffmpeg.emplace(*tools, std::make_shared<ProcessRunner>());
     return ffmpeg;
+}
+
+std::optional<FFmpegConverter> ConversionEngine::FFmpegSlot::makeOwn()
+{
+    const std::optional<FFmpegConverter> shared = make();
+    if (!shared) {
+        return std::nullopt;
+    }
+    auto runner = std::make_shared<ProcessRunner>();
+    const std::lock_guard guard(lock);
+    std::erase_if(ownRunners, [](const std::weak_ptr<ProcessRunner> &known) { return known.expired(); });
+    ownRunners.push_back(runner);
+    return FFmpegConverter(shared->tools(), std::move(runner));
+}
+
+QCoro::Task<std::optional<FFmpegConverter>> ConversionEngine::findOwnFFmpeg()
+{
+    return ThreadPoolWork::run([slot = m_slot]() { return slot->makeOwn(); });
 }
 
 QCoro::Task<std::optional<FFmpegConverter>> ConversionEngine::findFFmpeg()

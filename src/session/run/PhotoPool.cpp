@@ -1,0 +1,149 @@
+#include "PhotoPool.h"
+
+#include "ImageCodec.h"
+#include "MemoryBound.h"
+#include "OutputNaming.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QRegularExpression>
+#include <QThread>
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+PoolLimits PoolLimits::forMachine()
+{
+    PoolLimits limits;
+    limits.workers = std::max(1, QThread::idealThreadCount());
+    limits.budgetBytes = PhotoPool::budgetFor(PhotoPool::availableMemory(), MemoryBound::photoBytes());
+    return limits;
+}
+
+namespace PhotoPool {
+
+qint64 budgetFor(qint64 available, qint64 photoBound)
+{
+    const qint64 ceiling = std::max(kBudgetFloor, 2 * photoBound);
+    return std::clamp(available / 2, kBudgetFloor, ceiling);
+}
+
+qint64 availableMemory()
+{
+    QFile meminfo(QStringLiteral("/proc/meminfo"));
+    if (!meminfo.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        return 0;
+    }
+    // "MemAvailable:   23912345 kB"
+    while (!meminfo.atEnd()) {
+        const QByteArray line = meminfo.readLine();
+        if (line.startsWith("MemAvailable:")) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            bool ok = false;
+            const qint64 kibibytes = fields.size() >= 2 ? fields.at(1).toLongLong(&ok) : 0;
+            return ok && kibibytes > 0 ? kibibytes * 1024 : 0;
+        }
+    }
+    return 0;
+}
+
+std::optional<qint64> estimatedBytes(const MediaItem &item)
+{
+    if (item.kind == MediaKind::pdf) {
+        return kPDFPageBytes;
+    }
+    if (item.kind != MediaKind::photo) {
+        return std::nullopt;
+    }
+    const std::optional<qint64> declared = ImageCodec::declaredBytes(item.url);
+    if (!declared || *declared <= 0) {
+        return std::nullopt;
+    }
+    // A header may declare any size; the product saturates instead of wrapping.
+    if (*declared > std::numeric_limits<qint64>::max() / kWorkingSetFactor) {
+        return std::numeric_limits<qint64>::max();
+    }
+    return *declared * kWorkingSetFactor;
+}
+
+QString nameFamily(const MediaItem &item, const std::optional<QString> &outputRoot)
+{
+    // The folder as OutputNaming::destinationFolder works it out, without creating it.
+    QString folder;
+    if (!outputRoot) {
+        folder = QFileInfo(item.url).absolutePath();
+    } else {
+        const qsizetype slash = item.displayPath.lastIndexOf(u'/');
+        const QString relative = slash < 0 ? QString() : item.displayPath.left(slash);
+        folder = relative.isEmpty() ? *outputRoot : *outputRoot + u'/' + relative;
+    }
+    // Two spellings of one folder (a link, a "..") are one folder.
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    folder = canonical.isEmpty() ? QDir::cleanPath(folder) : canonical;
+
+    const QString fileName = item.displayPath.mid(item.displayPath.lastIndexOf(u'/') + 1);
+    QString base = OutputNaming::sanitizedBaseName(OutputNaming::deletingPathExtension(fileName));
+    // "a", "a-1" and "a-1-2" can all end up wanting "a-1".
+    static const QRegularExpression numberedEnding(QStringLiteral("(-[0-9]+)+$"));
+    base.remove(numberedEnding);
+    return folder + u'/' + base.toLower();
+}
+
+} // namespace PhotoPool
+
+PoolAdmission::PoolAdmission(PoolLimits limits)
+    : m_limits(limits)
+{
+    m_limits.workers = std::max(1, m_limits.workers);
+}
+
+bool PoolAdmission::admits(std::optional<qint64> estimate, const QString &family) const
+{
+    if (m_inFlight.isEmpty()) {
+        return true;
+    }
+    if (!estimate || int(m_inFlight.size()) >= m_limits.workers || *estimate > m_limits.budgetBytes - m_bytes) {
+        return false;
+    }
+    for (const Running &running : m_inFlight) {
+        if (running.alone || running.family == family) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void PoolAdmission::start(const QUuid &id, std::optional<qint64> estimate, const QString &family)
+{
+    Running running;
+    running.alone = !estimate || *estimate > m_limits.budgetBytes;
+    running.bytes = estimate ? std::min(*estimate, m_limits.budgetBytes) : m_limits.budgetBytes;
+    running.family = family;
+    m_inFlight.insert(id, running);
+    m_bytes += running.bytes;
+    m_peakBytes = std::max(m_peakBytes, m_bytes);
+}
+
+void PoolAdmission::finish(const QUuid &id)
+{
+    const auto found = m_inFlight.constFind(id);
+    if (found == m_inFlight.cend()) {
+        return;
+    }
+    m_bytes -= found->bytes;
+    m_inFlight.erase(found);
+}
+
+void PoolWake::post()
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (const std::coroutine_handle<> waiter = std::exchange(m_waiter, {})) {
+                waiter.resume();
+            }
+        },
+        Qt::QueuedConnection);
+}
