@@ -311,9 +311,8 @@ QCoro::Task<void> ConversionRun::runConversion(std::optional<QString> output, Wo
             const bool sideBySide =
                 limits.workers > 1 && plan.action == ItemPlan::Action::convert && item.kind != MediaKind::video;
             std::optional<qint64> estimate;
-            QString family;
+            QSet<QString> names;
             if (sideBySide) {
-                family = PhotoPool::nameFamily(item, output);
                 QFuture<std::optional<qint64>> looking =
                     QtConcurrent::run(&m_headerLooks, [item] { return PhotoPool::estimatedBytes(item); });
                 estimate = co_await looking;
@@ -321,11 +320,23 @@ QCoro::Task<void> ConversionRun::runConversion(std::optional<QString> output, Wo
                     co_return;
                 }
             }
-            while (!tally->admission.admits(estimate, family)) {
+            // The names are looked up again after every wait, since the items that finished in
+            // the meantime have taken theirs.
+            const auto namesNow = [&] {
+                if (!sideBySide) {
+                    return QSet<QString>();
+                }
+                return item.kind == MediaKind::pdf
+                           ? PhotoPool::nameFamily(item, output)
+                           : PhotoPool::candidateNames(item, output, plan.format.fileExtension());
+            };
+            names = namesNow();
+            while (!tally->admission.admits(estimate, names)) {
                 co_await tally->wake.next();
                 if (!self) {
                     co_return;
                 }
+                names = namesNow();
             }
             // While it waited, the item may have left the list, or the run may have been stopped.
             row = m_parts.queue->rowOf(id);
@@ -342,7 +353,7 @@ QCoro::Task<void> ConversionRun::runConversion(std::optional<QString> output, Wo
                 listed.status = ItemStatus::converting(0.0);
                 listed.errorMessage.reset();
             });
-            tally->admission.start(id, estimate, family);
+            tally->admission.start(id, estimate, names);
             tally->fractions.insert(id, 0.0);
             // Progress comes from any thread; each report hops to the main thread on its own and
             // is dropped there when the session or the run has gone.

@@ -68,27 +68,68 @@ std::optional<qint64> estimatedBytes(const MediaItem &item)
     return *declared * kWorkingSetFactor;
 }
 
-QString nameFamily(const MediaItem &item, const std::optional<QString> &outputRoot)
-{
-    // The folder as OutputNaming::destinationFolder works it out, without creating it.
-    QString folder;
-    if (!outputRoot) {
-        folder = QFileInfo(item.url).absolutePath();
-    } else {
-        const qsizetype slash = item.displayPath.lastIndexOf(u'/');
-        const QString relative = slash < 0 ? QString() : item.displayPath.left(slash);
-        folder = relative.isEmpty() ? *outputRoot : *outputRoot + u'/' + relative;
-    }
-    // Two spellings of one folder (a link, a "..") are one folder.
-    const QString canonical = QFileInfo(folder).canonicalFilePath();
-    folder = canonical.isEmpty() ? QDir::cleanPath(folder) : canonical;
+namespace {
 
+// The folder as OutputNaming::destinationFolder works it out, without creating it.
+QString destinationOf(const MediaItem &item, const std::optional<QString> &outputRoot)
+{
+    if (!outputRoot) {
+        return QFileInfo(item.url).absolutePath();
+    }
+    const qsizetype slash = item.displayPath.lastIndexOf(u'/');
+    const QString relative = slash < 0 ? QString() : item.displayPath.left(slash);
+    return QDir::cleanPath(relative.isEmpty() ? *outputRoot : *outputRoot + u'/' + relative);
+}
+
+// Two spellings of one folder (a link, a "..") are one folder.
+QString folderKey(const QString &folder)
+{
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    return (canonical.isEmpty() ? QDir::cleanPath(folder) : canonical) + u'/';
+}
+
+QString baseNameOf(const MediaItem &item)
+{
     const QString fileName = item.displayPath.mid(item.displayPath.lastIndexOf(u'/') + 1);
-    QString base = OutputNaming::sanitizedBaseName(OutputNaming::deletingPathExtension(fileName));
-    // "a", "a-1" and "a-1-2" can all end up wanting "a-1".
+    return OutputNaming::sanitizedBaseName(OutputNaming::deletingPathExtension(fileName));
+}
+
+bool entryExists(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+// More taken names than anyone keeps: the item then waits for everything of its base name.
+constexpr int kMostCandidates = 10000;
+
+} // namespace
+
+QSet<QString> candidateNames(const MediaItem &item, const std::optional<QString> &outputRoot,
+                             const QString &extension)
+{
+    const QString folder = destinationOf(item, outputRoot);
+    const QString key = folderKey(folder);
+    const QString base = baseNameOf(item);
+    const QString suffix = extension.isEmpty() ? QString() : u'.' + extension;
+    QSet<QString> names;
+    for (int n = 0; n < kMostCandidates; ++n) {
+        const QString name = n == 0 ? base + suffix : base + u'-' + QString::number(n) + suffix;
+        names.insert(key + name.toLower());
+        if (!entryExists(folder + u'/' + name)) {
+            return names;
+        }
+    }
+    return nameFamily(item, outputRoot);
+}
+
+QSet<QString> nameFamily(const MediaItem &item, const std::optional<QString> &outputRoot)
+{
+    QString base = baseNameOf(item);
     static const QRegularExpression numberedEnding(QStringLiteral("(-[0-9]+)+$"));
     base.remove(numberedEnding);
-    return folder + u'/' + base.toLower();
+    // Marked so it never equals a name of candidateNames.
+    return {folderKey(destinationOf(item, outputRoot)) + base.toLower() + QStringLiteral("/*")};
 }
 
 } // namespace PhotoPool
@@ -99,7 +140,7 @@ PoolAdmission::PoolAdmission(PoolLimits limits)
     m_limits.workers = std::max(1, m_limits.workers);
 }
 
-bool PoolAdmission::admits(std::optional<qint64> estimate, const QString &family) const
+bool PoolAdmission::admits(std::optional<qint64> estimate, const QSet<QString> &names) const
 {
     if (m_inFlight.isEmpty()) {
         return true;
@@ -108,19 +149,19 @@ bool PoolAdmission::admits(std::optional<qint64> estimate, const QString &family
         return false;
     }
     for (const Running &running : m_inFlight) {
-        if (running.alone || running.family == family) {
+        if (running.alone || running.names.intersects(names)) {
             return false;
         }
     }
     return true;
 }
 
-void PoolAdmission::start(const QUuid &id, std::optional<qint64> estimate, const QString &family)
+void PoolAdmission::start(const QUuid &id, std::optional<qint64> estimate, const QSet<QString> &names)
 {
     Running running;
     running.alone = !estimate || *estimate > m_limits.budgetBytes;
     running.bytes = estimate ? std::min(*estimate, m_limits.budgetBytes) : m_limits.budgetBytes;
-    running.family = family;
+    running.names = names;
     m_inFlight.insert(id, running);
     m_bytes += running.bytes;
     m_peakBytes = std::max(m_peakBytes, m_bytes);

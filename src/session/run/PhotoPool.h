@@ -52,17 +52,24 @@ qint64 availableMemory();
 // Reads the file's opening bytes: call it off the main thread.
 std::optional<qint64> estimatedBytes(const MediaItem &item);
 
-// The family of output names the item's conversion may take: its destination folder and its base
-// name without the "-<number>" endings that unique names add, lowercased. Two items of one family
-// could compete for the same name, so they never convert at the same time, and each one picks its
-// name exactly as it would in a run of one item after another.
-QString nameFamily(const MediaItem &item, const std::optional<QString> &outputRoot);
+// The output names an item's conversion into `extension` could take: the names OutputNaming
+// looks at, in its folder, from the preferred one up to the first that is free on disk now. Two
+// items whose names meet could each change the other's name, so they never convert at the same
+// time, and each one picks its name exactly as in a run of one item after another. Names are
+// lowercased, so names that differ only in case count as meeting too.
+QSet<QString> candidateNames(const MediaItem &item, const std::optional<QString> &outputRoot,
+                             const QString &extension);
+
+// For a PDF, whose pages are named only once it is open: its folder and base name without the
+// "-<number>" endings that unique names add, lowercased. "doc.pdf", "doc-1.pdf" and "doc-1-2.pdf"
+// share one.
+QSet<QString> nameFamily(const MediaItem &item, const std::optional<QString> &outputRoot);
 
 } // namespace PhotoPool
 
 // Decides when the next item of a run may start. Items are admitted in list order: the next one
 // waits until a worker is free, its estimate fits the budget beside those in flight, and no item
-// of its name family is in flight. An item with no estimate, or one larger than the whole budget,
+// in flight could take one of its names. An item with no estimate, or one larger than the whole budget,
 // runs alone, and so does an item that asks to.
 class PoolAdmission
 {
@@ -70,8 +77,8 @@ public:
     explicit PoolAdmission(PoolLimits limits);
 
     // Whether an item may start now. `estimate` none means alone.
-    bool admits(std::optional<qint64> estimate, const QString &family) const;
-    void start(const QUuid &id, std::optional<qint64> estimate, const QString &family);
+    bool admits(std::optional<qint64> estimate, const QSet<QString> &names) const;
+    void start(const QUuid &id, std::optional<qint64> estimate, const QSet<QString> &names);
     void finish(const QUuid &id);
     bool idle() const { return m_inFlight.isEmpty(); }
     int inFlight() const { return int(m_inFlight.size()); }
@@ -83,7 +90,7 @@ private:
     {
         qint64 bytes = 0;
         bool alone = false;
-        QString family;
+        QSet<QString> names;
     };
 
     PoolLimits m_limits;
