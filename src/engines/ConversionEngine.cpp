@@ -93,6 +93,10 @@ QCoro::Task<ConversionOutcome> inTheFilesWords(QCoro::Task<ConversionOutcome> ta
     }
 }
 
+// Runs the stops of every engine; one thread, which only ever waits for a search to let go of
+// its lock.
+Q_GLOBAL_STATIC(QThreadPool, stoppingPool)
+
 } // namespace
 
 ConversionEngine::ConversionEngine()
@@ -290,8 +294,9 @@ QCoro::Task<ConversionOutcome> ConversionEngine::extractMusic(MediaItem item,
 void ConversionEngine::cancel()
 {
     // The lock may be held by a search that takes a moment, so the caller (the main thread) never
-    // waits for it.
-    QThreadPool::globalInstance()->start([slot = m_slot]() {
+    // waits for it. The stop runs on a thread of its own: every thread of the shared pool may be
+    // blocked in a conversion, the very ones this stop must reach.
+    stoppingPool()->start([slot = m_slot]() {
         std::optional<FFmpegConverter> converter;
         std::vector<std::shared_ptr<ProcessRunner>> own;
         {

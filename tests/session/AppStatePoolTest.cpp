@@ -18,6 +18,7 @@
 #include <QMap>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <limits>
 #include <memory>
@@ -256,10 +257,15 @@ void AppStatePoolTest::stopEndsEveryWorker()
     const QString root = FixtureTree::freshFolder(QStringLiteral("stopped"));
     prepare(state, root, PoolLimits{2, kNoLimit});
     QElapsedTimer sinceStop;
+    bool armed = false;
     QObject::connect(&state.queue(), &ItemQueue::itemsChanged, &state, [&] {
-        if (!sinceStop.isValid() && busyRows(state.queue().items()) == 2) {
-            sinceStop.start();
-            state.cancelConversion();
+        if (!armed && busyRows(state.queue().items()) == 2) {
+            armed = true;
+            // A moment later both workers are deep in their pictures.
+            QTimer::singleShot(150, &state, [&] {
+                sinceStop.start();
+                state.cancelConversion();
+            });
         }
     });
     qint64 stoppedAfter = -1;

@@ -187,8 +187,9 @@ void ConversionRun::cancel()
         return;
     }
     m_runStop.request_stop();
-    // Stopping the child process waits on it, so that happens off the main thread.
-    QFuture<void> stopping = QtConcurrent::run([engine = m_engine] { engine->cancel(); });
+    // The engine stops its child processes from a thread of its own and returns at once; the pool
+    // may be busy with the very conversions being stopped.
+    m_engine->cancel();
     m_parts.notices->setNotice(QStringLiteral("Conversion stopped."));
 }
 
