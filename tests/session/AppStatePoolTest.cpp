@@ -304,6 +304,13 @@ void AppStatePoolTest::stopEndsEveryWorker()
     QCOMPARE(temporaryLeftovers(), QStringList());
 }
 
+void AppStatePoolTest::availableMemoryIsRead()
+{
+    // /proc/meminfo says it is empty; a reader that trusts that finds nothing and every run gets
+    // the floor.
+    QVERIFY(PhotoPool::availableMemory() > 0);
+}
+
 void AppStatePoolTest::budgetForTheMachine_data()
 {
     QTest::addColumn<qint64>("available");

@@ -17,6 +17,7 @@ private Q_SLOTS:
     void budgetDecidesWhatOverlaps_data();
     void budgetDecidesWhatOverlaps();
     void stopEndsEveryWorker();
+    void availableMemoryIsRead();
     void budgetForTheMachine_data();
     void budgetForTheMachine();
 };

@@ -33,12 +33,13 @@ qint64 budgetFor(qint64 available, qint64 photoBound)
 qint64 availableMemory()
 {
     QFile meminfo(QStringLiteral("/proc/meminfo"));
-    if (!meminfo.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!meminfo.open(QIODevice::ReadOnly)) {
         return 0;
     }
+    // The file reports a size of 0, so it is read whole rather than up to its size.
     // "MemAvailable:   23912345 kB"
-    while (!meminfo.atEnd()) {
-        const QByteArray line = meminfo.readLine();
+    const QList<QByteArray> lines = meminfo.readAll().split('\n');
+    for (const QByteArray &line : lines) {
         if (line.startsWith("MemAvailable:")) {
             const QList<QByteArray> fields = line.simplified().split(' ');
             bool ok = false;
