@@ -794,6 +794,11 @@ std::optional<qint64> declaredBytes(const QString &path)
                     PhotoIntake::frameBytes(inspection->intake, inspection->decodedBytes));
 }
 
+void releaseThread()
+{
+    vips_thread_shutdown();
+}
+
 std::optional<QByteArray> encode(const DecodedImage &image, ImageType type, double quality)
 {
     if (!initialise()) {

@@ -176,6 +176,9 @@ bool refuses(const QString &path);
 // picture (width × height × bands × bytes per band) or, when larger, what its decoder holds for a
 // frame. None when the library cannot read the header. Reads only the opening bytes.
 std::optional<qint64> declaredBytes(const QString &path);
+// Frees what the library keeps for the calling thread. A thread that is about to end calls it
+// after its last use of the library, or that memory is lost with the thread.
+void releaseThread();
 // The file bytes of one image encoded as `type`, with a lossy quality from 0 to 1; none when
 // the type cannot be written or encoding fails. No metadata of the source is written.
 std::optional<QByteArray> encode(const DecodedImage &image, ImageType type, double quality);

@@ -2,6 +2,7 @@
 // completion notice, the finished batch and the review prompt's counter.
 
 #include "ConversionRun.h"
+#include "ImageCodec.h"
 #include "ItemQueue.h"
 #include "Notices.h"
 #include "Publish.h"
@@ -314,8 +315,13 @@ QCoro::Task<void> ConversionRun::runConversion(std::optional<QString> output, Wo
             std::optional<qint64> estimate;
             QSet<QString> names;
             if (sideBySide) {
-                QFuture<std::optional<qint64>> looking =
-                    QtConcurrent::run(&m_headerLooks, [item] { return PhotoPool::estimatedBytes(item); });
+                // The looking thread ends with the session, so it gives back the library's
+                // memory for it after each look.
+                QFuture<std::optional<qint64>> looking = QtConcurrent::run(&m_headerLooks, [item] {
+                    const std::optional<qint64> bytes = PhotoPool::estimatedBytes(item);
+                    ImageCodec::releaseThread();
+                    return bytes;
+                });
                 estimate = co_await looking;
                 if (!self) {
                     co_return;
