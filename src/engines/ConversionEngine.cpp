@@ -93,8 +93,7 @@ QCoro::Task<ConversionOutcome> inTheFilesWords(QCoro::Task<ConversionOutcome> ta
     }
 }
 
-// Runs the stops of every engine; one thread, which only ever waits for a search to let go of
-// its lock.
+// Sends the stops that have to wait for a search to let go of the lock; one thread.
 Q_GLOBAL_STATIC(QThreadPool, stoppingPool)
 
 } // namespace
@@ -293,28 +292,38 @@ QCoro::Task<ConversionOutcome> ConversionEngine::extractMusic(MediaItem item,
 
 void ConversionEngine::cancel()
 {
-    // The lock may be held by a search that takes a moment, so the caller (the main thread) never
-    // waits for it. The stop runs on a thread of its own: every thread of the shared pool may be
-    // blocked in a conversion, the very ones this stop must reach.
-    stoppingPool()->start([slot = m_slot]() {
-        std::optional<FFmpegConverter> converter;
-        std::vector<std::shared_ptr<ProcessRunner>> own;
-        {
-            const std::lock_guard guard(slot->lock);
-            converter = slot->ffmpeg;
-            for (const std::weak_ptr<ProcessRunner> &runner : slot->ownRunners) {
-                if (std::shared_ptr<ProcessRunner> live = runner.lock()) {
-                    own.push_back(std::move(live));
-                }
+    // Sending the stops takes moments, so it happens here unless a search holds the lock: the
+    // caller (the main thread) never waits for one. Then the stops are sent from a thread of
+    // their own, since every thread of the shared pool may be blocked in the very conversions
+    // they must reach.
+    std::unique_lock guard(m_slot->lock, std::try_to_lock);
+    if (guard.owns_lock()) {
+        guard.unlock();
+        m_slot->stopAll();
+        return;
+    }
+    stoppingPool()->start([slot = m_slot]() { slot->stopAll(); });
+}
+
+void ConversionEngine::FFmpegSlot::stopAll()
+{
+    std::optional<FFmpegConverter> converter;
+    std::vector<std::shared_ptr<ProcessRunner>> own;
+    {
+        const std::lock_guard guard(lock);
+        converter = ffmpeg;
+        for (const std::weak_ptr<ProcessRunner> &runner : ownRunners) {
+            if (std::shared_ptr<ProcessRunner> live = runner.lock()) {
+                own.push_back(std::move(live));
             }
         }
-        if (converter) {
-            converter->cancel();
-        }
-        for (const std::shared_ptr<ProcessRunner> &runner : own) {
-            runner->stop();
-        }
-    });
+    }
+    if (converter) {
+        converter->cancel();
+    }
+    for (const std::shared_ptr<ProcessRunner> &runner : own) {
+        runner->stop();
+    }
 }
 
 std::optional<FFmpegConverter> ConversionEngine::makeFFmpeg()

@@ -75,6 +75,8 @@ private:
         std::vector<std::weak_ptr<ProcessRunner>> ownRunners;
 
         std::optional<FFmpegConverter> make();
+        // Stops the programs of the cached engine and of every runner of its own.
+        void stopAll();
         // The cached engine with a runner of its own: photos and PDF pages convert side by side,
         // and a runner stops its previous program when it starts the next one.
         std::optional<FFmpegConverter> makeOwn();
