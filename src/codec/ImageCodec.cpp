@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -781,6 +782,21 @@ bool refuses(const QString &path)
 {
     const std::optional<Inspection> inspection = inspect(path, MemoryBound::photoBytes());
     return inspection && inspection->verdict != PhotoIntake::Verdict::decode;
+}
+
+std::optional<qint64> declaredBytes(const QString &path)
+{
+    const std::optional<Inspection> inspection = inspect(path, std::numeric_limits<qint64>::max());
+    if (!inspection) {
+        return std::nullopt;
+    }
+    return std::max(inspection->decodedBytes,
+                    PhotoIntake::frameBytes(inspection->intake, inspection->decodedBytes));
+}
+
+void releaseThread()
+{
+    vips_thread_shutdown();
 }
 
 std::optional<QByteArray> encode(const DecodedImage &image, ImageType type, double quality)

@@ -172,6 +172,13 @@ std::optional<ImageSource> open(const QString &path, qint64 bound);
 // Whether the library can read the file's header but refuses to decode it, as open() does: the
 // file is shorter than its picture, or its decoder would hold more than the bound.
 bool refuses(const QString &path);
+// What decoding the file's image 0 would take by its header alone, whatever the bound: the decoded
+// picture (width × height × bands × bytes per band) or, when larger, what its decoder holds for a
+// frame. None when the library cannot read the header. Reads only the opening bytes.
+std::optional<qint64> declaredBytes(const QString &path);
+// Frees what the library keeps for the calling thread. A thread that is about to end calls it
+// after its last use of the library, or that memory is lost with the thread.
+void releaseThread();
 // The file bytes of one image encoded as `type`, with a lossy quality from 0 to 1; none when
 // the type cannot be written or encoding fails. No metadata of the source is written.
 std::optional<QByteArray> encode(const DecodedImage &image, ImageType type, double quality);

@@ -93,6 +93,9 @@ QCoro::Task<ConversionOutcome> inTheFilesWords(QCoro::Task<ConversionOutcome> ta
     }
 }
 
+// Sends the stops that have to wait for a search to let go of the lock; one thread.
+Q_GLOBAL_STATIC(QThreadPool, stoppingPool)
+
 } // namespace
 
 ConversionEngine::ConversionEngine()
@@ -135,7 +138,7 @@ QCoro::Task<ConversionOutcome> ConversionEngine::convert(MediaItem item, OutputF
         const std::shared_ptr<FFmpegSlot> slot = m_slot;
         PDFImageConverter::FFmpegLookup lookup =
             [slot]() -> std::optional<PDFImageConverter::FFmpegPageConverter> {
-            std::optional<FFmpegConverter> converter = slot->make();
+            std::optional<FFmpegConverter> converter = slot->makeOwn();
             if (!converter) {
                 return std::nullopt;
             }
@@ -179,7 +182,7 @@ QCoro::Task<ConversionOutcome> ConversionEngine::convertPhoto(MediaItem item, Ou
                                                               std::stop_token stop)
 {
     if (!PhotoConverter::supports(format)) {
-        auto search = findFFmpeg();
+        auto search = findOwnFFmpeg();
         std::optional<FFmpegConverter> converter = co_await std::move(search);
         if (!converter) {
             throw ConversionError::unsupportedFormat(format);
@@ -216,7 +219,7 @@ QCoro::Task<ConversionOutcome> ConversionEngine::convertPhoto(MediaItem item, Ou
     if (format == OutputFormat::pdf || isOutputNotWritable(photoFailure) || isUnreadable(photoFailure)) {
         std::rethrow_exception(photoFailure);
     }
-    auto search = findFFmpeg();
+    auto search = findOwnFFmpeg();
     std::optional<FFmpegConverter> converter = co_await std::move(search);
     if (!converter) {
         std::rethrow_exception(photoFailure);
@@ -289,18 +292,38 @@ QCoro::Task<ConversionOutcome> ConversionEngine::extractMusic(MediaItem item,
 
 void ConversionEngine::cancel()
 {
-    // The lock may be held by a search that takes a moment, so the caller (the main thread) never
-    // waits for it.
-    QThreadPool::globalInstance()->start([slot = m_slot]() {
-        std::optional<FFmpegConverter> converter;
-        {
-            const std::lock_guard guard(slot->lock);
-            converter = slot->ffmpeg;
+    // Sending the stops takes moments, so it happens here unless a search holds the lock: the
+    // caller (the main thread) never waits for one. Then the stops are sent from a thread of
+    // their own, since every thread of the shared pool may be blocked in the very conversions
+    // they must reach.
+    std::unique_lock guard(m_slot->lock, std::try_to_lock);
+    if (guard.owns_lock()) {
+        guard.unlock();
+        m_slot->stopAll();
+        return;
+    }
+    stoppingPool()->start([slot = m_slot]() { slot->stopAll(); });
+}
+
+void ConversionEngine::FFmpegSlot::stopAll()
+{
+    std::optional<FFmpegConverter> converter;
+    std::vector<std::shared_ptr<ProcessRunner>> own;
+    {
+        const std::lock_guard guard(lock);
+        converter = ffmpeg;
+        for (const std::weak_ptr<ProcessRunner> &runner : ownRunners) {
+            if (std::shared_ptr<ProcessRunner> live = runner.lock()) {
+                own.push_back(std::move(live));
+            }
         }
-        if (converter) {
-            converter->cancel();
-        }
-    });
+    }
+    if (converter) {
+        converter->cancel();
+    }
+    for (const std::shared_ptr<ProcessRunner> &runner : own) {
+        runner->stop();
+    }
 }
 
 std::optional<FFmpegConverter> ConversionEngine::makeFFmpeg()
@@ -322,6 +345,24 @@ std::optional<FFmpegConverter> ConversionEngine::FFmpegSlot::make()
     }
     ffmpeg.emplace(*tools, std::make_shared<ProcessRunner>());
     return ffmpeg;
+}
+
+std::optional<FFmpegConverter> ConversionEngine::FFmpegSlot::makeOwn()
+{
+    const std::optional<FFmpegConverter> shared = make();
+    if (!shared) {
+        return std::nullopt;
+    }
+    auto runner = std::make_shared<ProcessRunner>();
+    const std::lock_guard guard(lock);
+    std::erase_if(ownRunners, [](const std::weak_ptr<ProcessRunner> &known) { return known.expired(); });
+    ownRunners.push_back(runner);
+    return FFmpegConverter(shared->tools(), std::move(runner));
+}
+
+QCoro::Task<std::optional<FFmpegConverter>> ConversionEngine::findOwnFFmpeg()
+{
+    return ThreadPoolWork::run([slot = m_slot]() { return slot->makeOwn(); });
 }
 
 QCoro::Task<std::optional<FFmpegConverter>> ConversionEngine::findFFmpeg()

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <stop_token>
+#include <vector>
 
 // The one entry point through which a run turns a queued item into output files. It decides
 // which engine serves the item (the image pipeline, ffmpeg, the system exporter or the PDF page
@@ -44,7 +45,8 @@ public:
     QCoro::Task<ConversionOutcome> extractMusic(MediaItem item, std::optional<QString> outputRoot,
                                                 Progress onProgress, std::stop_token stop);
 
-    // Stops the running ffmpeg program, if an ffmpeg engine exists; returns at once.
+    // Stops the running ffmpeg programs, of videos and of photos alike, if an ffmpeg engine exists;
+    // returns at once.
     void cancel();
 
     // The cached ffmpeg engine, searched for under the lock on first need; none when no usable
@@ -69,8 +71,19 @@ private:
         std::mutex lock;
         std::optional<FFmpegConverter> ffmpeg;
 
+        // The runners of conversions that have one of their own, so a stop reaches each.
+        std::vector<std::weak_ptr<ProcessRunner>> ownRunners;
+
         std::optional<FFmpegConverter> make();
+        // Stops the programs of the cached engine and of every runner of its own.
+        void stopAll();
+        // The cached engine with a runner of its own: photos and PDF pages convert side by side,
+        // and a runner stops its previous program when it starts the next one.
+        std::optional<FFmpegConverter> makeOwn();
     };
+
+    // makeOwn() on the thread pool.
+    QCoro::Task<std::optional<FFmpegConverter>> findOwnFFmpeg();
 
     // makeFFmpeg() on the thread pool, so a search never blocks the caller's thread.
     QCoro::Task<std::optional<FFmpegConverter>> findFFmpeg();

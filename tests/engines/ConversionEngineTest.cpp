@@ -563,6 +563,46 @@ void ConversionEngineTest::stopInsidePhotoEndsCancelled()
     QCOMPARE(filesUnder(m_out), QStringList());
 }
 
+void ConversionEngineTest::photoFallbacksSideBySideStopTogether()
+{
+    // A stand-in ffmpeg that announces each start and then waits until it is stopped.
+    const QString markers = FixtureTree::freshFolder(QStringLiteral("started"));
+    const QString program = FFmpegTestMedia::writeProgram(
+        media(QStringLiteral("waiting-ffmpeg")),
+        QByteArray("#!/bin/sh\n: > '") + markers.toUtf8() + QByteArray("/'$$\nexec sleep 30\n"));
+    const FFmpegTools waiting{program, QStringLiteral("/usr/bin/ffprobe"), QStringLiteral("stand-in")};
+    ConversionEngine engine(countingLocate(waiting));
+    const auto started = [markers] { return QDir(markers).entryList(QDir::Files).size(); };
+
+    int sleepingTogether = 0;
+    std::jthread stopper([&](std::stop_token ended) {
+        while (!ended.stop_requested() && started() < 2) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        // Long enough for a second program to have ended the first, as one shared runner would.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sleepingTogether = int(childProcesses(QStringLiteral("sleep")).size());
+        engine.cancel();
+    });
+    // Photos to a type only ffmpeg writes go to ffmpeg, as photo fallbacks do.
+    const MediaItem photo = itemFor(media(kPhoto), MediaKind::photo);
+    QCoro::Task<ConversionOutcome> first = engine.convert(photo, OutputFormat::mp4, m_out, std::nullopt,
+                                                          PhotoCrop::off, std::nullopt, {}, {});
+    QCoro::Task<ConversionOutcome> second = engine.convert(photo, OutputFormat::mp4, m_out, std::nullopt,
+                                                           PhotoCrop::off, std::nullopt, {}, {});
+    const Result firstResult = settle(std::move(first));
+    const Result secondResult = settle(std::move(second));
+    stopper.join();
+    QThreadPool::globalInstance()->waitForDone();
+
+    QCOMPARE(started(), 2);
+    QCOMPARE(sleepingTogether, 2);
+    QCOMPARE(firstResult.failure, kCancelled);
+    QCOMPARE(secondResult.failure, kCancelled);
+    QCOMPARE(filesUnder(m_out), QStringList());
+    QTRY_VERIFY(childProcesses(QStringLiteral("sleep")).isEmpty());
+}
+
 void ConversionEngineTest::outputTooLargeForTheDestination_data()
 {
     addRequestColumns();

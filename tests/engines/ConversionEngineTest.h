@@ -37,6 +37,7 @@ private Q_SLOTS:
     void stopDuringFFmpegEndsCancelled_data();
     void stopDuringFFmpegEndsCancelled();
     void stopInsidePhotoEndsCancelled();
+    void photoFallbacksSideBySideStopTogether();
     void outputTooLargeForTheDestination_data();
     void outputTooLargeForTheDestination();
     void streamCopyIntoAFullFolderFailsWhole();

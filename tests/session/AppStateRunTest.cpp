@@ -625,6 +625,9 @@ void AppStateRunTest::stopAfterTheFirstFile()
     add(state, photos);
     state.options().setSelectedFormat(OutputFormat::png);
     state.openTask(WorkTask::convert);
+    // One item at a time, so nothing else is in flight when the first one finishes; a stop among
+    // items side by side is AppStatePoolTest's.
+    state.run().setPoolLimits(PoolLimits{1, PhotoPool::kBudgetFloor});
     onceWhen(
         state, [](const QList<MediaItem> &items) { return items.first().status == ItemStatus::succeeded(); },
         [&state] { state.cancelConversion(); });

@@ -1,6 +1,7 @@
 #include "AppStateDuplicatesTest.h"
 #include "AppStateIntakeTest.h"
 #include "AppStateOutputTest.h"
+#include "AppStatePoolTest.h"
 #include "AppStateRunTest.h"
 #include "AppStateSubtitlesTest.h"
 #include "AppStateTaskRulesTest.h"
@@ -14,4 +15,4 @@
 
 KESTRAVA_TEST_MAIN(QCoreApplication, FileScannerTest, AppStateIntakeTest, AppStateTaskRulesTest,
                    AppStateSubtitlesTest, AppStateToastTest, AppStateOutputTest, AppStateDuplicatesTest,
-                   AppStateRunTest, AppStateWritersTest, SpecialFilesTest)
+                   AppStateRunTest, AppStatePoolTest, AppStateWritersTest, SpecialFilesTest)

@@ -2,6 +2,7 @@
 // completion notice, the finished batch and the review prompt's counter.
 
 #include "ConversionRun.h"
+#include "ImageCodec.h"
 #include "ItemQueue.h"
 #include "Notices.h"
 #include "Publish.h"
@@ -20,8 +21,10 @@
 #include <QPointer>
 #include <QSet>
 #include <QUrl>
+#include <QCoro/QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -144,6 +147,8 @@ ConversionRun::ConversionRun(const SessionParts &parts, QObject *parent)
     : QObject(parent)
     , m_parts(parts)
 {
+    // One header at a time is enough: a look takes moments, and the workers hold the cores.
+    m_headerLooks.setMaxThreadCount(1);
 }
 
 ConversionRun::~ConversionRun()
@@ -183,8 +188,9 @@ void ConversionRun::cancel()
         return;
     }
     m_runStop.request_stop();
-    // Stopping the child process waits on it, so that happens off the main thread.
-    QFuture<void> stopping = QtConcurrent::run([engine = m_engine] { engine->cancel(); });
+    // The engine stops its child processes from a thread of its own and returns at once; the pool
+    // may be busy with the very conversions being stopped.
+    m_engine->cancel();
     m_parts.notices->setNotice(QStringLiteral("Conversion stopped."));
 }
 
@@ -204,6 +210,27 @@ void ConversionRun::renewRunStop()
     m_runStop = std::stop_source();
 }
 
+struct ConversionRun::RunTally
+{
+    RunTally(PoolLimits limits, int itemCount)
+        : admission(limits)
+        , total(itemCount)
+    {}
+
+    PoolAdmission admission;
+    PoolWake wake;
+    int total = 0;
+    int converted = 0;
+    int savedFiles = 0;
+    int skipped = 0;
+    int processed = 0;
+    bool stopped = false;
+    // The last reported fraction of each item in flight.
+    QHash<QUuid, double> fractions;
+    // The overall progress shown, which only ever grows during a run.
+    double shown = 0.0;
+};
+
 QCoro::Task<void> ConversionRun::runConversion(std::optional<QString> output, WorkTask task, PhotoCrop crop,
                                           std::optional<qint64> targetBytes,
                                           QHash<QUuid, QString> renameNames, bool combineIntoOnePDF,
@@ -222,7 +249,6 @@ QCoro::Task<void> ConversionRun::runConversion(std::optional<QString> output, Wo
     int converted = 0;
     int savedFiles = 0;
     int skipped = 0;
-    int processed = 0;
     bool stopped = false;
 
     if (task == WorkTask::imagesToPDF || (task == WorkTask::convert && combineIntoOnePDF)) {
@@ -242,17 +268,21 @@ QCoro::Task<void> ConversionRun::runConversion(std::optional<QString> output, Wo
         converted = written.saved ? 1 : 0;
         stopped = written.stopped;
     } else {
+        const PoolLimits limits = m_poolLimits.value_or(PoolLimits::forMachine());
+        m_lastPoolLimits = limits;
+        const auto tally = std::make_shared<RunTally>(limits, total);
+        std::vector<QCoro::Task<void>> inFlight;
         for (const MediaItem &queued : work) {
-            const qsizetype row = m_parts.queue->rowOf(queued.id);
+            qsizetype row = m_parts.queue->rowOf(queued.id);
             if (row < 0) {
                 continue;
             }
-            if (stop.stop_requested()) {
+            if (stop.stop_requested() || tally->stopped) {
                 resetConvertingToQueued({m_parts.queue->items().at(row)});
-                stopped = true;
+                tally->stopped = true;
                 break;
             }
-            const MediaItem item = m_parts.queue->items().at(row);
+            MediaItem item = m_parts.queue->items().at(row);
             const ItemPlan plan = planFor(item, task, renameNames, targetBytes, m_parts.options->selectedFormat());
             const QUuid id = item.id;
 
@@ -261,95 +291,118 @@ QCoro::Task<void> ConversionRun::runConversion(std::optional<QString> output, Wo
                     listed.status = ItemStatus::failed(plan.message);
                     listed.errorMessage = plan.message;
                 });
-            } else if (plan.action == ItemPlan::Action::skip) {
+                ++tally->processed;
+                showRunProgress(*tally);
+                continue;
+            }
+            if (plan.action == ItemPlan::Action::skip) {
                 m_parts.queue->changeItems({id}, [&plan](MediaItem &listed) {
                     listed.status = ItemStatus::skipped(plan.message);
                     listed.outputBytes.reset();
                     listed.outputURL.reset();
                     listed.errorMessage.reset();
                 });
-                ++skipped;
-            } else {
-                m_parts.queue->changeItems({id}, [](MediaItem &listed) {
-                    listed.status = ItemStatus::converting(0.0);
-                    listed.errorMessage.reset();
-                });
-                // Progress comes from any thread; each report hops to the main thread on its own
-                // and is dropped there when the session has gone.
-                const int completed = processed;
-                ConversionEngine::Progress onProgress = [self, id, completed, total](double fraction) {
-                    QMetaObject::invokeMethod(
-                        QCoreApplication::instance(),
-                        [self, id, completed, total, fraction] {
-                            if (self) {
-                                self->updateProgress(id, fraction, completed, total);
-                            }
-                        },
-                        Qt::QueuedConnection);
-                };
+                ++tally->skipped;
+                ++tally->processed;
+                showRunProgress(*tally);
+                continue;
+            }
 
-                std::optional<ConversionOutcome> outcome;
-                std::exception_ptr failure;
-                try {
-                    if (plan.action == ItemPlan::Action::rename) {
-                        QCoro::Task<ConversionOutcome> copying =
-                            copyForRename(item, plan.fileName, output, stop);
-                        outcome = co_await copying;
-                    } else if (plan.action == ItemPlan::Action::extractMusic) {
-                        QCoro::Task<ConversionOutcome> extracting =
-                            engine->extractMusic(item, output, onProgress, stop);
-                        outcome = co_await extracting;
-                    } else {
-                        QCoro::Task<ConversionOutcome> converting =
-                            engine->convert(item, plan.format, output, targetBytes, crop,
-                                            plan.externalSubtitle, onProgress, stop);
-                        outcome = co_await converting;
-                    }
-                } catch (...) {
-                    failure = std::current_exception();
-                }
+            // Photos and PDF pages go side by side; videos already keep every core busy with
+            // ffmpeg, and copies and music extraction are quick, so they run alone.
+            const bool sideBySide =
+                limits.workers > 1 && plan.action == ItemPlan::Action::convert && item.kind != MediaKind::video;
+            std::optional<qint64> estimate;
+            QSet<QString> names;
+            if (sideBySide) {
+                // The looking thread ends with the session, so it gives back the library's
+                // memory for it after each look.
+                QFuture<std::optional<qint64>> looking = QtConcurrent::run(&m_headerLooks, [item] {
+                    const std::optional<qint64> bytes = PhotoPool::estimatedBytes(item);
+                    ImageCodec::releaseThread();
+                    return bytes;
+                });
+                estimate = co_await looking;
                 if (!self) {
                     co_return;
                 }
-
-                if (outcome) {
-                    const bool formatConversion = plan.action == ItemPlan::Action::convert;
-                    const QStringList outputs =
-                        outcome->outputURLs.isEmpty() ? QStringList{outcome->outputURL} : outcome->outputURLs;
-                    m_parts.queue->changeItems({id}, [&](MediaItem &listed) {
-                        listed.status = ItemStatus::succeeded();
-                        listed.outputBytes = outcome->outputBytes;
-                        listed.outputURL = outputs.first();
-                        if (formatConversion) {
-                            listed.outputURLs = outputs;
-                            listed.errorMessage.reset();
-                        }
-                    });
-                    ++converted;
-                    if (formatConversion) {
-                        savedFiles += int(outputs.size());
-                    }
-                    // A stop that came while this item finished keeps its result and ends here.
-                    stopped = stop.stop_requested();
-                } else if (RunFailure::isCancellation(failure)) {
-                    m_parts.queue->changeItems({id}, [](MediaItem &listed) { listed.status = ItemStatus::queued(); });
-                    stopped = true;
-                    break;
-                } else {
-                    const QString text = RunFailure::text(failure);
-                    m_parts.queue->changeItems({id}, [&text](MediaItem &listed) {
-                        listed.status = ItemStatus::failed(text);
-                        listed.errorMessage = text;
-                    });
-                }
             }
-
-            ++processed;
-            setOverallProgress(double(processed) / double(total));
-            if (stopped) {
+            // The names are looked up again after every wait, since the items that finished in
+            // the meantime have taken theirs.
+            const auto namesNow = [&] {
+                if (!sideBySide) {
+                    return QSet<QString>();
+                }
+                return item.kind == MediaKind::pdf
+                           ? PhotoPool::nameFamily(item, output)
+                           : PhotoPool::candidateNames(item, output, plan.format.fileExtension());
+            };
+            names = namesNow();
+            while (!tally->admission.admits(estimate, names)) {
+                co_await tally->wake.next();
+                if (!self) {
+                    co_return;
+                }
+                names = namesNow();
+            }
+            // While it waited, the item may have left the list, or the run may have been stopped.
+            row = m_parts.queue->rowOf(id);
+            if (row < 0) {
+                continue;
+            }
+            if (stop.stop_requested() || tally->stopped) {
+                tally->stopped = true;
                 break;
             }
+            item = m_parts.queue->items().at(row);
+
+            m_parts.queue->changeItems({id}, [](MediaItem &listed) {
+                listed.status = ItemStatus::converting(0.0);
+                listed.errorMessage.reset();
+            });
+            tally->admission.start(id, estimate, names);
+            tally->fractions.insert(id, 0.0);
+            // Progress comes from any thread; each report hops to the main thread on its own and
+            // is dropped there when the session or the run has gone.
+            const std::weak_ptr<RunTally> weakTally = tally;
+            ConversionEngine::Progress onProgress = [self, weakTally, id](double fraction) {
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [self, weakTally, id, fraction] {
+                        const std::shared_ptr<RunTally> alive = weakTally.lock();
+                        if (self && alive) {
+                            self->reportItemProgress(*alive, id, fraction);
+                        }
+                    },
+                    Qt::QueuedConnection);
+            };
+
+            QCoro::Task<ConversionOutcome> itemWork = [&]() {
+                if (plan.action == ItemPlan::Action::rename) {
+                    return copyForRename(item, plan.fileName, output, stop);
+                }
+                if (plan.action == ItemPlan::Action::extractMusic) {
+                    return engine->extractMusic(item, output, onProgress, stop);
+                }
+                return engine->convert(item, plan.format, output, targetBytes, crop, plan.externalSubtitle,
+                                       onProgress, stop);
+            }();
+            inFlight.push_back(finishWhenDone(tally, id, plan.action == ItemPlan::Action::convert,
+                                              std::move(itemWork), stop));
         }
+        // Every item in flight ends before the run does: finished, failed, or stopped by the
+        // stop token it was given.
+        while (!tally->admission.idle()) {
+            co_await tally->wake.next();
+            if (!self) {
+                co_return;
+            }
+        }
+        m_lastPeakEstimate = tally->admission.peakBytes();
+        converted = tally->converted;
+        savedFiles = tally->savedFiles;
+        skipped = tally->skipped;
+        stopped = tally->stopped;
     }
 
     setConverting(false);
@@ -361,6 +414,88 @@ QCoro::Task<void> ConversionRun::runConversion(std::optional<QString> output, Wo
             revealOutputs();
         }
     }
+}
+
+QCoro::Task<void> ConversionRun::finishWhenDone(std::shared_ptr<RunTally> tally, QUuid id, bool formatConversion,
+                                                QCoro::Task<ConversionOutcome> work, std::stop_token stop)
+{
+    const QPointer<ConversionRun> self(this);
+    std::optional<ConversionOutcome> outcome;
+    std::exception_ptr failure;
+    try {
+        outcome = co_await std::move(work);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    tally->admission.finish(id);
+    tally->fractions.remove(id);
+    if (self) {
+        self->applyOutcome(*tally, id, formatConversion, outcome, failure, stop);
+    }
+    tally->wake.post();
+}
+
+void ConversionRun::applyOutcome(RunTally &tally, const QUuid &id, bool formatConversion,
+                                 const std::optional<ConversionOutcome> &outcome,
+                                 const std::exception_ptr &failure, const std::stop_token &stop)
+{
+    if (outcome) {
+        const QStringList outputs =
+            outcome->outputURLs.isEmpty() ? QStringList{outcome->outputURL} : outcome->outputURLs;
+        m_parts.queue->changeItems({id}, [&](MediaItem &listed) {
+            listed.status = ItemStatus::succeeded();
+            listed.outputBytes = outcome->outputBytes;
+            listed.outputURL = outputs.first();
+            if (formatConversion) {
+                listed.outputURLs = outputs;
+                listed.errorMessage.reset();
+            }
+        });
+        ++tally.converted;
+        if (formatConversion) {
+            tally.savedFiles += int(outputs.size());
+        }
+        // A stop that came while this item finished keeps its result and ends the run here.
+        if (stop.stop_requested()) {
+            tally.stopped = true;
+        }
+    } else if (RunFailure::isCancellation(failure)) {
+        m_parts.queue->changeItems({id}, [](MediaItem &listed) { listed.status = ItemStatus::queued(); });
+        tally.stopped = true;
+    } else {
+        const QString text = RunFailure::text(failure);
+        m_parts.queue->changeItems({id}, [&text](MediaItem &listed) {
+            listed.status = ItemStatus::failed(text);
+            listed.errorMessage = text;
+        });
+    }
+    ++tally.processed;
+    showRunProgress(tally);
+}
+
+void ConversionRun::reportItemProgress(RunTally &tally, const QUuid &id, double fraction)
+{
+    const auto found = tally.fractions.find(id);
+    if (found == tally.fractions.end()) {
+        return;
+    }
+    const qsizetype row = m_parts.queue->rowOf(id);
+    if (row < 0 || !m_parts.queue->items().at(row).status.isBusy()) {
+        return;
+    }
+    m_parts.queue->setItemStatus(id, ItemStatus::converting(fraction));
+    *found = fraction <= 0.0 ? 0.0 : std::min(fraction, 1.0);
+    showRunProgress(tally);
+}
+
+void ConversionRun::showRunProgress(RunTally &tally)
+{
+    double inFlight = 0.0;
+    for (const double fraction : std::as_const(tally.fractions)) {
+        inFlight += fraction;
+    }
+    tally.shown = std::max(tally.shown, (double(tally.processed) + inFlight) / double(std::max(tally.total, 1)));
+    setOverallProgress(tally.shown);
 }
 
 void ConversionRun::updateProgress(const QUuid &id, double fileProgress, int completed, int total)

@@ -4,6 +4,7 @@
 #include "FileViewer.h"
 #include "MediaItem.h"
 #include "PhotoCrop.h"
+#include "PhotoPool.h"
 #include "ReviewPromptStore.h"
 #include "SessionParts.h"
 #include "WorkTask.h"
@@ -14,6 +15,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 #include <QUuid>
 #include <exception>
 #include <memory>
@@ -77,7 +79,19 @@ public:
     // Where finished outputs are shown; tests replace it so nothing is ever opened.
     void setFileViewer(std::shared_ptr<FileViewer> viewer);
 
-    // The loop of one run over the waiting items, with the values the start took once.
+    // How many items convert side by side and how much memory they may hold together. Without
+    // this, each run takes the machine's cores and a budget from the memory available when it
+    // starts. One worker, or a budget smaller than every item, is a run of one item after another.
+    void setPoolLimits(std::optional<PoolLimits> limits) { m_poolLimits = limits; }
+    // The largest sum of the estimates of items in flight during the last run.
+    qint64 lastPeakEstimate() const { return m_lastPeakEstimate; }
+    // The limits the last run used.
+    const PoolLimits &lastPoolLimits() const { return m_lastPoolLimits; }
+
+    // The loop of one run over the waiting items, with the values the start took once. Photos and
+    // the pages of PDFs are converted side by side within the pool's limits; everything else one
+    // item at a time. Rows, counters, progress and notices read as in a run of one item after
+    // another, and so do output names: items that could want the same name never overlap.
     QCoro::Task<void> runConversion(std::optional<QString> output, WorkTask task, PhotoCrop crop,
                                     std::optional<qint64> targetBytes, QHash<QUuid, QString> renameNames,
                                     bool combineIntoOnePDF, std::stop_token stop);
@@ -128,6 +142,21 @@ Q_SIGNALS:
     void pendingReviewRequestChanged();
 
 private:
+    // What the items of one run add up to, shared by the loop and the items in flight.
+    struct RunTally;
+
+    // Awaits one item's work, then applies its outcome to its row and the counters and wakes the
+    // loop. The row is only touched while the session exists.
+    QCoro::Task<void> finishWhenDone(std::shared_ptr<RunTally> tally, QUuid id, bool formatConversion,
+                                     QCoro::Task<ConversionOutcome> work, std::stop_token stop);
+    void applyOutcome(RunTally &tally, const QUuid &id, bool formatConversion,
+                      const std::optional<ConversionOutcome> &outcome, const std::exception_ptr &failure,
+                      const std::stop_token &stop);
+    // A progress report of an item in flight: its row, and the overall progress as the finished
+    // items plus the fractions of those in flight, never going backwards.
+    void reportItemProgress(RunTally &tally, const QUuid &id, double fraction);
+    void showRunProgress(RunTally &tally);
+
     QString lastFinishedTaskText() const
     {
         return m_lastFinishedTask ? m_lastFinishedTask->rawValue() : QString();
@@ -149,4 +178,9 @@ private:
     ReviewPromptStore m_reviews;
     std::shared_ptr<FileViewer> m_fileViewer = std::make_shared<DesktopFileViewer>();
     std::stop_source m_runStop;
+    std::optional<PoolLimits> m_poolLimits;
+    PoolLimits m_lastPoolLimits;
+    qint64 m_lastPeakEstimate = 0;
+    // Reads the headers of the items about to start, off the main thread and beside the workers.
+    QThreadPool m_headerLooks;
 };

@@ -1,0 +1,80 @@
+// Converts every photo of a folder through the session's whole run (AppState: intake, the run's
+// pool, rows, progress, notice) and prints the run's time, its pool limits and the process's peak
+// memory, for run.sh to set against `xargs -P$(nproc) vips copy` on the same files.
+//
+//   batch_bench <photos folder> <jpeg|png|webp|heic> <output folder>
+//
+// Prints one line: "<milliseconds> <workers> <budget bytes> <peak estimate bytes> <peak RSS KiB>".
+
+#include "../QuietDesktop.h"
+#include "AppState.h"
+#include "ConversionRun.h"
+#include "ImageCodec.h"
+#include "ItemQueue.h"
+#include "SettingsStore.h"
+#include "TaskOptions.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+QCoro::Task<int> bench(QString photos, OutputFormat format, QString output)
+{
+    QDir(output).removeRecursively();
+    QDir().mkpath(output);
+    AppState state(std::make_shared<NoPanel>());
+    state.run().setFileViewer(std::make_shared<NoViewer>());
+    QStringList paths;
+    for (const QString &name : QDir(photos).entryList(QDir::Files, QDir::Name)) {
+        paths.append(photos + u'/' + name);
+    }
+    QCoro::Task<void> adding = state.ingest(paths);
+    co_await adding;
+    state.settings().saveOutputFolder(output);
+    state.options().setSelectedFormat(format);
+    state.openTask(WorkTask::convert);
+
+    QElapsedTimer timer;
+    timer.start();
+    QCoro::Task<bool> running = state.startConversion(true);
+    const bool started = co_await running;
+    const qint64 elapsed = timer.elapsed();
+
+    const qsizetype done = std::count_if(state.queue().items().cbegin(), state.queue().items().cend(), [](const MediaItem &item) {
+        return item.status.state() == ItemStatus::Case::succeeded;
+    });
+    if (!started || done != paths.size()) {
+        std::fprintf(stderr, "the run converted %lld of %lld photos\n", static_cast<long long>(done),
+                     static_cast<long long>(paths.size()));
+        co_return 1;
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const PoolLimits &limits = state.run().lastPoolLimits();
+    std::printf("%lld %d %lld %lld %ld\n", static_cast<long long>(elapsed), limits.workers,
+                static_cast<long long>(limits.budgetBytes),
+                static_cast<long long>(state.run().lastPeakEstimate()), usage.ru_maxrss);
+    co_return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    app.setOrganizationName(QStringLiteral("Kestrava"));
+    app.setApplicationName(QStringLiteral("Kestrava Media Converter"));
+    const QStringList args = app.arguments();
+    const std::optional<OutputFormat> format = args.size() > 2 ? OutputFormat::matching(QStringLiteral("x.") + args[2]) : std::nullopt;
+    if (args.size() < 4 || !format) {
+        std::fprintf(stderr, "usage: batch_bench <photos folder> <jpeg|png|webp|heic> <output folder>\n");
+        return 2;
+    }
+    ImageCodec::initialise();
+    return QCoro::waitFor(bench(QDir(args[1]).absolutePath(), *format, QDir(args[3]).absolutePath()));
+}
