@@ -9,6 +9,14 @@
 
 #include "../QuietDesktop.h"
 #include "AppState.h"
+#include "ConversionRun.h"
+#include "DuplicateCheck.h"
+#include "ItemQueue.h"
+#include "Notices.h"
+#include "SettingsStore.h"
+#include "TaskOptions.h"
+#include "TaskRules.h"
+#include "WindowState.h"
 #include "ConversionError.h"
 #include "FFmpegConverter.h"
 #include "FileViewer.h"
@@ -56,16 +64,16 @@ QCoro::Task<int> run(QString input, QString folder)
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
     AppState state(std::make_shared<NoPanel>());
-    state.setFileViewer(std::make_shared<NoViewer>());
+    state.run().setFileViewer(std::make_shared<NoViewer>());
     QCoro::Task<void> adding = state.ingest({input});
     co_await adding;
     state.settings().saveOutputFolder(folder);
-    state.setSelectedFormat(OutputFormat::mp4);
+    state.options().setSelectedFormat(OutputFormat::mp4);
     state.openTask(WorkTask::convert);
     QCoro::Task<bool> running = state.startConversion(true);
     const bool started = co_await running;
-    const bool done = started && !state.items().isEmpty() &&
-                      state.items().constFirst().status.state() == ItemStatus::Case::succeeded;
+    const bool done = started && !state.queue().items().isEmpty() &&
+                      state.queue().items().constFirst().status.state() == ItemStatus::Case::succeeded;
     co_return done ? 0 : 1;
 }
 

@@ -8,6 +8,14 @@
 
 #include "../QuietDesktop.h"
 #include "AppState.h"
+#include "ConversionRun.h"
+#include "DuplicateCheck.h"
+#include "ItemQueue.h"
+#include "Notices.h"
+#include "SettingsStore.h"
+#include "TaskOptions.h"
+#include "TaskRules.h"
+#include "WindowState.h"
 #include "FolderPicker.h"
 #include "ImageCodec.h"
 #include "OutputNaming.h"
@@ -71,11 +79,11 @@ QCoro::Task<double> throughSession(QStringList photos, QString output)
     QDir(output).removeRecursively();
     QDir().mkpath(output);
     AppState state(std::make_shared<NoPanel>());
-    state.setFileViewer(std::make_shared<NoViewer>());
+    state.run().setFileViewer(std::make_shared<NoViewer>());
     QCoro::Task<void> adding = state.ingest(photos);
     co_await adding;
     state.settings().saveOutputFolder(output);
-    state.setSelectedFormat(OutputFormat::png);
+    state.options().setSelectedFormat(OutputFormat::png);
     state.openTask(WorkTask::convert);
     QElapsedTimer timer;
     timer.start();
@@ -83,7 +91,7 @@ QCoro::Task<double> throughSession(QStringList photos, QString output)
     const bool started = co_await running;
     const double elapsed = double(timer.nsecsElapsed()) / 1e6;
     const qsizetype done =
-        std::count_if(state.items().cbegin(), state.items().cend(), [](const MediaItem &item) {
+        std::count_if(state.queue().items().cbegin(), state.queue().items().cend(), [](const MediaItem &item) {
             return item.status.state() == ItemStatus::Case::succeeded;
         });
     if (!started || done != photos.size()) {

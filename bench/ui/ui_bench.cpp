@@ -13,6 +13,14 @@
 // Every result is one "key value" line on standard output.
 #include "AppDelegate.h"
 #include "AppState.h"
+#include "ConversionRun.h"
+#include "DuplicateCheck.h"
+#include "ItemQueue.h"
+#include "Notices.h"
+#include "SettingsStore.h"
+#include "TaskOptions.h"
+#include "TaskRules.h"
+#include "WindowState.h"
 #include "MCPStatusReport.h"
 #include "QFileDialogPresenter.h"
 #include "WindowSetup.h"
@@ -227,10 +235,10 @@ struct Window
     bool addFolder(const QString &folder, int count)
     {
         session.addPaths({folder});
-        if (waitUntil([&] { return !session.isScanning() && session.itemCount() == count; }, 600000)) {
+        if (waitUntil([&] { return !session.queue().isScanning() && session.queue().itemCount() == count; }, 600000)) {
             return true;
         }
-        std::printf("error not all %d files were listed (%d)\n", count, session.itemCount());
+        std::printf("error not all %d files were listed (%d)\n", count, session.queue().itemCount());
         return false;
     }
 
@@ -313,7 +321,7 @@ public:
             while (!stop.stop_requested()) {
                 const auto asked = std::chrono::steady_clock::now();
                 QMetaObject::invokeMethod(
-                    qApp, [&session] { MCPStatusReport::payload(session); }, Qt::BlockingQueuedConnection);
+                    qApp, [&session] { MCPStatusReport::payload(session.parts()); }, Qt::BlockingQueuedConnection);
                 const auto waited = std::chrono::steady_clock::now() - asked;
                 m_longestNs = std::max<qint64>(
                     m_longestNs, std::chrono::duration_cast<std::chrono::nanoseconds>(waited).count());
@@ -360,8 +368,8 @@ int duplicates(const QString &folder, int count)
     QElapsedTimer clock;
     qint64 resultNs = -1;
     // The result arrives after the check is marked finished, as the scan the window reads.
-    QObject::connect(&w.session, &AppState::duplicateScanChanged, &w.session, [&] {
-        if (resultNs < 0 && w.session.duplicateScan()) {
+    QObject::connect(&w.session.duplicates(), &DuplicateCheck::scanChanged, &w.session, [&] {
+        if (resultNs < 0 && w.session.duplicates().scan()) {
             resultNs = clock.nsecsElapsed();
         }
     });
@@ -382,7 +390,7 @@ int duplicates(const QString &folder, int count)
     const double stallMs = watch.stopStallWatchMs();
     poller.stop();
     std::vector<double> checkFrames = watch.intervalsSince(framesBefore);
-    const DuplicateScan &scan = *w.session.duplicateScan();
+    const DuplicateScan &scan = *w.session.duplicates().scan();
     std::printf("groups %lld\ncopies %lld\ncheck_ms %.1f\ncards_shown_after_result_ms %.1f\n",
                 static_cast<long long>(scan.groups.size()), static_cast<long long>(scan.copyCount()),
                 static_cast<double>(resultNs) / 1.0e6, static_cast<double>(shownNs - resultNs) / 1.0e6);
