@@ -9,6 +9,7 @@
 #include <QAbstractItemModelTester>
 #include <QAccessible>
 #include <QCoro/QCoroTask>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -190,6 +191,50 @@ void QueueViewTest::modelTakesManyScatteredAdditionsInOneReset()
     QCOMPARE(reset.count(), 1);
     QCOMPARE(inserted.count(), 0);
     rowsFollowTheSession();
+}
+
+void QueueViewTest::modelTakesALongListInSlices()
+{
+    QmlHarness &harness = QmlHarness::instance();
+    // A long list as a large folder leaves it; the files need not exist for the rows.
+    const auto listOf = [](int count, const QString &prefix) {
+        QList<MediaItem> items;
+        for (int n = 0; n < count; ++n) {
+            MediaItem item;
+            item.url = QStringLiteral("/nowhere/%1%2.jpg").arg(prefix).arg(n, 5, 10, QLatin1Char('0'));
+            item.displayPath = QFileInfo(item.url).fileName();
+            item.kind = MediaKind::photo;
+            items.append(item);
+        }
+        return items;
+    };
+    QueueListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setSession(&harness.session());
+    const auto rowsFollowTheSession = [&] {
+        const QList<MediaItem> &items = harness.session().queue().items();
+        QCOMPARE(model.rowCount(), int(items.size()));
+        for (int row = 0; row < model.rowCount(); ++row) {
+            QCOMPARE(model.data(model.index(row), QueueListModel::IdRole).toString(), idText(items.at(row).id));
+        }
+    };
+
+    // Appended: the first slice at once, the rest on later turns, in order.
+    harness.session().queue().setItems(listOf(9000, QStringLiteral("a")));
+    QVERIFY(model.rowCount() > 0);
+    QVERIFY(model.rowCount() < 9000);
+    QTRY_COMPARE(model.rowCount(), 9000);
+    rowsFollowTheSession();
+
+    // Replaced by another long list while rows were still joining: it ends as the new list.
+    harness.session().queue().setItems(listOf(7000, QStringLiteral("b")));
+    QVERIFY(model.rowCount() < 7000);
+    harness.session().queue().setItems(listOf(8000, QStringLiteral("c")));
+    QTRY_COMPARE(model.rowCount(), 8000);
+    rowsFollowTheSession();
+
+    harness.session().clearQueue();
+    QCOMPARE(model.rowCount(), 0);
 }
 
 void QueueViewTest::modelPlacesRowsOnTheirCards()

@@ -12,6 +12,7 @@ private Q_SLOTS:
     void modelSignalsRowLevelChanges();
     void modelResetsOnlyWhenTheOrderChanges();
     void modelTakesManyScatteredAdditionsInOneReset();
+    void modelTakesALongListInSlices();
     void modelPlacesRowsOnTheirCards();
     void targetNameFollowsTheOutputs_data();
     void targetNameFollowsTheOutputs();

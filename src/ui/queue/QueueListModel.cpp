@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QMetaMethod>
 #include <QMetaProperty>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -48,6 +49,25 @@ QList<QUuid> idsOf(const QList<MediaItem> &items)
 
 // How many separate runs of new rows are inserted one by one before a reset is cheaper.
 constexpr qsizetype kMostInsertionRuns = 32;
+
+// How many rows join the list in one turn of the event loop. A folder of a hundred thousand files
+// handed to the views at once held the window for more than half a second (the model reset and
+// the views' first layout); in slices of this size the window draws and answers between them.
+constexpr qsizetype kRowsPerTurn = 2000;
+
+// Whether `rows` are the first rows of `next`, the same items in the same places.
+bool isPrefixOf(const QList<MediaItem> &rows, const QList<MediaItem> &next)
+{
+    if (rows.size() > next.size()) {
+        return false;
+    }
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        if (rows.at(row).id != next.at(row).id) {
+            return false;
+        }
+    }
+    return true;
+}
 
 // The number of contiguous runs of rows in `next` that are not among `oldIDs`.
 qsizetype insertionRuns(const QList<MediaItem> &next, const QSet<QUuid> &oldIDs)
@@ -219,6 +239,10 @@ void QueueListModel::setSession(AppState *session)
     }
     beginResetModel();
     m_rows = collectRows();
+    if (m_rows.size() > kRowsPerTurn) {
+        m_rows.resize(kRowsPerTurn);
+        scheduleRemainingRows();
+    }
     m_previewNames = sessionMap("renamePreviewNames");
     m_likelySizes = sessionMap("likelySizes");
     m_notes = sessionMap("notes");
@@ -351,6 +375,9 @@ QList<MediaItem> QueueListModel::collectRows() const
 void QueueListModel::syncRows()
 {
     QList<MediaItem> next = collectRows();
+    if (appendSlice(next)) {
+        return;
+    }
     const QList<QUuid> oldIDs = idsOf(m_rows);
     const QList<QUuid> newIDs = idsOf(next);
     const int oldCount = int(m_rows.size());
@@ -366,10 +393,7 @@ void QueueListModel::syncRows()
                      [&](const QUuid &id) { return oldSet.contains(id); });
         // Items that stay but changed places: nothing smaller than a reset describes that.
         if (keptOld != keptNew || oldSet.size() != oldIDs.size() || newSet.size() != newIDs.size()) {
-            beginResetModel();
-            m_rows = std::move(next);
-            endResetModel();
-            Q_EMIT countChanged();
+            resetRows(std::move(next));
             return;
         }
         // Removals, from the end so earlier rows keep their numbers, in contiguous runs.
@@ -387,15 +411,15 @@ void QueueListModel::syncRows()
             endRemoveRows();
             row = first - 1;
         }
+        if (appendSlice(next)) {
+            return;
+        }
         // Insertions in the new order, in contiguous runs. Each run shifts the rows after it once,
         // so a folder whose files fall between the listed ones all the way down (a large folder
         // merged into a sorted list) would shift the whole list once per file: past a few runs,
         // one reset costs less, for the views too.
         if (insertionRuns(next, oldSet) > kMostInsertionRuns) {
-            beginResetModel();
-            m_rows = std::move(next);
-            endResetModel();
-            Q_EMIT countChanged();
+            resetRows(std::move(next));
             return;
         }
         for (int row = 0; row < int(next.size());) {
@@ -418,6 +442,47 @@ void QueueListModel::syncRows()
     if (oldCount != int(m_rows.size())) {
         Q_EMIT countChanged();
     }
+}
+
+bool QueueListModel::appendSlice(const QList<MediaItem> &next)
+{
+    // Only a long run of new rows after the present ones (a large folder read into the list, or
+    // a list replaced by another) is cut into slices; every other change is applied at once.
+    if (next.size() <= m_rows.size() + kRowsPerTurn || !isPrefixOf(m_rows, next)) {
+        return false;
+    }
+    emitChangedRows(next.first(m_rows.size()));
+    const int first = int(m_rows.size());
+    beginInsertRows({}, first, first + int(kRowsPerTurn) - 1);
+    m_rows.append(next.mid(first, kRowsPerTurn));
+    endInsertRows();
+    Q_EMIT countChanged();
+    scheduleRemainingRows();
+    return true;
+}
+
+void QueueListModel::resetRows(QList<MediaItem> next)
+{
+    beginResetModel();
+    m_rows = std::move(next);
+    if (m_rows.size() > kRowsPerTurn) {
+        m_rows.resize(kRowsPerTurn);
+        scheduleRemainingRows();
+    }
+    endResetModel();
+    Q_EMIT countChanged();
+}
+
+void QueueListModel::scheduleRemainingRows()
+{
+    if (m_rowsPending) {
+        return;
+    }
+    m_rowsPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_rowsPending = false;
+        syncRows();
+    });
 }
 
 void QueueListModel::emitChangedRows(const QList<MediaItem> &next)

@@ -118,6 +118,13 @@ private:
     // Brings the rows in step with the session with the fewest signals it can.
     void syncRows();
     void emitChangedRows(const QList<MediaItem> &next);
+    // Adds the next slice of a long run of new rows at the end, and schedules the rest; false
+    // when the change is not such a run.
+    bool appendSlice(const QList<MediaItem> &next);
+    // Replaces every row; past one slice the rest follows on later turns of the event loop.
+    void resetRows(QList<MediaItem> next);
+    // Brings in the rows that have not joined yet, on the next turn of the event loop.
+    void scheduleRemainingRows();
     // Lays the cards out again from `groups` and `ungroupedIDs`.
     void scheduleLayout();
     void layOutCards();
@@ -128,6 +135,8 @@ private:
     QPointer<AppState> m_session;
     bool m_restrictedToIDs = false;
     bool m_layoutPending = false;
+    // Rows of a long list are still to join.
+    bool m_rowsPending = false;
     QStringList m_itemIDs;
     QVariantList m_groups;
     QStringList m_ungroupedIDs;
