@@ -5,12 +5,15 @@
 
 #include <QCoro/QCoroTask>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
+#include <optional>
 
 namespace {
 
@@ -58,6 +61,57 @@ QVariant call(QObject *object, const char *method, const QVariantList &arguments
 QPoint centreOf(QQuickItem *item)
 {
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+QColor colourOf(QObject *object, const char *name)
+{
+    return object->property(name).value<QColor>();
+}
+
+// The colours the menus are drawn with: the menu bar's and the row menu's backgrounds, the
+// menu's edge and an entry's text, as the style's delegates bind them. The row menu is open
+// while they are read, as entries take on the window's palette when their menu is shown.
+struct MenuColours
+{
+    QColor bar;
+    QColor menu;
+    QColor edge;
+    QColor entry;
+
+    bool operator==(const MenuColours &) const = default;
+};
+
+std::optional<MenuColours> menuColours(WindowHarness &harness)
+{
+    auto *bar = harness.window()->property("menuBar").value<QObject *>();
+    QObject *menu = harness.find(QStringLiteral("rowMenu"));
+    QObject *entry = harness.find(QStringLiteral("revealOriginalItem"));
+    QMetaObject::invokeMethod(menu, "open");
+    if (!QTest::qWaitFor([menu] { return menu->property("opened").toBool(); })) {
+        return std::nullopt;
+    }
+    auto *menuBackground = menu->property("background").value<QObject *>();
+    const MenuColours colours{
+        colourOf(bar->property("background").value<QObject *>(), "color"), colourOf(menuBackground, "color"),
+        menuBackground->property("border").value<QObject *>()->property("color").value<QColor>(),
+        colourOf(entry->property("contentItem").value<QObject *>(), "color")};
+    QMetaObject::invokeMethod(menu, "close");
+    if (!QTest::qWaitFor([menu] { return !menu->property("visible").toBool(); })) {
+        return std::nullopt;
+    }
+    return colours;
+}
+
+// A dark desktop palette as GNOME's dark theme hands it over.
+QPalette darkPalette()
+{
+    QPalette palette(QColor(0x35, 0x35, 0x35));
+    palette.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+    palette.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xec));
+    palette.setColor(QPalette::Base, QColor(0x2d, 0x2d, 0x2d));
+    palette.setColor(QPalette::Text, QColor(0xee, 0xee, 0xec));
+    palette.setColor(QPalette::Highlight, QColor(0x35, 0x84, 0xe4));
+    return palette;
 }
 
 } // namespace
@@ -627,4 +681,27 @@ void MainWindowTest::reviewRequestIsCompletedAtOnce()
     }
     session.run().setPendingReviewRequest(true);
     QTRY_VERIFY(!session.run().pendingReviewRequest());
+}
+
+// A dark desktop gets dark menus: the menu bar, the menus and their entries draw with the
+// theme's colours instead of the style's light ones. Back under the light palette they draw
+// exactly as before, so the light look never changes.
+void MainWindowTest::menusFollowADarkDesktopPalette()
+{
+    const QPalette light = QGuiApplication::palette();
+    const std::optional<MenuColours> before = menuColours(*m_harness);
+    QVERIFY(before);
+
+    const QPalette dark = darkPalette();
+    QGuiApplication::setPalette(dark);
+    const std::optional<MenuColours> darkColours = menuColours(*m_harness);
+    QGuiApplication::setPalette(light);
+    QVERIFY(darkColours);
+
+    QCOMPARE(darkColours->bar, dark.color(QPalette::Base));
+    QCOMPARE(darkColours->menu, dark.color(QPalette::Base));
+    QCOMPARE(darkColours->entry, dark.color(QPalette::WindowText));
+    // The edge is the text colour, faint enough to stay a dark line.
+    QVERIFY2(darkColours->edge.alphaF() < 0.5, qPrintable(darkColours->edge.name(QColor::HexArgb)));
+    QVERIFY(menuColours(*m_harness) == before);
 }

@@ -7,7 +7,8 @@ class WindowHarness;
 
 // The main window as a person meets it, loaded offscreen over a real session: the module loads
 // without a warning, the menu commands are enabled in the right states, the notice banner keeps
-// its two seconds, drops reach the session, and the settings sheet opens and closes.
+// its two seconds, drops reach the session, the settings sheet opens and closes, and the menus
+// follow a dark desktop palette.
 class MainWindowTest : public QObject
 {
     Q_OBJECT
@@ -47,6 +48,7 @@ private Q_SLOTS:
     void outputRowWithoutAFolder();
     void outsideClickEndsEditing();
     void reviewRequestIsCompletedAtOnce();
+    void menusFollowADarkDesktopPalette();
 
 private:
     std::unique_ptr<WindowHarness> m_harness;

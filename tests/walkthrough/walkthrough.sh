@@ -15,6 +15,7 @@
 set -euo pipefail
 
 executable=$(realpath "$1")
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 keep_dir=${2:-${KESTRAVA_WALKTHROUGH_SHOTS:-}}
 root=$(mktemp -d "${TMPDIR:-/tmp}/kestrava-walk.XXXXXX")
 shots="$root/shots"
@@ -813,27 +814,83 @@ walk_duplicates_keys() {
   finish_walk
 }
 
-# What a person sees at a scale factor of 2 and under a dark desktop palette (the GTK theme's
-# dark variant): screenshots to look at, with the Format menu open. The list is filled by the
-# start-up switches: these are looks, not walks.
+# What a person sees at a scale factor of 2: a screenshot to look at, with the Format menu open.
+# The list is filled by the start-up switches: this is a look, not a walk.
 walk_looks() {
   stop_app
   make_photos "$media/look" look.jpg
-  for look in scale-2 dark; do
-    if [[ $look == scale-2 ]]; then
-      scale=2
-      start_app "app-$look.log" QT_SCALE_FACTOR=2 KESTRAVA_OPEN_PATHS="$media/look/look.jpg" KESTRAVA_OPEN_TASK=convert
-    else
-      scale=1
-      start_app "app-$look.log" QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark \
-        KESTRAVA_OPEN_PATHS="$media/look/look.jpg" KESTRAVA_OPEN_TASK=convert
-    fi
-    click_until ComboBox "Format" shown List "Format" || fail "the Format menu did not open in the $look window"
-    check_popups_inside
-    sleep 0.3
-    shot "$look"
-    stop_app
-  done
+  scale=2
+  start_app "app-scale-2.log" QT_SCALE_FACTOR=2 KESTRAVA_OPEN_PATHS="$media/look/look.jpg" KESTRAVA_OPEN_TASK=convert
+  click_until ComboBox "Format" shown List "Format" || fail "the Format menu did not open in the scale-2 window"
+  check_popups_inside
+  sleep 0.3
+  shot "scale-2"
+  stop_app
+  scale=1
+  walk_dark
+}
+
+# A screenshot under the dark desktop palette, checked for light areas: every surface the window
+# draws must follow the palette, so the check fails on any panel, menu or card left in the light
+# style (no-light-areas.py).
+dark_shot() {
+  local name=$1 wx wy ww wh
+  sleep 0.3
+  shot "$name"
+  read -r wx wy ww wh < <(window_rect)
+  /usr/bin/python3 "$here/no-light-areas.py" "$shots/$(printf %02d-%s "$step_number" "$name").png" \
+    "$wx" "$wy" "$ww" "$wh" "$scale" || fail "the $name screenshot shows a light area under the dark palette"
+}
+
+# The centre of the list's first row.
+first_row_point() {
+  awk -F'\t' '$1 == "ListItem" { printf "%d %d\n", $3 + 60, $4 + $6 / 2; found = 1; exit } END { exit !found }' "$dump"
+}
+
+# The window under a dark desktop palette, the GTK theme's dark variant as GNOME hands it over,
+# with each surface a person can bring up shown in turn and its screenshot checked: the Format
+# menu, the menu bar's File menu, a row's menu (right click), the settings, the duplicate cards
+# and a notice. The list is filled by the start-up switches; everything else is real input.
+walk_dark() {
+  local folder="$media/dark" x y
+  make_photos "$folder" dark.jpg
+  cp "$folder/dark.jpg" "$folder/dark copy.jpg"
+  touch -d '2 hours ago' "$folder/dark.jpg"
+  start_app "app-dark.log" QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark \
+    KESTRAVA_OPEN_PATHS="$folder/dark.jpg:$folder/dark copy.jpg" KESTRAVA_OPEN_TASK=convert
+  wait_until 60 listed "dark copy.jpg" || fail "the dark window did not list its photos"
+  click_until ComboBox "Format" shown List "Format" || fail "the Format menu did not open in the dark window"
+  check_popups_inside
+  dark_shot "dark"
+  key Escape
+  wait_until 20 gone List "Format" || fail "Escape did not close the Format menu"
+
+  click_until MenuBar "File" shown MenuItem "Settings…" || fail "the File menu did not open"
+  dark_shot "dark-file-menu"
+  key Escape
+  wait_until 20 gone MenuItem "Settings…" || fail "Escape did not close the File menu"
+
+  settle
+  read -r x y < <(first_row_point) || fail "no row shown"
+  click_at "$x" "$y" 3
+  wait_until 20 row_menu_shown || fail "a right click showed no row menu"
+  dark_shot "dark-row-menu"
+  key Escape
+  wait_until 20 gone MenuItem "Reveal Original" || fail "Escape did not close the row menu"
+
+  click_until MenuBar "File" shown MenuItem "Settings…" || fail "the File menu did not open"
+  click_until MenuItem "Settings…" shown Button "Done" || fail "Settings… did not open the settings"
+  dark_shot "dark-settings"
+  click_until Button "Done" gone Button "Done" || fail "Done did not close the settings"
+
+  click Button "Close"
+  open_task "Find duplicates"
+  wait_until 60 enabled_line Button "Move the copies to the Trash Ctrl+S" || fail "no copies to remove"
+  dark_shot "dark-duplicates"
+  click Button "Move the copies to the Trash Ctrl+S"
+  wait_until 180 toast_starting "Moved 1 copy to the Trash" || fail "no notice of the moved copy"
+  dark_shot "dark-notice"
+  stop_app
 }
 
 # The window at a size: with no window manager the walk sets it as one would, and waits until

@@ -16,6 +16,28 @@ ApplicationWindow {
     color: Theme.bg
     palette.highlight: Theme.accent
 
+    // The style's own colours are light whatever the desktop's palette, and the menu bar, the
+    // menus, the tooltips and the scroll bars draw with them. Under a dark palette the window
+    // hands them its theme colours instead, so every surface follows the desktop. Under a light
+    // one each role stays unset (`undefined` resets it), which keeps the style's light look.
+    palette.window: Theme.isDark ? Theme.fill : undefined
+    palette.windowText: Theme.isDark ? Theme.text : undefined
+    palette.base: Theme.isDark ? Theme.fill : undefined
+    palette.alternateBase: Theme.isDark ? Theme.bg : undefined
+    palette.text: Theme.isDark ? Theme.text : undefined
+    palette.placeholderText: Theme.isDark ? Theme.muted : undefined
+    palette.button: Theme.isDark ? Theme.fill : undefined
+    palette.buttonText: Theme.isDark ? Theme.text : undefined
+    palette.highlightedText: Theme.isDark ? Theme.text : undefined
+    palette.toolTipBase: Theme.isDark ? Theme.fill : undefined
+    palette.toolTipText: Theme.isDark ? Theme.text : undefined
+    // The tints of a hovered (light), pressed (midlight) and open (mid) entry, and the menus'
+    // separators (mid) and edges (dark): the text colour at a low opacity, as rows are tinted.
+    palette.light: Theme.isDark ? Theme.faded(Theme.text, 0.10) : undefined
+    palette.midlight: Theme.isDark ? Theme.faded(Theme.text, 0.16) : undefined
+    palette.mid: Theme.isDark ? Theme.line : undefined
+    palette.dark: Theme.isDark ? Theme.line : undefined
+
     // The commands, with their shortcuts and the states in which they cannot run.
     readonly property alias addFilesAction: commands.addFiles
     readonly property alias addFolderAction: commands.addFolder
