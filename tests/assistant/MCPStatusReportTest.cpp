@@ -1,4 +1,7 @@
 #include "MCPStatusReportTest.h"
+#include "ConversionRun.h"
+#include "DuplicateCheck.h"
+#include "ItemQueue.h"
 
 #include "MCPAnswerSize.h"
 #include "MCPStatusReport.h"

@@ -1,4 +1,11 @@
 #include "MCPToolExecutorTest.h"
+#include "DuplicateCheck.h"
+#include "ItemQueue.h"
+#include "Notices.h"
+#include "SettingsStore.h"
+#include "SourceAccessStore.h"
+#include "TaskOptions.h"
+#include "WindowState.h"
 
 #include "FixtureTree.h"
 #include "MCPAnswerSize.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConversionRun.h"
 #include "MCPJSON.h"
 #include "ToolSession.h"
 

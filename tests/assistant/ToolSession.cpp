@@ -1,4 +1,5 @@
 #include "ToolSession.h"
+#include "ConversionRun.h"
 
 #include "FixtureTree.h"
 #include "PreferencesFile.h"

@@ -1,15 +1,6 @@
 #pragma once
 
 #include "AppState.h"
-#include "SettingsStore.h"
-#include "SourceAccessStore.h"
-#include "ConversionRun.h"
-#include "DuplicateCheck.h"
-#include "ItemQueue.h"
-#include "Notices.h"
-#include "TaskOptions.h"
-#include "TaskRules.h"
-#include "WindowState.h"
 #include "FileViewer.h"
 #include "FolderPicker.h"
 #include "MCPToolExecutor.h"

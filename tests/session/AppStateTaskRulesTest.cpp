@@ -2,9 +2,7 @@
 
 #include "AppState.h"
 #include "SettingsStore.h"
-#include "SourceAccessStore.h"
 #include "ConversionRun.h"
-#include "DuplicateCheck.h"
 #include "ItemQueue.h"
 #include "Notices.h"
 #include "TaskOptions.h"

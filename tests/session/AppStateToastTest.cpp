@@ -1,15 +1,7 @@
 #include "AppStateToastTest.h"
 
 #include "AppState.h"
-#include "SettingsStore.h"
-#include "SourceAccessStore.h"
-#include "ConversionRun.h"
-#include "DuplicateCheck.h"
-#include "ItemQueue.h"
 #include "Notices.h"
-#include "TaskOptions.h"
-#include "TaskRules.h"
-#include "WindowState.h"
 #include "FakePanelPresenter.h"
 
 #include <QElapsedTimer>

@@ -1,15 +1,8 @@
 #include "AppStateWritersTest.h"
 
 #include "AppState.h"
-#include "SettingsStore.h"
-#include "SourceAccessStore.h"
 #include "ConversionRun.h"
-#include "DuplicateCheck.h"
 #include "ItemQueue.h"
-#include "Notices.h"
-#include "TaskOptions.h"
-#include "TaskRules.h"
-#include "WindowState.h"
 #include "FixtureTree.h"
 #include "RunFixture.h"
 

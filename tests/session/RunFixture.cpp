@@ -1,4 +1,5 @@
 #include "RunFixture.h"
+#include "ConversionRun.h"
 
 #include "FakePanelPresenter.h"
 #include "ImageCodec.h"

@@ -1,4 +1,9 @@
 #include "SpecialFilesTest.h"
+#include "ConversionRun.h"
+#include "DuplicateCheck.h"
+#include "ItemQueue.h"
+#include "Notices.h"
+#include "TaskOptions.h"
 
 #include "FixtureTree.h"
 #include "MediaThumbnailLoader.h"

@@ -1,4 +1,7 @@
 #include "ControlsBarTest.h"
+#include "ConversionRun.h"
+#include "TaskOptions.h"
+#include "TaskRules.h"
 
 #include "ControlsBarText.h"
 #include "QmlHarness.h"

@@ -1,4 +1,10 @@
 #include "MainWindowTest.h"
+#include "ConversionRun.h"
+#include "ItemQueue.h"
+#include "Notices.h"
+#include "TaskOptions.h"
+#include "TaskRules.h"
+#include "WindowState.h"
 
 #include "FixtureTree.h"
 #include "WindowHarness.h"

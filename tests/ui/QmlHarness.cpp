@@ -1,4 +1,6 @@
 #include "QmlHarness.h"
+#include "ConversionRun.h"
+#include "ItemQueue.h"
 
 #include "AppDelegate.h"
 #include "FixtureTree.h"

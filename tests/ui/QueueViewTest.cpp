@@ -1,4 +1,8 @@
 #include "QueueViewTest.h"
+#include "ConversionRun.h"
+#include "ItemQueue.h"
+#include "TaskOptions.h"
+#include "WindowState.h"
 
 #include "FileViewer.h"
 #include "FixtureTree.h"

@@ -1,4 +1,7 @@
 #include "SettingsConnectionPageTest.h"
+#include "Notices.h"
+#include "SourceAccessStore.h"
+#include "WindowState.h"
 
 #include "FakeAssistant.h"
 #include "FakePanelPresenter.h"

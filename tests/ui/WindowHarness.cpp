@@ -1,4 +1,7 @@
 #include "WindowHarness.h"
+#include "ConversionRun.h"
+#include "Notices.h"
+#include "WindowState.h"
 
 #include "MCPService.h"
 #include "SquareThumbnails.h"

@@ -2,15 +2,6 @@
 
 #include "AppDelegate.h"
 #include "AppState.h"
-#include "SettingsStore.h"
-#include "SourceAccessStore.h"
-#include "ConversionRun.h"
-#include "DuplicateCheck.h"
-#include "ItemQueue.h"
-#include "Notices.h"
-#include "TaskOptions.h"
-#include "TaskRules.h"
-#include "WindowState.h"
 #include "FakePanelPresenter.h"
 
 #include <QDateTime>
