@@ -357,16 +357,28 @@ QList<MediaItem> QueueListModel::collectRows() const
     if (!m_restrictedToIDs) {
         return items;
     }
-    QHash<QString, qsizetype> rowByID;
-    rowByID.reserve(items.size());
-    for (qsizetype row = 0; row < items.size(); ++row) {
-        rowByID.insert(idText(items.at(row).id), row);
+    // The cards name a few of the items; the list is looked through once for those, without
+    // making a text of every id (the list may hold a hundred thousand rows).
+    if (m_itemIDs.isEmpty()) {
+        return {};
+    }
+    QList<QUuid> wanted;
+    wanted.reserve(m_itemIDs.size());
+    for (const QString &text : m_itemIDs) {
+        wanted.append(QUuid::fromString(text));
+    }
+    const QSet<QUuid> wantedSet(wanted.cbegin(), wanted.cend());
+    QHash<QUuid, const MediaItem *> found;
+    found.reserve(wantedSet.size());
+    for (const MediaItem &item : items) {
+        if (wantedSet.contains(item.id)) {
+            found.insert(item.id, &item);
+        }
     }
     QList<MediaItem> rows;
-    for (const QString &id : m_itemIDs) {
-        const auto found = rowByID.constFind(id);
-        if (found != rowByID.cend()) {
-            rows.append(items.at(*found));
+    for (const QUuid &id : std::as_const(wanted)) {
+        if (const MediaItem *item = found.value(id)) {
+            rows.append(*item);
         }
     }
     return rows;
