@@ -463,7 +463,8 @@ bool QueueListModel::appendSlice(const QList<MediaItem> &next)
     if (next.size() <= m_rows.size() + kRowsPerTurn || !isPrefixOf(m_rows, next)) {
         return false;
     }
-    emitChangedRows(next.first(m_rows.size()));
+    // Only the rows already shown are compared; `next` is not copied (it may hold 100,000 rows).
+    emitChangedRows(next);
     const int first = int(m_rows.size());
     beginInsertRows({}, first, first + int(kRowsPerTurn) - 1);
     m_rows.append(next.mid(first, kRowsPerTurn));
@@ -499,14 +500,16 @@ void QueueListModel::scheduleRemainingRows()
 
 void QueueListModel::emitChangedRows(const QList<MediaItem> &next)
 {
-    Q_ASSERT(next.size() == m_rows.size());
-    for (int row = 0; row < int(next.size()); ++row) {
+    // `next` holds the present rows first, and while a long list joins, more after them.
+    Q_ASSERT(next.size() >= m_rows.size());
+    const int shown = int(m_rows.size());
+    for (int row = 0; row < shown; ++row) {
         if (drawsAlike(m_rows.at(row), next.at(row))) {
             continue;
         }
         int last = row;
         m_rows[row] = next.at(row);
-        while (last + 1 < int(next.size()) && !drawsAlike(m_rows.at(last + 1), next.at(last + 1))) {
+        while (last + 1 < shown && !drawsAlike(m_rows.at(last + 1), next.at(last + 1))) {
             ++last;
             m_rows[last] = next.at(last);
         }
