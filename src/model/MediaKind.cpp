@@ -22,6 +22,19 @@ QString MediaKind::rawValue() const
     return {};
 }
 
+QString MediaKind::pluralTitle() const
+{
+    switch (m_value) {
+    case photo:
+        return QStringLiteral("Photos");
+    case video:
+        return QStringLiteral("Videos");
+    case pdf:
+        return QStringLiteral("PDFs");
+    }
+    return {};
+}
+
 QString lowercasedExtension(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();

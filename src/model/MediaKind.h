@@ -18,6 +18,8 @@ public:
 
     static const std::array<MediaKind, 3> &allCases();
     QString rawValue() const;
+    // The kind's name as a heading over many files: "Photos", "Videos", "PDFs".
+    QString pluralTitle() const;
 };
 
 // Decides a file's kind from its lower-cased path extension alone; contents are never read.

@@ -21,22 +21,6 @@
 #include <QSet>
 #include <algorithm>
 
-namespace {
-
-// The outputs of an item that succeeded: its list, or its one output.
-QStringList outputsOf(const MediaItem &item)
-{
-    if (!item.outputURLs.isEmpty()) {
-        return item.outputURLs;
-    }
-    if (item.outputURL) {
-        return {*item.outputURL};
-    }
-    return {};
-}
-
-} // namespace
-
 void AppState::startConversion()
 {
     QCoro::Task<bool> starting = startConversion(true);
@@ -220,7 +204,7 @@ void AppState::chainFinishedOutputs()
             take(item.url);
             break;
         case ItemStatus::Case::succeeded: {
-            const QStringList outputs = outputsOf(item);
+            const QStringList outputs = ConversionRun::outputsOf(item);
             if (outputs.isEmpty()) {
                 take(item.url);
             }

@@ -55,19 +55,6 @@ QJsonObject videoReference()
                        {QStringLiteral("path"), MCPSchema::string(QStringLiteral("Video source path."))}};
 }
 
-QString kindHeading(MediaKind kind)
-{
-    switch (kind) {
-    case MediaKind::photo:
-        return QStringLiteral("Photos");
-    case MediaKind::video:
-        return QStringLiteral("Videos");
-    case MediaKind::pdf:
-        return QStringLiteral("PDFs");
-    }
-    return {};
-}
-
 // Each kind's tasks in menu order. One PDF from photos is no menu task of its own, so the photo
 // line says how to ask for it.
 QString chooseTaskDescription()
@@ -78,7 +65,7 @@ QString chooseTaskDescription()
         for (const WorkTask task : WorkTask::choices(kind)) {
             ids.append(task.rawValue());
         }
-        text += QLatin1Char(' ') + kindHeading(kind) + QStringLiteral(": ") + ids.join(QStringLiteral(", ")) +
+        text += QLatin1Char(' ') + kind.pluralTitle() + QStringLiteral(": ") + ids.join(QStringLiteral(", ")) +
                 QLatin1Char('.');
         if (kind == MediaKind::photo) {
             text += QStringLiteral(" One PDF from photos is convert with the PDF file type.");

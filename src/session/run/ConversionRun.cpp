@@ -129,18 +129,6 @@ QString counted(int count, const QString &singular, const QString &plural)
     return QString::number(count) + u' ' + (count == 1 ? singular : plural);
 }
 
-// The outputs of an item that succeeded: its list, or its one output.
-QStringList outputsOf(const MediaItem &item)
-{
-    if (!item.outputURLs.isEmpty()) {
-        return item.outputURLs;
-    }
-    if (item.outputURL) {
-        return {*item.outputURL};
-    }
-    return {};
-}
-
 } // namespace
 
 ConversionRun::ConversionRun(const SessionParts &parts, QObject *parent)
@@ -192,6 +180,17 @@ void ConversionRun::cancel()
     // may be busy with the very conversions being stopped.
     m_engine->cancel();
     m_parts.notices->setNotice(QStringLiteral("Conversion stopped."));
+}
+
+QStringList ConversionRun::outputsOf(const MediaItem &item)
+{
+    if (!item.outputURLs.isEmpty()) {
+        return item.outputURLs;
+    }
+    if (item.outputURL) {
+        return {*item.outputURL};
+    }
+    return {};
 }
 
 void ConversionRun::setEngine(std::shared_ptr<ConversionEngine> engine)
@@ -639,7 +638,7 @@ void ConversionRun::revealOutputs()
     QStringList outputs;
     QSet<QString> seen;
     for (const MediaItem &item : std::as_const(m_parts.queue->items())) {
-        for (const QString &output : outputsOf(item)) {
+        for (const QString &output : ConversionRun::outputsOf(item)) {
             if (!seen.contains(output)) {
                 seen.insert(output);
                 outputs.append(output);

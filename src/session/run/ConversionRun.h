@@ -128,6 +128,9 @@ public:
                                                         std::optional<QString> outputRoot,
                                                         std::stop_token stop = {});
 
+    // The outputs of an item that succeeded: its list, or its one output.
+    static QStringList outputsOf(const MediaItem &item);
+
     // The row menu's "Reveal Output" and "Reveal Original": shows these files selected in the
     // desktop's file viewer. Paths or file URLs; duplicates are shown once.
     Q_INVOKABLE void revealFiles(const QStringList &pathsOrURLs);
