@@ -3,7 +3,6 @@
 #include "Notices.h"
 #include "SecurityScope.h"
 #include "TaskRules.h"
-#include "WindowState.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -65,6 +64,12 @@ qsizetype ItemQueue::rowOf(const QUuid &id) const
         }
     }
     return -1;
+}
+
+bool ItemQueue::isBusy(const QUuid &id) const
+{
+    const qsizetype row = rowOf(id);
+    return row >= 0 && m_items.at(row).status.isBusy();
 }
 
 void ItemQueue::setItems(QList<MediaItem> items)

@@ -35,6 +35,8 @@ public:
     // The items the next run processes: queued, failed or skipped, in list order.
     QList<MediaItem> queuedItems() const;
     qsizetype rowOf(const QUuid &id) const;
+    // Whether the item is listed and being worked on now.
+    bool isBusy(const QUuid &id) const;
     std::optional<MediaKind> sessionKind() const { return m_sessionKind; }
     bool isScanning() const { return m_runningScans > 0; }
     bool isPickingFiles() const { return m_isPickingFiles; }

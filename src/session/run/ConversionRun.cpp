@@ -478,8 +478,7 @@ void ConversionRun::reportItemProgress(RunTally &tally, const QUuid &id, double 
     if (found == tally.fractions.end()) {
         return;
     }
-    const qsizetype row = m_parts.queue->rowOf(id);
-    if (row < 0 || !m_parts.queue->items().at(row).status.isBusy()) {
+    if (!m_parts.queue->isBusy(id)) {
         return;
     }
     m_parts.queue->setItemStatus(id, ItemStatus::converting(fraction));
@@ -499,8 +498,7 @@ void ConversionRun::showRunProgress(RunTally &tally)
 
 void ConversionRun::updateProgress(const QUuid &id, double fileProgress, int completed, int total)
 {
-    const qsizetype row = m_parts.queue->rowOf(id);
-    if (row < 0 || !m_parts.queue->items().at(row).status.isBusy()) {
+    if (!m_parts.queue->isBusy(id)) {
         return;
     }
     m_parts.queue->setItemStatus(id, ItemStatus::converting(fileProgress));
@@ -514,7 +512,7 @@ void ConversionRun::updateBatchProgress(const QList<QUuid> &ids, double progress
     QList<QUuid> busy;
     for (const QUuid &id : ids) {
         const qsizetype row = m_parts.queue->rowOf(id);
-        if (row >= 0 && m_parts.queue->items().at(row).status.isBusy() && m_parts.queue->items().at(row).status.progress() != clamped) {
+        if (row >= 0 && m_parts.queue->isBusy(id) && m_parts.queue->items().at(row).status.progress() != clamped) {
             busy.append(id);
         }
     }
@@ -528,8 +526,7 @@ void ConversionRun::resetConvertingToQueued(const QList<MediaItem> &items)
 {
     QList<QUuid> busy;
     for (const MediaItem &listed : items) {
-        const qsizetype row = m_parts.queue->rowOf(listed.id);
-        if (row >= 0 && m_parts.queue->items().at(row).status.isBusy()) {
+        if (m_parts.queue->isBusy(listed.id)) {
             busy.append(listed.id);
         }
     }
@@ -544,12 +541,13 @@ void ConversionRun::rememberFinishedBatch(WorkTask task, bool stopped)
         setLastFinishedTask(std::nullopt);
         return;
     }
-    const bool allDone = std::all_of(m_parts.queue->items().cbegin(), m_parts.queue->items().cend(),
-                                     [](const MediaItem &item) { return item.status.isDone(); });
-    const bool anySucceeded = std::any_of(m_parts.queue->items().cbegin(), m_parts.queue->items().cend(), [](const MediaItem &item) {
+    const QList<MediaItem> &items = m_parts.queue->items();
+    const bool allDone =
+        std::all_of(items.cbegin(), items.cend(), [](const MediaItem &item) { return item.status.isDone(); });
+    const bool anySucceeded = std::any_of(items.cbegin(), items.cend(), [](const MediaItem &item) {
         return item.status.state() == ItemStatus::Case::succeeded;
     });
-    if (!m_parts.queue->items().isEmpty() && allDone && anySucceeded) {
+    if (!items.isEmpty() && allDone && anySucceeded) {
         setLastFinishedTask(task);
     } else {
         setLastFinishedTask(std::nullopt);

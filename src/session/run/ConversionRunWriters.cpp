@@ -147,8 +147,7 @@ ConversionRun::OneFileWrite ConversionRun::applyOneFileOutcome(const QList<Media
         const QString text = RunFailure::text(outcome.thrown);
         QList<QUuid> busy;
         for (const MediaItem &worked : work) {
-            const qsizetype row = m_parts.queue->rowOf(worked.id);
-            if (row >= 0 && m_parts.queue->items().at(row).status.isBusy()) {
+            if (m_parts.queue->isBusy(worked.id)) {
                 busy.append(worked.id);
             }
         }
