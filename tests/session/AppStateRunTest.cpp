@@ -784,6 +784,9 @@ void AppStateRunTest::fileDeletedBeforeItsTurn()
                 photo(folder, QStringLiteral("photo-2.jpg"), 24, 24, 2), doomed});
     state.options().setSelectedFormat(OutputFormat::png);
     state.openTask(WorkTask::convert);
+    // One item at a time, so the last photo has not been opened yet when the first one finishes
+    // and is removed; side by side it may already be in flight.
+    state.run().setPoolLimits(PoolLimits{1, PhotoPool::kBudgetFloor});
     onceWhen(
         state, [](const QList<MediaItem> &items) { return items.first().status == ItemStatus::succeeded(); },
         [doomed] { QFile::remove(doomed); });
