@@ -19,8 +19,10 @@ namespace {
 constexpr qint64 kMiB = 1024 * 1024;
 constexpr qint64 kGiB = 1024 * kMiB;
 
-// Hostile files must fail in well under this; the margin only guards against a hang.
-constexpr qint64 kFailsFastMs = 10000;
+// Hostile files must fail rather than hang. The lying WebP within the bound makes the decoder touch
+// a whole 1 GiB frame three times, which takes 7 s under the sanitizers on a quiet two-core machine
+// and over 10 s beside other tests, so the margin is far above that: it only guards against a hang.
+constexpr qint64 kFailsFastMs = 60000;
 
 using Maker = std::function<QString(const QString &folder)>;
 
