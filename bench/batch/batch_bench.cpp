@@ -1,8 +1,9 @@
-// Converts every photo of a folder through the session's whole run (AppState: intake, the run's
+// Converts every file of a folder through the session's whole run (AppState: intake, the run's
 // pool, rows, progress, notice) and prints the run's time, its pool limits and the process's peak
-// memory, for run.sh to set against `xargs -P$(nproc) vips copy` on the same files.
+// memory. batch/run.sh sets photos against `xargs -P$(nproc) vips copy` on the same files, and
+// streamcopy/run.sh a film against ffmpeg's own stream copy.
 //
-//   batch_bench <photos folder> <jpeg|png|webp|heic> <output folder>
+//   batch_bench <folder> <output format: jpeg, png, webp, heic, mp4, …> <output folder>
 //
 // Prints one line: "<milliseconds> <workers> <budget bytes> <peak estimate bytes> <peak RSS KiB>".
 
@@ -49,7 +50,7 @@ QCoro::Task<int> bench(QString photos, OutputFormat format, QString output)
         return item.status.state() == ItemStatus::Case::succeeded;
     });
     if (!started || done != paths.size()) {
-        std::fprintf(stderr, "the run converted %lld of %lld photos\n", static_cast<long long>(done),
+        std::fprintf(stderr, "the run converted %lld of %lld files\n", static_cast<long long>(done),
                      static_cast<long long>(paths.size()));
         co_return 1;
     }
@@ -72,7 +73,7 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     const std::optional<OutputFormat> format = args.size() > 2 ? OutputFormat::matching(QStringLiteral("x.") + args[2]) : std::nullopt;
     if (args.size() < 4 || !format) {
-        std::fprintf(stderr, "usage: batch_bench <photos folder> <jpeg|png|webp|heic> <output folder>\n");
+        std::fprintf(stderr, "usage: batch_bench <folder> <output format> <output folder>\n");
         return 2;
     }
     ImageCodec::initialise();

@@ -99,7 +99,7 @@ Q_GLOBAL_STATIC(QThreadPool, stoppingPool)
 } // namespace
 
 ConversionEngine::ConversionEngine()
-    : ConversionEngine([] { return FFmpegLocator::locate(); })
+    : ConversionEngine([] { return FFmpegLocator::locate(FFmpegLocator::Version::skip); })
 {}
 
 ConversionEngine::ConversionEngine(Locate locate)

@@ -8,7 +8,7 @@ namespace PDFImageConverterFFmpeg {
 
 std::optional<PDFImageConverter::FFmpegPageConverter> locate()
 {
-    const std::optional<FFmpegTools> tools = FFmpegLocator::locate();
+    const std::optional<FFmpegTools> tools = FFmpegLocator::locate(FFmpegLocator::Version::skip);
     if (!tools) {
         return std::nullopt;
     }

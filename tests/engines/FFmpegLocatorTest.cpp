@@ -147,6 +147,25 @@ void FFmpegLocatorTest::versionFallsBackToFFmpeg()
     QCOMPARE(tools->version, QStringLiteral("FFmpeg"));
 }
 
+void FFmpegLocatorTest::skippingTheVersionStartsNothing()
+{
+    // The engines' search: the same pair, found without starting the program.
+    const QString folder = m_folder + QStringLiteral("/quiet");
+    QDir().mkpath(folder);
+    const QString marker = folder + QStringLiteral("/started");
+    const QString ffmpeg =
+        writeProgram(folder + QStringLiteral("/ffmpeg"), "#!/bin/sh\ntouch '" + marker.toUtf8() + "'\necho 'ffmpeg 1'\n");
+    const QString ffprobe = scriptIn(folder, QStringLiteral("ffprobe"));
+    const auto tools = FFmpegLocator::locate({{ffmpeg}, {}}, FFmpegLocator::Version::skip);
+    QVERIFY(tools);
+    QCOMPARE(tools->ffmpeg, ffmpeg);
+    QCOMPARE(tools->ffprobe, ffprobe);
+    QVERIFY(tools->version.isEmpty());
+    QVERIFY(!QFile::exists(marker));
+    QCOMPARE(FFmpegLocator::locate({{ffmpeg}, {}})->version, QStringLiteral("ffmpeg 1"));
+    QVERIFY(QFile::exists(marker));
+}
+
 void FFmpegLocatorTest::isNativeBinary_data()
 {
     QTest::addColumn<QString>("path");

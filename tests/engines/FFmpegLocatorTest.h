@@ -16,6 +16,7 @@ private Q_SLOTS:
     void nativeBuildIsPreferred();
     void firstPairWhenNoneIsNative();
     void versionFallsBackToFFmpeg();
+    void skippingTheVersionStartsNothing();
     void isNativeBinary_data();
     void isNativeBinary();
 

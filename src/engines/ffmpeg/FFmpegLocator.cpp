@@ -59,12 +59,12 @@ Candidates defaultCandidates()
     return candidates;
 }
 
-std::optional<FFmpegTools> locate()
+std::optional<FFmpegTools> locate(Version version)
 {
-    return locate(defaultCandidates());
+    return locate(defaultCandidates(), version);
 }
 
-std::optional<FFmpegTools> locate(const Candidates &candidates)
+std::optional<FFmpegTools> locate(const Candidates &candidates, Version version)
 {
     QList<FFmpegTools> pairs;
     QSet<QString> seen;
@@ -92,7 +92,9 @@ std::optional<FFmpegTools> locate(const Candidates &candidates)
             break;
         }
     }
-    chosen.version = probeVersion(chosen.ffmpeg).value_or(QStringLiteral("FFmpeg"));
+    if (version == Version::read) {
+        chosen.version = probeVersion(chosen.ffmpeg).value_or(QStringLiteral("FFmpeg"));
+    }
     return chosen;
 }
 

@@ -9,7 +9,8 @@ struct FFmpegTools
 {
     QString ffmpeg;
     QString ffprobe;
-    // The first line of "ffmpeg -version", or "FFmpeg" when none could be read.
+    // The first line of "ffmpeg -version", or "FFmpeg" when none could be read; empty when the
+    // search was told to skip it.
     QString version;
 
     friend bool operator==(const FFmpegTools &, const FFmpegTools &) = default;
@@ -31,10 +32,15 @@ struct Candidates
 // The helper folders of the installation and, outside a sandbox, /usr/local/bin and /usr/bin.
 Candidates defaultCandidates();
 
-std::optional<FFmpegTools> locate();
+// Whether the search asks the chosen ffmpeg for its version text. ffmpeg loads every codec library
+// it is linked with before it can answer, 0.1 to 0.2 s, so the engines, which only need the paths,
+// skip it: only the engine label in the settings shows the text.
+enum class Version { read, skip };
+
+std::optional<FFmpegTools> locate(Version version = Version::read);
 // The first collected pair whose ffmpeg is built for this machine, else the first pair; none when
 // no ffmpeg has an executable ffprobe beside it or among the ffprobe candidates.
-std::optional<FFmpegTools> locate(const Candidates &candidates);
+std::optional<FFmpegTools> locate(const Candidates &candidates, Version version = Version::read);
 
 // Whether the file is an ELF program for the same machine as the running executable. Anything
 // that is not ELF (a script, for instance) is not native.
