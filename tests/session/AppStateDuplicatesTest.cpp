@@ -374,8 +374,8 @@ void AppStateDuplicatesTest::progressReachesTheWindowInSmallSteps()
     state->openTask(WorkTask::removeDuplicates);
     QVERIFY(waitForCheck(*state));
     drainChecks();
-    // At most one change per thousandth, not one per file.
-    QVERIFY2(changed.count() <= 1001, qPrintable(QString::number(changed.count())));
+    // At most one change per hundredth (the percent the summary shows), not one per file.
+    QVERIFY2(changed.count() <= 101, qPrintable(QString::number(changed.count())));
     QVERIFY(changed.count() >= 2);
     QCOMPARE(state->duplicates().summary(), QStringLiteral("No duplicates found."));
 }

@@ -26,8 +26,10 @@ namespace {
 const QString kChangedSinceCheck = QStringLiteral("Changed since the check, so it was kept.");
 const QString kTrashRefused = QStringLiteral("Could not move this copy to the Trash.");
 const QString kNoDuplicates = QStringLiteral("No duplicates found.");
-// The smallest change of the check's progress that is passed on to the window.
-constexpr double kProgressStep = 0.001;
+// The smallest change of the check's progress that is passed on to the window: the summary shows
+// whole percents, and every value posted redraws the summary and the bar on the window's thread
+// while the finder wants every core.
+constexpr double kProgressStep = 0.01;
 
 QString idText(const QUuid &id)
 {
@@ -155,7 +157,7 @@ QCoro::Task<void> DuplicateCheck::check(QList<DuplicateCandidate> candidates, QU
     // still exists) decides whether they still belong to the current check. The finder credits
     // every file, so a check of ten thousand small files reports ten thousand values; each one
     // posted would redraw the summary and the bar for a change nobody can see, so only steps of
-    // a thousandth and the end are posted.
+    // a hundredth and the end are posted.
     auto lastPosted = std::make_shared<std::atomic<double>>(-1.0);
     DuplicateFinder::ProgressHandler onProgress = [self, token, stop, lastPosted](double value) {
         QCoreApplication *app = QCoreApplication::instance();
