@@ -7,7 +7,9 @@
 #     each one's peak memory read from /usr/bin/time -v;
 #   - the check through the running application (Release build, headless, in a private home): the
 #     tree is added through the assistant endpoint, then the task removeDuplicates is opened and
-#     get_status polled until the result is there (app-check.mjs), once to warm up and RUNS times.
+#     get_status polled until the result is there (app-check.mjs), once to warm up and RUNS times,
+#     with `jdupes -r -q` timed right before each run: the ratio of those paired medians is the one
+#     that counts, since a shared machine's speed drifts between hyperfine's runs and the app's.
 # Goals: the application's check and DuplicateFinder alone each at most 1.0 times jdupes's time,
 # and at least 3 times faster than rmlint. Run it on a quiet machine: timings follow the load.
 # Usage: bench/duplicates/run.sh [runs] [TREE_PARENT]   (Release build in build/bench)
@@ -87,7 +89,7 @@ app_check() {
     prepare_app_session
     "$1" --grant-folder "$tree" >/dev/null
     start_app "$1"
-    node "$here/app-check.mjs" "$app_port" "$app_token" "$tree" "$((runs + 1))"
+    node "$here/app-check.mjs" "$app_port" "$app_token" "$tree" "$((runs + 1))" 5 "jdupes -r -q $tree"
   )
 }
 app_line="$(app_check "$app")"
@@ -112,8 +114,11 @@ for name in names:
 
 def app_median(line):
     # The first run warms up; the rest are timed.
-    seconds = [float(v) for v in line.split(" runs ")[1].split()][1:]
+    seconds = [float(v) for v in line.split(" runs ")[1].split(" anchor ")[0].split()][1:]
     return statistics.median(seconds), min(seconds)
+
+def paired_anchor(line):
+    return statistics.median([float(v) for v in line.split(" anchor ")[1].split()][1:])
 
 apps = {"app": app_median(app_line)}
 if before_line:
@@ -124,9 +129,12 @@ for name, (median, least) in apps.items():
 jdupes = results["jdupes"]["median"]
 finder = results["finder"]["median"]
 rmlint = results["rmlint"]["median"]
-print(f"app/jdupes {apps['app'][0] / jdupes:.2f}x   finder/jdupes {finder / jdupes:.2f}x   "
+paired = paired_anchor(app_line)
+print(f"jdupes beside the app's runs: median {paired:6.3f} s")
+print(f"app/jdupes {apps['app'][0] / paired:.2f}x (paired; {apps['app'][0] / jdupes:.2f}x against hyperfine's)   "
+      f"finder/jdupes {finder / jdupes:.2f}x   "
       f"(goals at most 1.00x)   rmlint/finder {rmlint / finder:.2f}x (goal at least 3.00x)")
 if before_line:
-    print(f"before:    app/jdupes {apps['app before'][0] / jdupes:.2f}x   "
+    print(f"before:    app/jdupes {apps['app before'][0] / paired_anchor(before_line):.2f}x (paired)   "
           f"finder/jdupes {results['before']['median'] / jdupes:.2f}x")
 PY
