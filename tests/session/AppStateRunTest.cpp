@@ -250,16 +250,6 @@ void AppStateRunTest::lateProgressChangesNothing()
     state.queue().setItemStatus(ids[0], ItemStatus::succeeded());
     state.queue().setItemStatus(ids[1], ItemStatus::converting(0.0));
 
-    state.run().updateProgress(ids[0], 0.5, 0, 4);
-    QCOMPARE(state.queue().items()[0].status, ItemStatus::succeeded());
-    QCOMPARE(state.run().overallProgress(), 0.0);
-
-    state.run().updateProgress(ids[1], 0.4, 1, 4);
-    QCOMPARE(state.queue().items()[1].status, ItemStatus::converting(0.4));
-    QCOMPARE(state.run().overallProgress(), 1.4 / 4);
-    state.run().updateProgress(ids[1], 7.0, 1, 4);
-    QCOMPARE(state.run().overallProgress(), 0.5);
-
     state.run().updateBatchProgress(ids, 1.7);
     QCOMPARE(state.queue().items()[0].status, ItemStatus::succeeded());
     QCOMPARE(state.queue().items()[1].status, ItemStatus::converting(1.0));

@@ -496,16 +496,6 @@ void ConversionRun::showRunProgress(RunTally &tally)
     setOverallProgress(tally.shown);
 }
 
-void ConversionRun::updateProgress(const QUuid &id, double fileProgress, int completed, int total)
-{
-    if (!m_parts.queue->isBusy(id)) {
-        return;
-    }
-    m_parts.queue->setItemStatus(id, ItemStatus::converting(fileProgress));
-    const double share = fileProgress <= 0.0 ? 0.0 : std::min(fileProgress, 1.0);
-    setOverallProgress((double(completed) + share) / double(std::max(total, 1)));
-}
-
 void ConversionRun::updateBatchProgress(const QList<QUuid> &ids, double progress)
 {
     const double clamped = std::clamp(progress, 0.0, 1.0);

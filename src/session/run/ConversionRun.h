@@ -104,7 +104,6 @@ public:
 
     // Progress and batch bookkeeping of a run, on the main thread. Progress for an item that is
     // no longer converting is ignored, so a late report never brings back a finished row.
-    void updateProgress(const QUuid &id, double fileProgress, int completed, int total);
     void updateBatchProgress(const QList<QUuid> &ids, double progress);
     void resetConvertingToQueued(const QList<MediaItem> &items);
     // Sets the finished mark for a clean batch of `task`, clears it otherwise.
