@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 #include <exception>
 
 namespace {
@@ -95,6 +96,17 @@ QCoro::Task<ConversionOutcome> inTheFilesWords(QCoro::Task<ConversionOutcome> ta
 
 // Sends the stops that have to wait for a search to let go of the lock; one thread.
 Q_GLOBAL_STATIC(QThreadPool, stoppingPool)
+
+// Probes videos ahead of their turn, one at a time, off the pool the conversions use; a look
+// still running when the program ends is waited for, a quarter of a second at most.
+Q_GLOBAL_STATIC(QThreadPool, lookAheadThreads)
+
+QThreadPool *lookAheadPool()
+{
+    QThreadPool *pool = lookAheadThreads();
+    pool->setMaxThreadCount(1);
+    return pool;
+}
 
 } // namespace
 
@@ -290,6 +302,19 @@ QCoro::Task<ConversionOutcome> ConversionEngine::extractMusic(MediaItem item,
     co_return co_await inTheFilesWords(std::move(task), std::move(item));
 }
 
+QFuture<void> ConversionEngine::probeAhead(const QString &path)
+{
+    return QtConcurrent::run(lookAheadPool(), [slot = m_slot, path] {
+        try {
+            if (const std::optional<FFmpegConverter> converter = slot->makeOwn()) {
+                converter->probeMedia(path);
+            }
+        } catch (...) {
+            // The conversion probes again and reports what goes wrong then.
+        }
+    });
+}
+
 void ConversionEngine::cancel()
 {
     // Sending the stops takes moments, so it happens here unless a search holds the lock: the
@@ -357,7 +382,7 @@ std::optional<FFmpegConverter> ConversionEngine::FFmpegSlot::makeOwn()
     const std::lock_guard guard(lock);
     std::erase_if(ownRunners, [](const std::weak_ptr<ProcessRunner> &known) { return known.expired(); });
     ownRunners.push_back(runner);
-    return FFmpegConverter(shared->tools(), std::move(runner));
+    return shared->withRunner(std::move(runner));
 }
 
 QCoro::Task<std::optional<FFmpegConverter>> ConversionEngine::findOwnFFmpeg()

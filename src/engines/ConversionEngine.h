@@ -7,6 +7,7 @@
 #include "PhotoCrop.h"
 
 #include <QCoro/QCoroTask>
+#include <QFuture>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -45,8 +46,14 @@ public:
     QCoro::Task<ConversionOutcome> extractMusic(MediaItem item, std::optional<QString> outputRoot,
                                                 Progress onProgress, std::stop_token stop);
 
+    // Reads a video's streams before its turn, with a program of its own on a thread of its own,
+    // so that its conversion starts without waiting for ffprobe (and, for the session's first
+    // video, for the search for ffmpeg). Nothing is reported: a failed or stopped look leaves
+    // the conversion to probe as it always does. The future is for tests.
+    QFuture<void> probeAhead(const QString &path);
+
     // Stops the running ffmpeg programs, of videos and of photos alike, if an ffmpeg engine exists;
-    // returns at once.
+    // returns at once. Looks ahead are stopped too.
     void cancel();
 
     // The cached ffmpeg engine, searched for under the lock on first need; none when no usable

@@ -151,6 +151,7 @@ void AppState::openTask(WorkTask task)
     if (m_run->lastFinishedTask() != task) {
         prepareFinishedFilesForRun();
     }
+    m_run->lookAhead(task);
     if (task == WorkTask::reduceSize) {
         m_options->applyReduceFileSizeUnit();
     } else if (task == WorkTask::crop) {

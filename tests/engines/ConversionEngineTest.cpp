@@ -808,6 +808,46 @@ void ConversionEngineTest::searchesOnceWhenFound()
     QCOMPARE(engine.makeFFmpeg()->runner(), a->runner());
 }
 
+void ConversionEngineTest::probedAheadUntilTheFileChanges()
+{
+    // An ffprobe that notes each start before it does the real work.
+    const QString folder = FixtureTree::freshFolder(QStringLiteral("probe-ahead"));
+    const QString starts = folder + QStringLiteral("/starts");
+    const QString ffprobe = FFmpegTestMedia::writeProgram(
+        folder + QStringLiteral("/ffprobe"),
+        "#!/bin/sh\necho started >> '" + starts.toUtf8() + "'\nexec /usr/bin/ffprobe \"$@\"\n");
+    const auto startCount = [&] {
+        QFile file(starts);
+        return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
+    };
+    ConversionEngine engine(countingLocate(FFmpegTools{m_realTools.ffmpeg, ffprobe, {}}));
+    const QString clip = folder + QStringLiteral("/clip.mp4");
+    QVERIFY(QFile::copy(media(QStringLiteral("clip.mp4")), clip));
+    const MediaItem item = itemFor(clip, MediaKind::video);
+
+    engine.probeAhead(clip).waitForFinished();
+    QCOMPARE(startCount(), 1);
+    QCOMPARE(m_searches->load(), 1);
+    const Result first =
+        settle(engine.convert(item, OutputFormat::mkv, m_out, std::nullopt, PhotoCrop::off, std::nullopt, {}, {}));
+    QCOMPARE(first.failure, QStringLiteral("none"));
+    QCOMPARE(startCount(), 1);
+
+    // A file written since it was read is read again.
+    {
+        QFile file(clip);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const QByteArray head = file.read(1);
+        file.seek(0);
+        file.write(head);
+    }
+    const Result second =
+        settle(engine.convert(item, OutputFormat::mkv, m_out, std::nullopt, PhotoCrop::off, std::nullopt, {}, {}));
+    QCOMPARE(second.failure, QStringLiteral("none"));
+    QCOMPARE(startCount(), 2);
+    QCOMPARE(m_searches->load(), 1);
+}
+
 void ConversionEngineTest::searchesEveryTimeWhenMissing()
 {
     ConversionEngine engine(countingLocate(std::nullopt, 50));

@@ -50,6 +50,7 @@ private Q_SLOTS:
     void programWordsStayInTheLog();
 
     void searchesOnceWhenFound();
+    void probedAheadUntilTheFileChanges();
     void searchesEveryTimeWhenMissing();
     void cancelWithoutEngineDoesNothing();
 

@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "SettingsStore.h"
+#include "ConversionEngine.h"
 #include "ConversionRun.h"
 #include "ItemQueue.h"
 #include "Notices.h"
@@ -483,6 +484,38 @@ void AppStateRunTest::videoReducedToSize()
     QVERIFY(*item.outputBytes < QFileInfo(original).size());
     QVERIFY(streamTypes(*item.outputURL).contains(QStringLiteral("video")));
     QCOMPARE(state.notices().notice(), QStringLiteral("Saved 1 file") + kNextToOriginals);
+}
+
+void AppStateRunTest::videoProbedWhileTheTaskIsSet()
+{
+    Session session;
+    AppState &state = *session.state;
+    const QString folder = FixtureTree::freshFolder(QStringLiteral("looked-ahead"));
+    // An ffprobe that notes each run once it is done.
+    const QString runs = folder + QStringLiteral("/ffprobe-runs");
+    const QString ffprobe = folder + QStringLiteral("/ffprobe");
+    FixtureTree::writeFile(folder, QStringLiteral("ffprobe"),
+                           "#!/bin/sh\n/usr/bin/ffprobe \"$@\"\nstatus=$?\necho ran >> '" + runs.toUtf8() +
+                               "'\nexit $status\n");
+    QVERIFY(QFile::setPermissions(ffprobe, QFile::ReadOwner | QFile::ExeOwner));
+    const auto runCount = [&] {
+        QFile file(runs);
+        return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
+    };
+    state.run().setEngine(std::make_shared<ConversionEngine>([ffprobe] {
+        return std::optional<FFmpegTools>(FFmpegTools{QStringLiteral("/usr/bin/ffmpeg"), ffprobe, {}});
+    }));
+    add(state, {video(folder, QStringLiteral("clip.mp4"))});
+
+    state.openTask(WorkTask::convert);
+    state.options().setSelectedFormat(OutputFormat::mkv);
+    QTRY_COMPARE(runCount(), 1);
+    // Queued behind the first look, which it finds done: it waits for it and reads nothing.
+    state.run().lookAhead(WorkTask::convert).waitForFinished();
+    QVERIFY(run(state));
+
+    QCOMPARE(statusNames(state.queue().items()), QStringList{"succeeded"});
+    QCOMPARE(runCount(), 1);
 }
 
 void AppStateRunTest::photosCropped()

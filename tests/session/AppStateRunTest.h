@@ -26,6 +26,7 @@ private Q_SLOTS:
     void pdfsCombined();
     void photosReducedToSize();
     void videoReducedToSize();
+    void videoProbedWhileTheTaskIsSet();
     void photosCropped();
     void copiesRenamed();
     void subtitleAdded();

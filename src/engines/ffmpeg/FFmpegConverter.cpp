@@ -67,10 +67,17 @@ struct HeldProbe
 
 } // namespace
 
-FFmpegConverter::FFmpegConverter(FFmpegTools tools, std::shared_ptr<ProcessRunner> runner)
+FFmpegConverter::FFmpegConverter(FFmpegTools tools, std::shared_ptr<ProcessRunner> runner,
+                                 std::shared_ptr<FFmpegProbeMemo> probes)
     : m_tools(std::move(tools))
     , m_runner(std::move(runner))
+    , m_probes(std::move(probes))
 {}
+
+FFmpegConverter FFmpegConverter::withRunner(std::shared_ptr<ProcessRunner> runner) const
+{
+    return FFmpegConverter(m_tools, std::move(runner), m_probes);
+}
 
 void FFmpegConverter::cancel() const
 {
@@ -98,10 +105,19 @@ QStringList FFmpegConverter::probeArguments(const QString &path)
 
 FFmpegProbe::Result FFmpegConverter::probeMedia(const QString &url, std::stop_token stop) const
 {
-
-    const QString output =
-        m_runner->run(m_tools.ffprobe, probeArguments(absolutePath(url)), std::nullopt, {}, stop);
+    const QString path = absolutePath(url);
+    // Stamped before ffprobe reads, so a file changed while it reads is probed again next time.
+    const std::optional<FFmpegProbeMemo::Stamp> stamp = FFmpegProbeMemo::stampOf(path);
+    if (stamp) {
+        if (std::optional<FFmpegProbe::Result> known = m_probes->find(path, *stamp)) {
+            return *std::move(known);
+        }
+    }
+    const QString output = m_runner->run(m_tools.ffprobe, probeArguments(path), std::nullopt, {}, stop);
     if (const std::optional<FFmpegProbe::Result> result = FFmpegProbe::parse(output)) {
+        if (stamp) {
+            m_probes->keep(path, *stamp, *result);
+        }
         return *result;
     }
     throw ConversionError::probeFailed(QStringLiteral("Could not read video duration."));

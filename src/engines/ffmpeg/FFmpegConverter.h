@@ -2,6 +2,7 @@
 
 #include "FFmpegLocator.h"
 #include "FFmpegProbe.h"
+#include "FFmpegProbeMemo.h"
 #include "MediaItem.h"
 #include "OutputFormat.h"
 #include "PhotoCrop.h"
@@ -30,10 +31,14 @@ public:
     // Receives the fraction done, 0…1, from any thread.
     using ProgressHandler = std::function<void(double fraction)>;
 
-    FFmpegConverter(FFmpegTools tools, std::shared_ptr<ProcessRunner> runner);
+    // `probes` is shared with the converters made from this one for other runners.
+    FFmpegConverter(FFmpegTools tools, std::shared_ptr<ProcessRunner> runner,
+                    std::shared_ptr<FFmpegProbeMemo> probes = std::make_shared<FFmpegProbeMemo>());
 
     const FFmpegTools &tools() const { return m_tools; }
     const std::shared_ptr<ProcessRunner> &runner() const { return m_runner; }
+    // The same programs and memory of probes, with another runner.
+    FFmpegConverter withRunner(std::shared_ptr<ProcessRunner> runner) const;
 
     // Writes the item in `format` to `outputURL` (already named and unique). Throws Cancelled when
     // the token was set before the work began, ConversionError for the failures users see, and
@@ -50,8 +55,9 @@ public:
     // Stops the running ffmpeg or ffprobe program; returns at once.
     void cancel() const;
 
-    // Duration, first video and audio codecs and subtitle streams of a file, from ffprobe. Throws
-    // the runner's failures, or ConversionError::probeFailed when no duration can be read.
+    // Duration, first video and audio codecs and subtitle streams of a file, from ffprobe, or as
+    // ffprobe said it before when the file has not changed since. Throws the runner's failures,
+    // or ConversionError::probeFailed when no duration can be read.
     FFmpegProbe::Result probeMedia(const QString &url, std::stop_token stop = {}) const;
 
     // The argument lists, as pure functions so each rule can be checked on its own.
@@ -130,4 +136,5 @@ private:
 
     FFmpegTools m_tools;
     std::shared_ptr<ProcessRunner> m_runner;
+    std::shared_ptr<FFmpegProbeMemo> m_probes;
 };

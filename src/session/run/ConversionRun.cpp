@@ -28,6 +28,13 @@
 
 namespace {
 
+// The tasks whose conversion of a video starts by reading its streams with ffprobe.
+bool probesVideos(WorkTask task)
+{
+    return task == WorkTask::convert || task == WorkTask::reduceSize || task == WorkTask::addSubtitle ||
+           task == WorkTask::extractMusic;
+}
+
 // What the loop does with one waiting item, decided from the task and the item alone.
 struct ItemPlan
 {
@@ -311,6 +318,11 @@ QCoro::Task<void> ConversionRun::runConversion(std::optional<QString> output, Wo
             // ffmpeg, and copies and music extraction are quick, so they run alone.
             const bool sideBySide =
                 limits.workers > 1 && plan.action == ItemPlan::Action::convert && item.kind != MediaKind::video;
+            // A video waiting for the one before it has its streams read meanwhile.
+            if (item.kind == MediaKind::video && probesVideos(task) && !tally->admission.idle() &&
+                (plan.action == ItemPlan::Action::convert || plan.action == ItemPlan::Action::extractMusic)) {
+                engine->probeAhead(item.url);
+            }
             std::optional<qint64> estimate;
             QSet<QString> names;
             if (sideBySide) {
@@ -484,6 +496,19 @@ void ConversionRun::reportItemProgress(RunTally &tally, const QUuid &id, double 
     m_parts.queue->setItemStatus(id, ItemStatus::converting(fraction));
     *found = fraction <= 0.0 ? 0.0 : std::min(fraction, 1.0);
     showRunProgress(tally);
+}
+
+QFuture<void> ConversionRun::lookAhead(WorkTask task)
+{
+    if (!probesVideos(task) || m_isConverting) {
+        return {};
+    }
+    for (const MediaItem &item : std::as_const(m_parts.queue->items())) {
+        if (item.kind == MediaKind::video && item.status.state() == ItemStatus::Case::queued) {
+            return m_engine->probeAhead(item.url);
+        }
+    }
+    return {};
 }
 
 void ConversionRun::showRunProgress(RunTally &tally)

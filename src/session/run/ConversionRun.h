@@ -12,6 +12,7 @@
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QList>
+#include <QFuture>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -73,6 +74,9 @@ public:
     // The engines every run goes through, shared with their background work so they outlive a
     // closed session. Tests hand in one with their own ffmpeg search.
     ConversionEngine &engine() { return *m_engine; }
+    // When `task` runs videos through ffmpeg, has the engine read the first queued video's
+    // streams now, while the person still sets the task's options. The future is for tests.
+    QFuture<void> lookAhead(WorkTask task);
     void setEngine(std::shared_ptr<ConversionEngine> engine);
     // The review prompt's counters.
     ReviewPromptStore &reviews() { return m_reviews; }
