@@ -6,6 +6,8 @@
 //   batch_bench <folder> <output format: jpeg, png, webp, heic, mp4, …> <output folder>
 //
 // Prints one line: "<milliseconds> <workers> <budget bytes> <peak estimate bytes> <peak RSS KiB>".
+// BATCH_BENCH_PAUSE_MS: milliseconds between opening the task and starting the run, as a person
+// takes to press Convert (0 unless given); the time printed starts at the press.
 
 #include "../QuietDesktop.h"
 #include "AppState.h"
@@ -17,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QCoro/QCoroTimer>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
@@ -39,6 +42,10 @@ QCoro::Task<int> bench(QString photos, OutputFormat format, QString output)
     state.settings().saveOutputFolder(output);
     state.options().setSelectedFormat(format);
     state.openTask(WorkTask::convert);
+    if (const int pause = qEnvironmentVariableIntValue("BATCH_BENCH_PAUSE_MS"); pause > 0) {
+        QCoro::Task<void> pressing = QCoro::sleepFor(std::chrono::milliseconds(pause));
+        co_await pressing;
+    }
 
     QElapsedTimer timer;
     timer.start();

@@ -510,8 +510,10 @@ void AppStateRunTest::videoProbedWhileTheTaskIsSet()
     state.openTask(WorkTask::convert);
     state.options().setSelectedFormat(OutputFormat::mkv);
     QTRY_COMPARE(runCount(), 1);
-    // Queued behind the first look, which it finds done: it waits for it and reads nothing.
-    state.run().lookAhead(WorkTask::convert).waitForFinished();
+    // Queued behind the first look on the look-ahead thread, it finds that look's answer kept and
+    // reads nothing. Polled rather than waited for: a wait would run it at once on this thread.
+    const QFuture<void> again = state.run().lookAhead(WorkTask::convert);
+    QTRY_VERIFY(again.isFinished());
     QVERIFY(run(state));
 
     QCOMPARE(statusNames(state.queue().items()), QStringList{"succeeded"});
