@@ -531,6 +531,36 @@ walk_convert() {
   finish_walk
 }
 
+# Whether at least two rows of the list are converting at the same moment.
+rows_converting_together() {
+  (($(awk -F'\t' '$1 == "ListItem" && $2 ~ /, converting$/ { n++ } END { print n + 0 }' "$dump") >= 2))
+}
+
+# Convert large photos with the mouse: the rows convert side by side, and every WebP written opens
+# in libwebp's own checker.
+walk_side_by_side() {
+  local folder="$media/side-by-side" n names=()
+  mkdir -p "$folder"
+  vips gaussnoise "$folder/source.jpg[Q=90]" 4000 3000 --sigma 40
+  for n in 1 2 3 4 5 6; do
+    ln "$folder/source.jpg" "$folder/photo$n.jpg"
+    names+=("photo$n.jpg")
+  done
+  rm -f "$folder/source.jpg"
+  add_files "$folder" "${names[@]}"
+  open_task "Convert"
+  pick_from_menu Format WebP
+  press_primary "Convert Ctrl+S"
+  wait_until 120 rows_converting_together || fail "no two photos converted at the same time"
+  shot "side-by-side"
+  wait_for_toast "Saved 6 files next to the originals."
+  expect_files "$folder" "*.webp" 6
+  for n in "${names[@]}"; do
+    webpinfo -quiet "$folder/${n%.jpg}.webp" >/dev/null || fail "webpinfo refused ${n%.jpg}.webp"
+  done
+  finish_walk
+}
+
 # Reduce the size, choosing the unit in its menu, and pressing Ctrl+S.
 walk_reduce() {
   make_photos "$media/reduce" big.jpg
@@ -999,8 +1029,8 @@ shot "empty"
 
 # KESTRAVA_WALKS names the walks to take (all by default), for working on one of them; the looks
 # come last, as they end the walking window.
-all_walks="convert reduce photo_pdf crop rename subtitle music combine_pdfs pdf_pages duplicates
-  crop_mouse rename_mouse photo_pdf_keys remembered subtitle_keys duplicates_keys sizes"
+all_walks="convert side_by_side reduce photo_pdf crop rename subtitle music combine_pdfs pdf_pages
+  duplicates crop_mouse rename_mouse photo_pdf_keys remembered subtitle_keys duplicates_keys sizes"
 for walk in ${KESTRAVA_WALKS:-$all_walks looks}; do
   "walk_$walk"
 done
