@@ -21,6 +21,7 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
+#include <sys/stat.h>
 #include <chrono>
 #include <thread>
 
@@ -846,6 +847,12 @@ void ConversionEngineTest::probedAheadUntilTheFileChanges()
     QCOMPARE(second.failure, QStringLiteral("none"));
     QCOMPARE(startCount(), 2);
     QCOMPARE(m_searches->load(), 1);
+
+    // A listed file swapped for a FIFO is not read ahead: ffprobe would wait in open() for ever.
+    QVERIFY(QFile::remove(clip));
+    QCOMPARE(::mkfifo(QFile::encodeName(clip).constData(), 0600), 0);
+    engine.probeAhead(clip).waitForFinished();
+    QCOMPARE(startCount(), 2);
 }
 
 void ConversionEngineTest::searchesEveryTimeWhenMissing()
