@@ -23,6 +23,14 @@ build_app() {
   app="$build/src/kestrava-media-converter"
 }
 
+# Points HOME, TMPDIR and the XDG folders into the script's scratch folder `$work`: the session
+# reads and writes preferences and temporary files, and none of them may touch the user's.
+use_private_home() {
+  export TMPDIR="$work/tmp" HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
+    XDG_CACHE_HOME="$work/cache"
+  mkdir -p "$TMPDIR" "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
+}
+
 # Runs a command, prints "<seconds> <peak KiB>"; a command that fails prints "failed".
 # Uses the script's own scratch folder `$work`.
 measure() {

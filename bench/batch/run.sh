@@ -14,10 +14,7 @@ build_bench batch
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-# The session reads and writes preferences: keep them, and every temporary file, in here.
-export TMPDIR="$work/tmp" HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
-  XDG_CACHE_HOME="$work/cache"
-mkdir -p "$TMPDIR" "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
+use_private_home
 jobs="$(nproc)"
 
 echo "making the photos…"

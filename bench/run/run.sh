@@ -10,9 +10,6 @@ build_bench run
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-# The session reads and writes preferences: keep them, and every temporary file, in here.
-export TMPDIR="$work/tmp" HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
-  XDG_CACHE_HOME="$work/cache"
-mkdir -p "$TMPDIR" "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
+use_private_home
 
 "$bench" "$work/files" "${1:-1000}" "${2:-3}"

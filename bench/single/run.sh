@@ -16,9 +16,7 @@ build_bench single
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-export TMPDIR="$work/tmp" HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
-  XDG_CACHE_HOME="$work/cache"
-mkdir -p "$TMPDIR" "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
+use_private_home
 
 make_large_photos "$work/in" 1
 mkdir -p "$work/heic"

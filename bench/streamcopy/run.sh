@@ -17,9 +17,8 @@ build_bench batch
 
 work="$(mktemp -d "${STREAMCOPY_DIR:-$root/build}/streamcopy.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
-export TMPDIR="$work/tmp" HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
-  XDG_CACHE_HOME="$work/cache"
-mkdir -p "$TMPDIR" "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$work/in"
+use_private_home
+mkdir -p "$work/in"
 
 # Twenty seconds of 1080p at 50 Mbit/s (about 125 MB), joined to itself by the concat demuxer
 # until the file reaches the size asked for.

@@ -305,11 +305,6 @@ QCoro::Task<ConversionOutcome> ConversionEngine::extractMusic(MediaItem item,
 QFuture<void> ConversionEngine::probeAhead(const QString &path)
 {
     return QtConcurrent::run(lookAheadPool(), [slot = m_slot, path] {
-        // A file swapped for a FIFO since it was listed would hold ffprobe in its open() for
-        // ever, and with it this thread and the program's exit; the conversion refuses it anyway.
-        if (!RegularFile::isReadable(path)) {
-            return;
-        }
         try {
             if (const std::optional<FFmpegConverter> converter = slot->makeOwn()) {
                 converter->probeMedia(path);

@@ -106,6 +106,10 @@ QStringList FFmpegConverter::probeArguments(const QString &path)
 FFmpegProbe::Result FFmpegConverter::probeMedia(const QString &url, std::stop_token stop) const
 {
     const QString path = absolutePath(url);
+    // A FIFO or device under a media name would hold ffprobe in its open() for ever.
+    if (!isReadableFile(path)) {
+        throw ConversionError::unreadableFile(lastPathComponent(url));
+    }
     // Stamped before ffprobe reads, so a file changed while it reads is probed again next time.
     const std::optional<FFmpegProbeMemo::Stamp> stamp = FFmpegProbeMemo::stampOf(path);
     if (stamp) {

@@ -56,8 +56,9 @@ public:
     void cancel() const;
 
     // Duration, first video and audio codecs and subtitle streams of a file, from ffprobe, or as
-    // ffprobe said it before when the file has not changed since. Throws the runner's failures,
-    // or ConversionError::probeFailed when no duration can be read.
+    // ffprobe said it before when the file has not changed since. Throws
+    // ConversionError::unreadableFile for anything but a readable regular file, the runner's
+    // failures, or ConversionError::probeFailed when no duration can be read.
     FFmpegProbe::Result probeMedia(const QString &url, std::stop_token stop = {}) const;
 
     // The argument lists, as pure functions so each rule can be checked on its own.

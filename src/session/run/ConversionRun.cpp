@@ -319,7 +319,7 @@ QCoro::Task<void> ConversionRun::runConversion(std::optional<QString> output, Wo
             const bool sideBySide =
                 limits.workers > 1 && plan.action == ItemPlan::Action::convert && item.kind != MediaKind::video;
             // A video waiting for the one before it has its streams read meanwhile.
-            if (item.kind == MediaKind::video && probesVideos(task) && !tally->admission.idle() &&
+            if (item.kind == MediaKind::video && !tally->admission.idle() &&
                 (plan.action == ItemPlan::Action::convert || plan.action == ItemPlan::Action::extractMusic)) {
                 engine->probeAhead(item.url);
             }
@@ -500,11 +500,12 @@ void ConversionRun::reportItemProgress(RunTally &tally, const QUuid &id, double 
 
 QFuture<void> ConversionRun::lookAhead(WorkTask task)
 {
-    if (!probesVideos(task) || m_isConverting) {
+    // A list holds one kind of file, so a list of photos is not looked through.
+    if (!probesVideos(task) || m_isConverting || m_parts.queue->sessionKind() != MediaKind::video) {
         return {};
     }
     for (const MediaItem &item : std::as_const(m_parts.queue->items())) {
-        if (item.kind == MediaKind::video && item.status.state() == ItemStatus::Case::queued) {
+        if (item.status.isWaiting()) {
             return m_engine->probeAhead(item.url);
         }
     }

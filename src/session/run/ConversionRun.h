@@ -11,8 +11,8 @@
 
 #include <QCoro/QCoroTask>
 #include <QHash>
-#include <QList>
 #include <QFuture>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -74,8 +74,8 @@ public:
     // The engines every run goes through, shared with their background work so they outlive a
     // closed session. Tests hand in one with their own ffmpeg search.
     ConversionEngine &engine() { return *m_engine; }
-    // When `task` runs videos through ffmpeg, has the engine read the first queued video's
-    // streams now, while the person still sets the task's options. The future is for tests.
+    // When `task` runs videos through ffmpeg, has the engine read the streams of the first video
+    // the next run takes, while the person still sets the task's options. The future is for tests.
     QFuture<void> lookAhead(WorkTask task);
     void setEngine(std::shared_ptr<ConversionEngine> engine);
     // The review prompt's counters.
