@@ -45,8 +45,11 @@ public:
     struct Options
     {
         // Looks for ffmpeg; asked afresh for every grab, so a program installed meanwhile is used.
-        // Tests put other programs, or none, in its place.
-        std::function<std::optional<FFmpegTools>()> locateFFmpeg = [] { return FFmpegLocator::locate(); };
+        // Only the paths are needed, so ffmpeg is not started to tell its version. Tests put other
+        // programs, or none, in its place.
+        std::function<std::optional<FFmpegTools>()> locateFFmpeg = [] {
+            return FFmpegLocator::locate(FFmpegLocator::Version::skip);
+        };
         // How many bytes of pixel data the kept pictures may take together.
         qint64 cacheBytes = kDefaultCacheBytes;
         std::chrono::milliseconds ffmpegWatchdog = kFFmpegWatchdog;
