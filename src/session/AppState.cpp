@@ -309,6 +309,12 @@ QString AppState::nativeEngineLabel()
 
 QCoro::Task<void> AppState::bootstrap()
 {
+    // The window reports its first appearance twice (when it is made and when it is shown); a
+    // search already under way answers both.
+    if (m_searchingEngine) {
+        co_return;
+    }
+    m_searchingEngine = true;
     QPointer<AppState> self(this);
     // The search starts programs and waits for them, so it must never hold up the window.
     QFuture<std::optional<FFmpegTools>> search = QtConcurrent::run([] { return FFmpegLocator::locate(); });
@@ -316,6 +322,7 @@ QCoro::Task<void> AppState::bootstrap()
     if (!self) {
         co_return;
     }
+    m_searchingEngine = false;
     m_run->setEngineLabel(tools ? tools->version : nativeEngineLabel());
     // Assistant control is attached once per process, however often the window reappears.
     if (!m_didAttachMCP) {

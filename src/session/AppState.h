@@ -139,5 +139,6 @@ private:
     std::unique_ptr<ConversionRun> m_run;
     std::unique_ptr<DuplicateCheck> m_duplicates;
     bool m_didAttachMCP = false;
+    bool m_searchingEngine = false;
     AssistantAttachment m_attachAssistant;
 };
