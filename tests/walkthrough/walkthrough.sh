@@ -334,15 +334,26 @@ focus_left() {
   [[ $(focused_line) != "$1" ]]
 }
 
-# Presses Tab until the control has the keyboard focus, as a person does; each press waits for
-# the focus to move, so a slow window is never tabbed past its mark.
+# Presses Tab until the control has the keyboard focus, as a person does. Each press waits for
+# the focus to move before the next, so a slow window is never tabbed past its mark: a second
+# press sent while the first is still queued would land after the list showed the mark focused.
+# Only a focus on a control the list does not name may stay unseen; then the wait is short, and
+# the mark is checked again once the window has settled.
 tab_to() {
   local before
-  for _ in $(seq 25); do
-    find_line "$1" "$2" | grep -q focused && return 0
+  for _ in $(seq 40); do
+    if find_line "$1" "$2" | grep -q focused; then
+      settle
+      find_line "$1" "$2" | grep -q focused && return 0
+      continue
+    fi
     before=$(focused_line)
     key Tab
-    wait_until 3 focus_left "$before" || true
+    if [[ -n $before ]]; then
+      wait_until 30 focus_left "$before" || fail "Tab did not move the focus from: $before"
+    else
+      wait_until 3 focus_left "$before" || true
+    fi
   done
   fail "Tab never reached the $1 \"$2\""
 }
