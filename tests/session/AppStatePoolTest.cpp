@@ -15,6 +15,8 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QMap>
 #include <QStandardPaths>
 #include <QTest>
@@ -224,6 +226,102 @@ void AppStatePoolTest::budgetDecidesWhatOverlaps()
     QCOMPARE(most, mostBusy);
     QVERIFY(!shared);
     QVERIFY(state.run().lastPeakEstimate() <= budget);
+}
+
+void AppStatePoolTest::progressReadsAsOneAtATime_data()
+{
+    QTest::addColumn<WorkTask>("task");
+    QTest::addColumn<int>("workers");
+
+    for (const int workers : {1, 2}) {
+        QTest::addRow("convert, %d worker(s)", workers) << WorkTask(WorkTask::convert) << workers;
+        QTest::addRow("reduce to a size, %d worker(s)", workers) << WorkTask(WorkTask::reduceSize) << workers;
+    }
+}
+
+// What a person watches: a row goes from waiting to its one result through a bar that only
+// fills, a finished row stays finished, the overall bar only fills, and no more rows are busy
+// than there are workers. One worker is the reference the pool must read like.
+void AppStatePoolTest::progressReadsAsOneAtATime()
+{
+    QFETCH(WorkTask, task);
+    QFETCH(int, workers);
+
+    Session session;
+    AppState &state = *session.state;
+    const QString folder = FixtureTree::freshFolder(QStringLiteral("progress"));
+    QStringList photos;
+    for (int n = 0; n < 5; ++n) {
+        photos.append(photo(folder, QStringLiteral("photo-%1.jpg").arg(n), 1200, 900, n));
+    }
+    add(state, photos);
+    state.settings().saveOutputFolder(folder + QStringLiteral("/Out"));
+    state.openTask(task);
+    if (task == WorkTask::convert) {
+        state.options().setSelectedFormat(OutputFormat::webp);
+    } else {
+        qint64 smallest = std::numeric_limits<qint64>::max();
+        for (const QString &path : std::as_const(photos)) {
+            smallest = std::min(smallest, QFileInfo(path).size());
+        }
+        state.options().setTargetSizeUnit(SizeUnit::kilobytes);
+        state.options().setTargetSizeText(QString::number(double(smallest / 3) / 1000.0));
+    }
+    state.run().setPoolLimits(PoolLimits{workers, kNoLimit});
+
+    QHash<QUuid, QList<ItemStatus>> seen;
+    int mostBusy = 0;
+    QStringList faults;
+    QObject::connect(&state.queue(), &ItemQueue::itemsChanged, &state, [&] {
+        const QList<MediaItem> &items = state.queue().items();
+        mostBusy = std::max(mostBusy, busyRows(items));
+        for (const MediaItem &item : items) {
+            QList<ItemStatus> &steps = seen[item.id];
+            if (!steps.isEmpty() && steps.constLast() == item.status) {
+                continue;
+            }
+            const QString name = QFileInfo(item.url).fileName();
+            if (!steps.isEmpty()) {
+                const ItemStatus &before = steps.constLast();
+                if (before.isDone() || before.state() == ItemStatus::Case::failed) {
+                    faults.append(name + QStringLiteral(" changed after it finished"));
+                } else if (before.isBusy() && item.status.isBusy() && item.status.progress() < before.progress()) {
+                    faults.append(name + QStringLiteral(" went back from %1 to %2")
+                                             .arg(before.progress())
+                                             .arg(item.status.progress()));
+                } else if (before.isBusy() && item.status.state() == ItemStatus::Case::queued) {
+                    faults.append(name + QStringLiteral(" went back to waiting"));
+                }
+            }
+            if (item.status.isBusy() && (item.status.progress() < 0.0 || item.status.progress() > 1.0)) {
+                faults.append(name + QStringLiteral(" showed %1").arg(item.status.progress()));
+            }
+            steps.append(item.status);
+        }
+    });
+    double overall = 0.0;
+    QObject::connect(&state.run(), &ConversionRun::overallProgressChanged, &state, [&] {
+        const double now = state.run().overallProgress();
+        if (state.run().isConverting() && now < overall) {
+            faults.append(QStringLiteral("the overall bar went back from %1 to %2").arg(overall).arg(now));
+        }
+        if (now < 0.0 || now > 1.0) {
+            faults.append(QStringLiteral("the overall bar showed %1").arg(now));
+        }
+        overall = now;
+    });
+
+    QVERIFY(run(state));
+
+    QCOMPARE(faults, QStringList());
+    QCOMPARE(statusNames(state.queue().items()), QStringList(photos.size(), QStringLiteral("succeeded")));
+    QCOMPARE(mostBusy, workers);
+    for (const MediaItem &item : state.queue().items()) {
+        const QList<ItemStatus> &steps = seen.value(item.id);
+        // Every row was seen busy before its result.
+        QVERIFY(steps.size() >= 2);
+        QVERIFY(steps.at(steps.size() - 2).isBusy());
+    }
 }
 
 void AppStatePoolTest::stopEndsEveryWorker()

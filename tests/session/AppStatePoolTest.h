@@ -3,8 +3,8 @@
 #include <QObject>
 
 // Runs whose photos and PDF pages convert side by side: the same run with one worker and with
-// several gives the same rows, files, names and notice; the memory budget decides what overlaps;
-// a stop ends every worker.
+// several gives the same rows, files, names and notice; each row's progress and the overall
+// progress move only forward; the memory budget decides what overlaps; a stop ends every worker.
 class AppStatePoolTest : public QObject
 {
     Q_OBJECT
@@ -16,6 +16,8 @@ private Q_SLOTS:
     void sameAsOneAtATime();
     void budgetDecidesWhatOverlaps_data();
     void budgetDecidesWhatOverlaps();
+    void progressReadsAsOneAtATime_data();
+    void progressReadsAsOneAtATime();
     void stopEndsEveryWorker();
     void availableMemoryIsRead();
     void budgetForTheMachine_data();
