@@ -855,6 +855,68 @@ void ConversionEngineTest::probedAheadUntilTheFileChanges()
     QCOMPARE(startCount(), 2);
 }
 
+void ConversionEngineTest::conversionWaitsForTheProbeUnderWay_data()
+{
+    QTest::addColumn<bool>("stopped");
+
+    QTest::addRow("the probe ahead answers") << false;
+    QTest::addRow("a stop ends the wait") << true;
+}
+
+// A conversion pressed while its file is still being probed ahead (an assistant choosing the task
+// and starting it at once) takes that answer rather than starting a second ffprobe beside it.
+void ConversionEngineTest::conversionWaitsForTheProbeUnderWay()
+{
+    QFETCH(bool, stopped);
+
+    // An ffprobe that notes each start, then takes its time: a second, or until it is stopped.
+    const QString folder = FixtureTree::freshFolder(QStringLiteral("probe-under-way"));
+    const QString starts = folder + QStringLiteral("/starts");
+    const QByteArray then = stopped ? "exec sleep 30\n" : "sleep 1\nexec /usr/bin/ffprobe \"$@\"\n";
+    const QString ffprobe = FFmpegTestMedia::writeProgram(
+        folder + QStringLiteral("/ffprobe"), "#!/bin/sh\necho started >> '" + starts.toUtf8() + "'\n" + then);
+    const auto startCount = [&] {
+        QFile file(starts);
+        return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
+    };
+    ConversionEngine engine(countingLocate(FFmpegTools{m_realTools.ffmpeg, ffprobe, {}}));
+    const QString clip = folder + QStringLiteral("/clip.mp4");
+    QVERIFY(QFile::copy(media(QStringLiteral("clip.mp4")), clip));
+
+    QFuture<void> ahead = engine.probeAhead(clip);
+    QTRY_COMPARE(startCount(), 1);
+    std::stop_source stop;
+    std::jthread stopper;
+    if (stopped) {
+        // The session's Stop: the run's token and the engine's programs together.
+        stopper = std::jthread([&engine, &stop] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            stop.request_stop();
+            engine.cancel();
+        });
+    }
+    QElapsedTimer clock;
+    clock.start();
+    const Result result = settle(engine.convert(itemFor(clip, MediaKind::video), OutputFormat::mkv, m_out,
+                                                std::nullopt, PhotoCrop::off, std::nullopt, {}, stop.get_token()));
+    const qint64 took = clock.elapsed();
+    if (stopper.joinable()) {
+        stopper.join();
+    }
+    ahead.waitForFinished();
+
+    QCOMPARE(startCount(), 1);
+    if (stopped) {
+        QCOMPARE(result.failure, kCancelled);
+        // Only a guard against waiting out the stopped probe.
+        QVERIFY2(took < kFailsFastMs, qPrintable(QString::number(took)));
+        QCOMPARE(filesUnder(m_out), QStringList());
+        QTRY_VERIFY(childProcesses(QStringLiteral("sleep")).isEmpty());
+    } else {
+        QCOMPARE(result.failure, QStringLiteral("none"));
+    }
+}
+
 void ConversionEngineTest::searchesEveryTimeWhenMissing()
 {
     ConversionEngine engine(countingLocate(std::nullopt, 50));

@@ -51,6 +51,8 @@ private Q_SLOTS:
 
     void searchesOnceWhenFound();
     void probedAheadUntilTheFileChanges();
+    void conversionWaitsForTheProbeUnderWay_data();
+    void conversionWaitsForTheProbeUnderWay();
     void searchesEveryTimeWhenMissing();
     void cancelWithoutEngineDoesNothing();
 

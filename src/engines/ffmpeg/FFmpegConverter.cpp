@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <cmath>
 #include <cstdio>
 
@@ -112,11 +113,19 @@ FFmpegProbe::Result FFmpegConverter::probeMedia(const QString &url, std::stop_to
     }
     // Stamped before ffprobe reads, so a file changed while it reads is probed again next time.
     const std::optional<FFmpegProbeMemo::Stamp> stamp = FFmpegProbeMemo::stampOf(path);
+    bool claimed = false;
     if (stamp) {
-        if (std::optional<FFmpegProbe::Result> known = m_probes->find(path, *stamp)) {
+        // A probe of the same file under way (one run ahead of its turn) is waited for.
+        if (std::optional<FFmpegProbe::Result> known = m_probes->findOrClaim(path, *stamp, stop, &claimed)) {
             return *std::move(known);
         }
     }
+    const auto release = qScopeGuard([&] {
+        if (claimed) {
+            m_probes->release(path, *stamp);
+        }
+    });
+    checkStop(stop);
     const QString output = m_runner->run(m_tools.ffprobe, probeArguments(path), std::nullopt, {}, stop);
     if (const std::optional<FFmpegProbe::Result> result = FFmpegProbe::parse(output)) {
         if (stamp) {

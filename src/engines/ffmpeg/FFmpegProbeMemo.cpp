@@ -16,14 +16,26 @@ std::optional<FFmpegProbeMemo::Stamp> FFmpegProbeMemo::stampOf(const QString &pa
                  qint64(status.st_ctim.tv_sec) * kNs + status.st_ctim.tv_nsec};
 }
 
-std::optional<FFmpegProbe::Result> FFmpegProbeMemo::find(const QString &path, const Stamp &stamp) const
+std::optional<FFmpegProbe::Result> FFmpegProbeMemo::findOrClaim(const QString &path, const Stamp &stamp,
+                                                                std::stop_token stop, bool *claimed)
 {
-    const std::lock_guard guard(m_lock);
-    const auto found = m_entries.constFind(path);
-    if (found == m_entries.cend() || !(found->stamp == stamp)) {
+    *claimed = false;
+    std::unique_lock guard(m_lock);
+    const bool free = m_released.wait(guard, stop, [&] {
+        const auto probing = m_probing.constFind(path);
+        return probing == m_probing.cend() || !(*probing == stamp);
+    });
+    if (!free) {
         return std::nullopt;
     }
-    return found->result;
+    const auto found = m_entries.constFind(path);
+    if (found != m_entries.cend() && found->stamp == stamp) {
+        return found->result;
+    }
+    // A probe of an older stamp may still run; this one is for the file as it is now.
+    m_probing.insert(path, stamp);
+    *claimed = true;
+    return std::nullopt;
 }
 
 void FFmpegProbeMemo::keep(const QString &path, const Stamp &stamp, const FFmpegProbe::Result &result)
@@ -40,4 +52,16 @@ void FFmpegProbeMemo::keep(const QString &path, const Stamp &stamp, const FFmpeg
         }
     }
     m_entries.erase(oldest);
+}
+
+void FFmpegProbeMemo::release(const QString &path, const Stamp &stamp)
+{
+    {
+        const std::lock_guard guard(m_lock);
+        const auto probing = m_probing.constFind(path);
+        if (probing != m_probing.cend() && *probing == stamp) {
+            m_probing.erase(probing);
+        }
+    }
+    m_released.notify_all();
 }

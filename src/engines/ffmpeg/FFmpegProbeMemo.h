@@ -4,14 +4,18 @@
 
 #include <QHash>
 #include <QString>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <sys/types.h>
 
 // What ffprobe said about the files probed last, kept while each file stays exactly as it was.
 // Starting ffprobe costs about a quarter of a second whatever the file (most of it loading
 // ffmpeg's libraries), so a video probed ahead of its turn, while the one before it converts or
-// when its task opens, starts converting at once. Shared by every copy of a converter; any thread.
+// when its task opens, starts converting at once. A file being probed under one stamp is probed
+// once: whoever asks meanwhile waits for that answer. Shared by every copy of a converter; any
+// thread.
 class FFmpegProbeMemo
 {
 public:
@@ -31,10 +35,16 @@ public:
     // The stamp of the file at `path`, following links; none when it cannot be read.
     static std::optional<Stamp> stampOf(const QString &path);
 
-    // What was kept for `path` under exactly this stamp.
-    std::optional<FFmpegProbe::Result> find(const QString &path, const Stamp &stamp) const;
+    // What was kept for `path` under exactly this stamp. While another thread probes the file
+    // under this stamp, first waits for it to keep its answer or give up (or for `stop`). Without
+    // an answer, the caller is the one probing it now (`*claimed`), and must `release` the file
+    // once it has kept its answer or failed.
+    std::optional<FFmpegProbe::Result> findOrClaim(const QString &path, const Stamp &stamp,
+                                                   std::stop_token stop, bool *claimed);
     // Keeps a result; the oldest entries go once there are more than a run needs ahead.
     void keep(const QString &path, const Stamp &stamp, const FFmpegProbe::Result &result);
+    // Ends a claim, kept or not, and wakes whoever waits for it.
+    void release(const QString &path, const Stamp &stamp);
 
 private:
     static constexpr qsizetype kMostEntries = 64;
@@ -46,7 +56,10 @@ private:
         quint64 order = 0;
     };
 
-    mutable std::mutex m_lock;
+    std::mutex m_lock;
+    std::condition_variable_any m_released;
     QHash<QString, Entry> m_entries;
+    // The files being probed now, by the stamp each was probed under.
+    QHash<QString, Stamp> m_probing;
     quint64 m_nextOrder = 0;
 };
