@@ -307,7 +307,7 @@ QFuture<void> ConversionEngine::probeAhead(const QString &path)
     return QtConcurrent::run(lookAheadPool(), [slot = m_slot, path] {
         try {
             if (const std::optional<FFmpegConverter> converter = slot->makeOwn()) {
-                converter->probeMedia(path);
+                converter->probeAhead(path);
             }
         } catch (...) {
             // The conversion probes again and reports what goes wrong then.

@@ -23,6 +23,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <sys/stat.h>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 Q_DECLARE_METATYPE(MediaKind)
@@ -857,16 +858,21 @@ void ConversionEngineTest::probedAheadUntilTheFileChanges()
 
 void ConversionEngineTest::conversionWaitsForTheProbeUnderWay_data()
 {
+    QTest::addColumn<bool>("aheadFirst");
     QTest::addColumn<bool>("stopped");
 
-    QTest::addRow("the probe ahead answers") << false;
-    QTest::addRow("a stop ends the wait") << true;
+    QTest::addRow("the probe ahead answers") << true << false;
+    QTest::addRow("a stop ends the wait") << true << true;
+    QTest::addRow("a look-ahead gives way to a stopped conversion") << false << true;
 }
 
 // A conversion pressed while its file is still being probed ahead (an assistant choosing the task
-// and starting it at once) takes that answer rather than starting a second ffprobe beside it.
+// and starting it at once) takes that answer rather than starting a second ffprobe beside it. A
+// look-ahead that finds the conversion's probe under way waits for it, and starts none after a
+// stop has ended it.
 void ConversionEngineTest::conversionWaitsForTheProbeUnderWay()
 {
+    QFETCH(bool, aheadFirst);
     QFETCH(bool, stopped);
 
     // An ffprobe that notes each start, then takes its time: a second, or until it is stopped.
@@ -882,28 +888,41 @@ void ConversionEngineTest::conversionWaitsForTheProbeUnderWay()
     ConversionEngine engine(countingLocate(FFmpegTools{m_realTools.ffmpeg, ffprobe, {}}));
     const QString clip = folder + QStringLiteral("/clip.mp4");
     QVERIFY(QFile::copy(media(QStringLiteral("clip.mp4")), clip));
-
-    QFuture<void> ahead = engine.probeAhead(clip);
-    QTRY_COMPARE(startCount(), 1);
     std::stop_source stop;
+    const auto convert = [&] {
+        return engine.convert(itemFor(clip, MediaKind::video), OutputFormat::mkv, m_out, std::nullopt,
+                              PhotoCrop::off, std::nullopt, {}, stop.get_token());
+    };
+
+    QFuture<void> ahead;
+    std::optional<QCoro::Task<ConversionOutcome>> conversion;
+    if (aheadFirst) {
+        ahead = engine.probeAhead(clip);
+        QTRY_COMPARE(startCount(), 1);
+        conversion.emplace(convert());
+    } else {
+        conversion.emplace(convert());
+        QTRY_COMPARE(startCount(), 1);
+        ahead = engine.probeAhead(clip);
+    }
     std::jthread stopper;
     if (stopped) {
-        // The session's Stop: the run's token and the engine's programs together.
+        // The session's Stop, once the second is waiting: the run's token and the engine's
+        // programs together.
         stopper = std::jthread([&engine, &stop] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
             stop.request_stop();
             engine.cancel();
         });
     }
     QElapsedTimer clock;
     clock.start();
-    const Result result = settle(engine.convert(itemFor(clip, MediaKind::video), OutputFormat::mkv, m_out,
-                                                std::nullopt, PhotoCrop::off, std::nullopt, {}, stop.get_token()));
-    const qint64 took = clock.elapsed();
+    const Result result = settle(std::move(*conversion));
     if (stopper.joinable()) {
         stopper.join();
     }
     ahead.waitForFinished();
+    const qint64 took = clock.elapsed();
 
     QCOMPARE(startCount(), 1);
     if (stopped) {

@@ -106,6 +106,17 @@ QStringList FFmpegConverter::probeArguments(const QString &path)
 
 FFmpegProbe::Result FFmpegConverter::probeMedia(const QString &url, std::stop_token stop) const
 {
+    return *probe(url, stop, FFmpegProbeMemo::AfterWaiting::probe);
+}
+
+void FFmpegConverter::probeAhead(const QString &url) const
+{
+    probe(url, {}, FFmpegProbeMemo::AfterWaiting::giveUp);
+}
+
+std::optional<FFmpegProbe::Result> FFmpegConverter::probe(const QString &url, std::stop_token stop,
+                                                          FFmpegProbeMemo::AfterWaiting afterWaiting) const
+{
     const QString path = absolutePath(url);
     // A FIFO or device under a media name would hold ffprobe in its open() for ever.
     if (!isReadableFile(path)) {
@@ -116,8 +127,12 @@ FFmpegProbe::Result FFmpegConverter::probeMedia(const QString &url, std::stop_to
     bool claimed = false;
     if (stamp) {
         // A probe of the same file under way (one run ahead of its turn) is waited for.
-        if (std::optional<FFmpegProbe::Result> known = m_probes->findOrClaim(path, *stamp, stop, &claimed)) {
-            return *std::move(known);
+        if (std::optional<FFmpegProbe::Result> known =
+                m_probes->findOrClaim(path, *stamp, stop, afterWaiting, &claimed)) {
+            return known;
+        }
+        if (!claimed && afterWaiting == FFmpegProbeMemo::AfterWaiting::giveUp) {
+            return std::nullopt;
         }
     }
     const auto release = qScopeGuard([&] {
@@ -131,7 +146,7 @@ FFmpegProbe::Result FFmpegConverter::probeMedia(const QString &url, std::stop_to
         if (stamp) {
             m_probes->keep(path, *stamp, *result);
         }
-        return *result;
+        return result;
     }
     throw ConversionError::probeFailed(QStringLiteral("Could not read video duration."));
 }

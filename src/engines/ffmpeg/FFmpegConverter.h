@@ -60,6 +60,11 @@ public:
     // ConversionError::unreadableFile for anything but a readable regular file, the runner's
     // failures, or ConversionError::probeFailed when no duration can be read.
     FFmpegProbe::Result probeMedia(const QString &url, std::stop_token stop = {}) const;
+    // Reads a file's streams ahead of its turn, for probeMedia to answer from later. When another
+    // probe of the file is under way, waits for it and never probes after it: that probe failed
+    // or was stopped, and a look-ahead must not start a program a stop has just ended. Throws as
+    // probeMedia does.
+    void probeAhead(const QString &url) const;
 
     // The argument lists, as pure functions so each rule can be checked on its own.
 
@@ -131,6 +136,9 @@ private:
     void encodePhoto(const QString &source, OutputFormat format, int quality, double scale,
                      const std::optional<PhotoCropBox> &box, const QString &path, std::stop_token stop) const;
     QString runFFmpeg(const QStringList &arguments, std::stop_token stop) const;
+    // probeMedia and probeAhead: none only when a look-ahead gave way to another's probe.
+    std::optional<FFmpegProbe::Result> probe(const QString &url, std::stop_token stop,
+                                             FFmpegProbeMemo::AfterWaiting afterWaiting) const;
     // The outcome for a promoted output, after reporting completion. A missing or empty file is
     // removed and fails as not created.
     static ConversionOutcome measuredOutcome(const QString &outputURL, const ProgressHandler &onProgress);

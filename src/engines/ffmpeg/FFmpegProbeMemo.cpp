@@ -17,20 +17,25 @@ std::optional<FFmpegProbeMemo::Stamp> FFmpegProbeMemo::stampOf(const QString &pa
 }
 
 std::optional<FFmpegProbe::Result> FFmpegProbeMemo::findOrClaim(const QString &path, const Stamp &stamp,
-                                                                std::stop_token stop, bool *claimed)
+                                                                std::stop_token stop,
+                                                                AfterWaiting afterWaiting, bool *claimed)
 {
     *claimed = false;
     std::unique_lock guard(m_lock);
-    const bool free = m_released.wait(guard, stop, [&] {
+    const auto free = [&] {
         const auto probing = m_probing.constFind(path);
         return probing == m_probing.cend() || !(*probing == stamp);
-    });
-    if (!free) {
+    };
+    const bool waited = !free();
+    if (waited && !m_released.wait(guard, stop, free)) {
         return std::nullopt;
     }
     const auto found = m_entries.constFind(path);
     if (found != m_entries.cend() && found->stamp == stamp) {
         return found->result;
+    }
+    if (waited && afterWaiting == AfterWaiting::giveUp) {
+        return std::nullopt;
     }
     // A probe of an older stamp may still run; this one is for the file as it is now.
     m_probing.insert(path, stamp);

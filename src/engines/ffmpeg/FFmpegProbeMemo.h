@@ -35,12 +35,21 @@ public:
     // The stamp of the file at `path`, following links; none when it cannot be read.
     static std::optional<Stamp> stampOf(const QString &path);
 
+    // Whether a caller that waited for another's probe, and found no answer after it (that probe
+    // failed or was stopped), probes the file itself.
+    enum class AfterWaiting
+    {
+        probe,
+        giveUp,
+    };
+
     // What was kept for `path` under exactly this stamp. While another thread probes the file
     // under this stamp, first waits for it to keep its answer or give up (or for `stop`). Without
-    // an answer, the caller is the one probing it now (`*claimed`), and must `release` the file
-    // once it has kept its answer or failed.
+    // an answer, the caller may be the one probing it now (`*claimed`), and must then `release`
+    // the file once it has kept its answer or failed.
     std::optional<FFmpegProbe::Result> findOrClaim(const QString &path, const Stamp &stamp,
-                                                   std::stop_token stop, bool *claimed);
+                                                   std::stop_token stop, AfterWaiting afterWaiting,
+                                                   bool *claimed);
     // Keeps a result; the oldest entries go once there are more than a run needs ahead.
     void keep(const QString &path, const Stamp &stamp, const FFmpegProbe::Result &result);
     // Ends a claim, kept or not, and wakes whoever waits for it.
