@@ -814,26 +814,20 @@ void ConversionEngineTest::probedAheadUntilTheFileChanges()
 {
     // An ffprobe that notes each start before it does the real work.
     const QString folder = FixtureTree::freshFolder(QStringLiteral("probe-ahead"));
-    const QString starts = folder + QStringLiteral("/starts");
-    const QString ffprobe = FFmpegTestMedia::writeProgram(
-        folder + QStringLiteral("/ffprobe"),
-        "#!/bin/sh\necho started >> '" + starts.toUtf8() + "'\nexec /usr/bin/ffprobe \"$@\"\n");
-    const auto startCount = [&] {
-        QFile file(starts);
-        return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
-    };
-    ConversionEngine engine(countingLocate(FFmpegTools{m_realTools.ffmpeg, ffprobe, {}}));
+    const FFmpegTestMedia::CountedProgram ffprobe = FFmpegTestMedia::writeCountedProgram(
+        folder + QStringLiteral("/ffprobe"), "exec /usr/bin/ffprobe \"$@\"\n");
+    ConversionEngine engine(countingLocate(FFmpegTools{m_realTools.ffmpeg, ffprobe.path, {}}));
     const QString clip = folder + QStringLiteral("/clip.mp4");
     QVERIFY(QFile::copy(media(QStringLiteral("clip.mp4")), clip));
     const MediaItem item = itemFor(clip, MediaKind::video);
 
     engine.probeAhead(clip).waitForFinished();
-    QCOMPARE(startCount(), 1);
+    QCOMPARE(ffprobe.starts(), 1);
     QCOMPARE(m_searches->load(), 1);
     const Result first =
         settle(engine.convert(item, OutputFormat::mkv, m_out, std::nullopt, PhotoCrop::off, std::nullopt, {}, {}));
     QCOMPARE(first.failure, QStringLiteral("none"));
-    QCOMPARE(startCount(), 1);
+    QCOMPARE(ffprobe.starts(), 1);
 
     // A file written since it was read is read again.
     {
@@ -846,14 +840,14 @@ void ConversionEngineTest::probedAheadUntilTheFileChanges()
     const Result second =
         settle(engine.convert(item, OutputFormat::mkv, m_out, std::nullopt, PhotoCrop::off, std::nullopt, {}, {}));
     QCOMPARE(second.failure, QStringLiteral("none"));
-    QCOMPARE(startCount(), 2);
+    QCOMPARE(ffprobe.starts(), 2);
     QCOMPARE(m_searches->load(), 1);
 
     // A listed file swapped for a FIFO is not read ahead: ffprobe would wait in open() for ever.
     QVERIFY(QFile::remove(clip));
     QCOMPARE(::mkfifo(QFile::encodeName(clip).constData(), 0600), 0);
     engine.probeAhead(clip).waitForFinished();
-    QCOMPARE(startCount(), 2);
+    QCOMPARE(ffprobe.starts(), 2);
 }
 
 void ConversionEngineTest::conversionWaitsForTheProbeUnderWay_data()
@@ -877,15 +871,10 @@ void ConversionEngineTest::conversionWaitsForTheProbeUnderWay()
 
     // An ffprobe that notes each start, then takes its time: a second, or until it is stopped.
     const QString folder = FixtureTree::freshFolder(QStringLiteral("probe-under-way"));
-    const QString starts = folder + QStringLiteral("/starts");
-    const QByteArray then = stopped ? "exec sleep 30\n" : "sleep 1\nexec /usr/bin/ffprobe \"$@\"\n";
-    const QString ffprobe = FFmpegTestMedia::writeProgram(
-        folder + QStringLiteral("/ffprobe"), "#!/bin/sh\necho started >> '" + starts.toUtf8() + "'\n" + then);
-    const auto startCount = [&] {
-        QFile file(starts);
-        return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
-    };
-    ConversionEngine engine(countingLocate(FFmpegTools{m_realTools.ffmpeg, ffprobe, {}}));
+    const FFmpegTestMedia::CountedProgram ffprobe = FFmpegTestMedia::writeCountedProgram(
+        folder + QStringLiteral("/ffprobe"),
+        stopped ? "exec sleep 30\n" : "sleep 1\nexec /usr/bin/ffprobe \"$@\"\n");
+    ConversionEngine engine(countingLocate(FFmpegTools{m_realTools.ffmpeg, ffprobe.path, {}}));
     const QString clip = folder + QStringLiteral("/clip.mp4");
     QVERIFY(QFile::copy(media(QStringLiteral("clip.mp4")), clip));
     std::stop_source stop;
@@ -898,11 +887,11 @@ void ConversionEngineTest::conversionWaitsForTheProbeUnderWay()
     std::optional<QCoro::Task<ConversionOutcome>> conversion;
     if (aheadFirst) {
         ahead = engine.probeAhead(clip);
-        QTRY_COMPARE(startCount(), 1);
+        QTRY_COMPARE(ffprobe.starts(), 1);
         conversion.emplace(convert());
     } else {
         conversion.emplace(convert());
-        QTRY_COMPARE(startCount(), 1);
+        QTRY_COMPARE(ffprobe.starts(), 1);
         ahead = engine.probeAhead(clip);
     }
     std::jthread stopper;
@@ -924,7 +913,7 @@ void ConversionEngineTest::conversionWaitsForTheProbeUnderWay()
     ahead.waitForFinished();
     const qint64 took = clock.elapsed();
 
-    QCOMPARE(startCount(), 1);
+    QCOMPARE(ffprobe.starts(), 1);
     if (stopped) {
         QCOMPARE(result.failure, kCancelled);
         // Only a guard against waiting out the stopped probe.

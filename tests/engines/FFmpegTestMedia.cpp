@@ -53,6 +53,18 @@ QString writeProgram(const QString &path, const QByteArray &body)
     return path;
 }
 
+int CountedProgram::starts() const
+{
+    QFile file(startsFile);
+    return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
+}
+
+CountedProgram writeCountedProgram(const QString &path, const QByteArray &then)
+{
+    const QString starts = path + QStringLiteral("-starts");
+    return {writeProgram(path, "#!/bin/sh\necho started >> '" + starts.toUtf8() + "'\n" + then), starts};
+}
+
 QStringList temporaryLeftovers()
 {
     return QDir(QDir::tempPath()).entryList({QStringLiteral("brevlin-*")}, QDir::AllEntries | QDir::Hidden);

@@ -30,6 +30,16 @@ bool haveFFmpeg();
 bool make(const QStringList &arguments);
 // Writes an executable program (a shell script, shebang included in `body`) and returns its path.
 QString writeProgram(const QString &path, const QByteArray &body);
+// A stand-in program that notes each start in a file beside it, then runs `then` (shell lines;
+// the program's arguments are "$@").
+struct CountedProgram
+{
+    QString path;
+    QString startsFile;
+    // How often it has been started so far.
+    int starts() const;
+};
+CountedProgram writeCountedProgram(const QString &path, const QByteArray &then);
 // The names in the temporary folder that start with "brevlin-".
 QStringList temporaryLeftovers();
 // Ids of this process's children running the program `name`, from pgrep.

@@ -124,6 +124,16 @@ Result runFixture(Fixture fixture, OutputFormat format, PoolLimits limits, const
     return resultOf(state, root);
 }
 
+// Photos "photo-0.jpg", "photo-1.jpg", … in `folder`, each `sides[n]` wide and 3:4 high.
+QStringList photosOfWidths(const QString &folder, const QList<int> &sides)
+{
+    QStringList photos;
+    for (int n = 0; n < sides.size(); ++n) {
+        photos.append(photo(folder, QStringLiteral("photo-%1.jpg").arg(n), sides[n], sides[n] * 3 / 4, n));
+    }
+    return photos;
+}
+
 int busyRows(const QList<MediaItem> &items)
 {
     return int(std::count_if(items.cbegin(), items.cend(), [](const MediaItem &item) { return item.status.isBusy(); }));
@@ -199,12 +209,7 @@ void AppStatePoolTest::budgetDecidesWhatOverlaps()
 
     Session session;
     AppState &state = *session.state;
-    const QString folder = FixtureTree::freshFolder(QStringLiteral("overlap"));
-    QStringList photos;
-    for (int n = 0; n < sides.size(); ++n) {
-        photos.append(photo(folder, QStringLiteral("photo-%1.jpg").arg(n), sides[n], sides[n] * 3 / 4, n));
-    }
-    add(state, photos);
+    add(state, photosOfWidths(FixtureTree::freshFolder(QStringLiteral("overlap")), sides));
     state.options().setSelectedFormat(OutputFormat::webp);
     state.openTask(WorkTask::convert);
     state.run().setPoolLimits(PoolLimits{2, budget});
@@ -250,10 +255,7 @@ void AppStatePoolTest::progressReadsAsOneAtATime()
     Session session;
     AppState &state = *session.state;
     const QString folder = FixtureTree::freshFolder(QStringLiteral("progress"));
-    QStringList photos;
-    for (int n = 0; n < 5; ++n) {
-        photos.append(photo(folder, QStringLiteral("photo-%1.jpg").arg(n), 1200, 900, n));
-    }
+    const QStringList photos = photosOfWidths(folder, QList<int>(5, 1200));
     add(state, photos);
     state.settings().saveOutputFolder(folder + QStringLiteral("/Out"));
     state.openTask(task);
