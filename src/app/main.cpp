@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 #include "AppPaths.h"
 #include "AppState.h"
+#include "ImageCodec.h"
 #include "LaunchArguments.h"
 #include "MCPService.h"
 #include "MCPStdioBridge.h"
@@ -153,6 +154,9 @@ int main(int argc, char *argv[])
     SingleInstance instance(instanceName);
     instance.listen();
 
+    // The image library keeps global state: it is set up here, before any worker thread can use or
+    // release it.
+    ImageCodec::initialise();
     FFmpegReaper::terminateOwnedProcesses();
     OutputJournal::start(AppPaths::applicationSupportFolder());
     QuitSignals::install();

@@ -14,6 +14,7 @@
 #include <QMutexLocker>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -44,6 +45,11 @@ namespace {
 // The stop of the innermost StopScope on this thread; none outside every scope.
 thread_local std::stop_token tl_stop;
 
+// Whether this thread has used the library since it last gave back what the library keeps for
+// it. Only such a thread may give it back: the library's per-thread state does not exist on a
+// thread that never used it, and releasing it there ends the process.
+thread_local bool tl_usedLibrary = false;
+
 // Marks `image` killed when this thread's stop is requested while the guard lives. The library
 // checks the mark between tiles and strips, on the image it is writing and on every image a
 // pipeline reads, so a long decode or encode fails at its next step instead of running to the end.
@@ -62,11 +68,89 @@ private:
     std::stop_callback<std::function<void()>> m_callback;
 };
 
+// What a watched read has seen go wrong. The library's worker pool can lose a decoder's failure
+// when the failing strip is among the last ones in flight: the write then reports success, and the
+// rows that strip should have filled stay grey. So every picture read from a file passes through a
+// watch that records a failed read itself, and whatever is computed from it is checked against
+// that record once it has been written.
+struct ReadWatch
+{
+    std::atomic<bool> failed = false;
+};
+
+// The metadata field that carries the watch downstream: every operation copies its inputs'
+// fields to its output, so an encoder's input still names the read it came from.
+constexpr const char *kReadWatchField = "kestrava-read-watch";
+
+int forwardWatched(VipsRegion *out, void *sequence, void *, void *watch, gboolean *)
+{
+    auto *in = static_cast<VipsRegion *>(sequence);
+    const VipsRect wanted = out->valid;
+    if (vips_region_prepare(in, &wanted) != 0 ||
+        vips_region_region(out, in, &wanted, wanted.left, wanted.top) != 0) {
+        static_cast<ReadWatch *>(watch)->failed.store(true);
+        return -1;
+    }
+    return 0;
+}
+
+int freeReadWatch(void *watch, void *)
+{
+    delete static_cast<ReadWatch *>(watch);
+    return 0;
+}
+
+// The same picture as `loaded`, passed through a watch of its reads.
+VImage watched(const VImage &loaded)
+{
+    VipsImage *in = loaded.get_image();
+    VipsImage *out = vips_image_new();
+    if (vips_image_pipelinev(out, VIPS_DEMAND_STYLE_THINSTRIP, in, nullptr) != 0) {
+        g_object_unref(out);
+        throw vips::VError();
+    }
+    auto *watch = new ReadWatch;
+    vips_image_set_blob(out, kReadWatchField, freeReadWatch, watch, sizeof(ReadWatch));
+    // The watched image keeps its source alive for as long as it can be read.
+    g_object_ref(in);
+    vips_object_local(out, in);
+    if (vips_image_generate(out, vips_start_one, forwardWatched, vips_stop_one, in, watch) != 0) {
+        g_object_unref(out);
+        throw vips::VError();
+    }
+    return VImage(out);
+}
+
+// Whether a read that `image` was computed from has failed, whatever the write that followed said.
+bool readFailed(const VImage &image)
+{
+    const void *data = nullptr;
+    size_t length = 0;
+    if (image.get_typeof(kReadWatchField) == 0 ||
+        vips_image_get_blob(image.get_image(), kReadWatchField, &data, &length) != 0 ||
+        length != sizeof(ReadWatch)) {
+        vips_error_clear();
+        return false;
+    }
+    return static_cast<const ReadWatch *>(data)->failed.load();
+}
+
+// Throws as the library does when a read behind `image` failed.
+void checkRead(const VImage &image)
+{
+    if (readFailed(image)) {
+        vips_error("kestrava", "a read failed while the picture was written");
+        throw vips::VError();
+    }
+}
+
 // The picture computed into memory, ending early on this thread's stop.
 VImage inMemory(const VImage &image)
 {
     const KillOnStop guard(image);
-    return image.copy_memory();
+    VImage copy = image.copy_memory();
+    checkRead(image);
+    return copy;
 }
 
 // Every failure of the library ends as an absent result; its error text goes to the log.
@@ -291,58 +375,70 @@ VImage forHEIF(const VImage &source)
     return image.bands() < 3 ? toEightBit(image, BitmapColorSpace::sRGB) : image;
 }
 
+std::optional<QByteArray> encodeImageUnchecked(const VImage &source, ImageType type, int q)
+{
+    if (type == ImageType::heic) {
+        return HEIFEncoder::encode(forHEIF(source), q);
+    }
+    if (type == ImageType::webp) {
+        return WebPEncoder::encode(toEightBit(source, BitmapColorSpace::sRGB), q);
+    }
+    if (type == ImageType::png) {
+        if (const VImage picture = forOutput(source, type); PNGEncoder::encodable(picture)) {
+            return PNGEncoder::encode(picture);
+        }
+    }
+    Saver saver = saverFor(source, type, q);
+    VipsBlob *blob = nullptr;
+    VImage::call((saver.operation + "_buffer").c_str(),
+                 saver.options->set("in", saver.image)->set("buffer", &blob));
+    QByteArray bytes = takeBlob(blob);
+    if (bytes.isEmpty()) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
 std::optional<QByteArray> encodeImage(const VImage &source, ImageType type, double quality)
 {
     return attempt([&]() -> std::optional<QByteArray> {
         const KillOnStop guard(source);
-        const int q = vipsQuality(quality);
-        if (type == ImageType::heic) {
-            return HEIFEncoder::encode(forHEIF(source), q);
-        }
-        if (type == ImageType::webp) {
-            return WebPEncoder::encode(toEightBit(source, BitmapColorSpace::sRGB), q);
-        }
-        if (type == ImageType::png) {
-            if (const VImage picture = forOutput(source, type); PNGEncoder::encodable(picture)) {
-                return PNGEncoder::encode(picture);
-            }
-        }
-        Saver saver = saverFor(source, type, q);
-        VipsBlob *blob = nullptr;
-        VImage::call((saver.operation + "_buffer").c_str(),
-                     saver.options->set("in", saver.image)->set("buffer", &blob));
-        QByteArray bytes = takeBlob(blob);
-        if (bytes.isEmpty()) {
-            return std::nullopt;
-        }
+        std::optional<QByteArray> bytes = encodeImageUnchecked(source, type, vipsQuality(quality));
+        checkRead(source);
         return bytes;
     });
+}
+
+bool encodeImageToFileUnchecked(const VImage &source, ImageType type, int q, const QString &path)
+{
+    if (type == ImageType::heic) {
+        const std::optional<QByteArray> bytes = HEIFEncoder::encode(forHEIF(source), q);
+        QFile file(path);
+        return bytes && file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+               file.write(*bytes) == bytes->size() && file.flush();
+    }
+    if (type == ImageType::webp) {
+        return WebPEncoder::encodeToFile(toEightBit(source, BitmapColorSpace::sRGB), q, path);
+    }
+    if (type == ImageType::png) {
+        if (const VImage picture = forOutput(source, type); PNGEncoder::encodable(picture)) {
+            return PNGEncoder::encodeToFile(picture, path);
+        }
+    }
+    Saver saver = saverFor(source, type, q);
+    const QByteArray name = localPath(path);
+    VImage::call(saver.operation.c_str(),
+                 saver.options->set("in", saver.image)->set("filename", name.constData()));
+    return true;
 }
 
 bool encodeImageToFile(const VImage &source, ImageType type, double quality, const QString &path)
 {
     const std::optional<bool> written = attempt([&]() -> std::optional<bool> {
         const KillOnStop guard(source);
-        const int q = vipsQuality(quality);
-        if (type == ImageType::heic) {
-            const std::optional<QByteArray> bytes = HEIFEncoder::encode(forHEIF(source), q);
-            QFile file(path);
-            return bytes && file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-                   file.write(*bytes) == bytes->size() && file.flush();
-        }
-        if (type == ImageType::webp) {
-            return WebPEncoder::encodeToFile(toEightBit(source, BitmapColorSpace::sRGB), q, path);
-        }
-        if (type == ImageType::png) {
-            if (const VImage picture = forOutput(source, type); PNGEncoder::encodable(picture)) {
-                return PNGEncoder::encodeToFile(picture, path);
-            }
-        }
-        Saver saver = saverFor(source, type, q);
-        const QByteArray name = localPath(path);
-        VImage::call(saver.operation.c_str(),
-                     saver.options->set("in", saver.image)->set("filename", name.constData()));
-        return true;
+        const bool done = encodeImageToFileUnchecked(source, type, vipsQuality(quality), path);
+        checkRead(source);
+        return done;
     });
     return written.value_or(false);
 }
@@ -508,6 +604,7 @@ DecodedImage decodeAtOnce(const VImage &image)
     }
     VImage disc = VImage::new_temp_file("%s.v");
     image.write(disc);
+    checkRead(image);
     return DecodedImage(disc);
 }
 
@@ -565,17 +662,19 @@ std::optional<DecodedImage> ImageSource::decode() const
             return std::nullopt;
         }
         return attempt([&]() -> std::optional<DecodedImage> {
-            return decodeAtOnce(VImage::new_from_buffer(completed.constData(), size_t(completed.size()), "",
-                                                        VImage::option()
-                                                            ->set("access", VIPS_ACCESS_SEQUENTIAL)
-                                                            ->set("fail_on", VIPS_FAIL_ON_WARNING)));
+            return decodeAtOnce(
+                watched(VImage::new_from_buffer(completed.constData(), size_t(completed.size()), "",
+                                                VImage::option()
+                                                    ->set("access", VIPS_ACCESS_SEQUENTIAL)
+                                                    ->set("fail_on", VIPS_FAIL_ON_WARNING))));
         });
     }
     return attempt([&]() -> std::optional<DecodedImage> {
         // Read top to bottom straight into the destination, so the pixels exist once only.
-        return decodeAtOnce(VImage::new_from_file(
-            localPath(m_path).constData(),
-            VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL)->set("fail_on", VIPS_FAIL_ON_TRUNCATED)));
+        return decodeAtOnce(watched(VImage::new_from_file(localPath(m_path).constData(),
+                                                          VImage::option()
+                                                              ->set("access", VIPS_ACCESS_SEQUENTIAL)
+                                                              ->set("fail_on", VIPS_FAIL_ON_TRUNCATED))));
     });
 }
 
@@ -588,9 +687,10 @@ std::optional<DecodedImage> ImageSource::stream() const
         return std::nullopt;
     }
     return attempt([&]() -> std::optional<DecodedImage> {
-        return DecodedImage(VImage::new_from_file(
-            localPath(m_path).constData(),
-            VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL)->set("fail_on", VIPS_FAIL_ON_TRUNCATED)));
+        return DecodedImage(watched(VImage::new_from_file(localPath(m_path).constData(),
+                                                          VImage::option()
+                                                              ->set("access", VIPS_ACCESS_SEQUENTIAL)
+                                                              ->set("fail_on", VIPS_FAIL_ON_TRUNCATED))));
     });
 }
 
@@ -678,6 +778,8 @@ namespace ImageCodec {
 
 bool initialise()
 {
+    // Every entry into the codec passes here first, so this marks the threads that use it.
+    tl_usedLibrary = true;
     static const bool ready = [] {
         if (VIPS_INIT("kestrava-media-converter") != 0) {
             vips_error_clear();
@@ -689,8 +791,11 @@ bool initialise()
         vips_cache_set_max_mem(0);
         vips_cache_set_max_files(0);
         // Each worker holds its own strip of a picture that is streamed; a few of them keep a
-        // wide picture's working set small on machines with many cores.
-        vips_concurrency_set(std::clamp(vips_concurrency_get(), 1, kMaxThreads));
+        // wide picture's working set small on machines with many cores. A count the person set
+        // for the library itself is theirs to choose.
+        if (qEnvironmentVariableIsEmpty("VIPS_CONCURRENCY")) {
+            vips_concurrency_set(std::clamp(vips_concurrency_get(), 1, kMaxThreads));
+        }
         return true;
     }();
     return ready;
@@ -796,7 +901,9 @@ std::optional<qint64> declaredBytes(const QString &path)
 
 void releaseThread()
 {
-    vips_thread_shutdown();
+    if (std::exchange(tl_usedLibrary, false)) {
+        vips_thread_shutdown();
+    }
 }
 
 std::optional<QByteArray> encode(const DecodedImage &image, ImageType type, double quality)

@@ -162,7 +162,9 @@ std::stop_token currentStop();
 // Decoded pictures up to this many bytes are held in memory; larger ones go to disc.
 inline constexpr qint64 kMemoryDecodeLimit = 256LL * 1024 * 1024;
 
-// Starts the library once; safe to call from any thread and any number of times.
+// Starts the library once; safe to call from any thread and any number of times. The application
+// calls it on the main thread before anything else can reach the library, so no worker thread is
+// ever the first.
 bool initialise();
 // A reader for the file, or none when the file is no image the library can read, when it is
 // shorter than the picture its header declares, or when its decoder would hold more than `bound`
@@ -177,7 +179,8 @@ bool refuses(const QString &path);
 // frame. None when the library cannot read the header. Reads only the opening bytes.
 std::optional<qint64> declaredBytes(const QString &path);
 // Frees what the library keeps for the calling thread. A thread that is about to end calls it
-// after its last use of the library, or that memory is lost with the thread.
+// after its last use of the library, or that memory is lost with the thread. On a thread that has
+// not used the codec since its last release it does nothing.
 void releaseThread();
 // The file bytes of one image encoded as `type`, with a lossy quality from 0 to 1; none when
 // the type cannot be written or encoding fails. No metadata of the source is written.
