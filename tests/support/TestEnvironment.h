@@ -21,13 +21,14 @@ private:
 };
 
 namespace TestSupport {
-// KESTRAVA_TEST_CLASS, when set, names the one class to run, so that test functions can be chosen
-// on the command line of an executable that holds several classes.
+// KESTRAVA_TEST_CLASS, when set, names the classes to run, separated by commas, so that test
+// functions can be chosen on the command line of an executable that holds several classes, and
+// CTest can run some of its classes once more in another setting.
 template<typename TestClass>
 int runOne(int argc, char **argv)
 {
     const QByteArray only = qgetenv("KESTRAVA_TEST_CLASS");
-    if (!only.isEmpty() && only != TestClass::staticMetaObject.className()) {
+    if (!only.isEmpty() && !only.split(',').contains(TestClass::staticMetaObject.className())) {
         return 0;
     }
     TestClass test;
