@@ -1,9 +1,10 @@
 #include "RunFixture.h"
-#include "ConversionRun.h"
 
+#include "ConversionRun.h"
 #include "FakePanelPresenter.h"
 #include "ImageCodec.h"
 #include "ImagePDFBuilder.h"
+#include "PhotoPool.h"
 #include "SessionFixture.h"
 #include "TestMedia.h"
 
@@ -12,6 +13,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+#include <QThreadPool>
+#include <algorithm>
 
 namespace RunFixture {
 
@@ -38,11 +41,31 @@ Session::Session()
     restart();
 }
 
+std::optional<int> chosenPoolWorkers()
+{
+    bool valid = false;
+    const int workers = qEnvironmentVariableIntValue("KESTRAVA_TEST_POOL_WORKERS", &valid);
+    if (!valid || workers < 1) {
+        return std::nullopt;
+    }
+    return workers;
+}
+
 void Session::restart()
 {
     state.reset();
     state = std::make_unique<AppState>(std::make_shared<FakePanelPresenter>());
     state->run().setFileViewer(viewer);
+    if (const std::optional<int> workers = chosenPoolWorkers()) {
+        PoolLimits limits = PoolLimits::forMachine();
+        limits.workers = *workers;
+        state->run().setPoolLimits(limits);
+        // The conversions themselves run on the shared thread pool, which has one thread per core:
+        // it gets as many threads as workers, so that the workers really overlap, as on a machine
+        // with that many cores.
+        QThreadPool *shared = QThreadPool::globalInstance();
+        shared->setMaxThreadCount(std::max(shared->maxThreadCount(), *workers));
+    }
 }
 
 void add(AppState &state, const QStringList &paths)

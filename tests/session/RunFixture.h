@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 // Sessions that run real jobs on media made at test time.
 namespace RunFixture {
@@ -22,8 +23,15 @@ public:
     QList<QStringList> shown;
 };
 
+// The number of photos a run converts side by side, when the test run chose it: CTest runs the
+// run tests once with one worker and once with sixteen (KESTRAVA_TEST_POOL_WORKERS), whatever
+// the machine's cores, so that code which only works at one core count fails on every machine.
+// None when it was not chosen; then a run takes the machine's limits, as the application does.
+std::optional<int> chosenPoolWorkers();
+
 // A fresh session with nothing remembered from an earlier one, whose outputs are never shown
-// on the desktop.
+// on the desktop. Its runs take the pool's workers chosen for the test run; a test that needs
+// one item after another sets its own limits after this.
 struct Session
 {
     Session();
