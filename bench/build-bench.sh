@@ -27,8 +27,8 @@ build_app() {
 # reads and writes preferences and temporary files, and none of them may touch the user's.
 use_private_home() {
   export TMPDIR="$work/tmp" HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
-    XDG_CACHE_HOME="$work/cache"
-  mkdir -p "$TMPDIR" "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
+    XDG_CACHE_HOME="$work/cache" XDG_STATE_HOME="$work/state"
+  mkdir -p "$TMPDIR" "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME"
 }
 
 # Runs a command, prints "<seconds> <peak KiB>"; a command that fails prints "failed".

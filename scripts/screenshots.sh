@@ -99,7 +99,7 @@ shoot() {
   printf '[General]\nlastPhotoFormat=png\nopenOutputFolderAfterConvert=false\n' \
     > "$home/config/Kestrava/Kestrava Media Converter.ini"
   env HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
-    XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/runtime" "$@" "$binary" \
+    XDG_CACHE_HOME="$home/cache" XDG_STATE_HOME="$home/state" XDG_RUNTIME_DIR="$home/runtime" "$@" "$binary" \
     >"$scratch/$name.log" 2>&1 &
   app=$!
   # The viewable window with the application's title (Qt also makes hidden helper windows); the

@@ -1,7 +1,9 @@
 #include "AppDelegate.h"
-#include "AppPaths.h"
 #include "AppState.h"
+#include "ConversionError.h"
+#include "History.h"
 #include "ImageCodec.h"
+#include "Journal.h"
 #include "LaunchArguments.h"
 #include "MCPService.h"
 #include "MCPStdioBridge.h"
@@ -158,7 +160,18 @@ int main(int argc, char *argv[])
     // release it.
     ImageCodec::initialise();
     FFmpegReaper::terminateOwnedProcesses();
-    OutputJournal::start(AppPaths::applicationSupportFolder());
+    // The journal first finishes or rolls back what a stopped process left half done, so the run
+    // and the history start from what the disk shows. A journal that cannot be opened leaves the
+    // application working, without undo.
+    std::shared_ptr<Journal> journal;
+    try {
+        journal = std::make_shared<Journal>(Journal::defaultFolder());
+        journal->recover();
+        OutputJournal::install(&journal->outputs());
+    } catch (const SystemError &failure) {
+        std::fprintf(stderr, "The journal of changes could not be opened: %s\n", failure.what());
+        journal.reset();
+    }
     QuitSignals::install();
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { FFmpegReaper::terminateOwnedProcesses(); });
     // The session, and a run in progress, outlive the window; the tray or a second start brings
@@ -167,6 +180,7 @@ int main(int argc, char *argv[])
 
     const auto presenter = std::make_shared<QFileDialogPresenter>();
     AppState session(presenter);
+    session.history().setJournal(journal);
     AppDelegate delegate;
     // Assistant control: the local endpoint starts when the window first appears.
     MCPService assistant;
@@ -194,5 +208,7 @@ int main(int argc, char *argv[])
         session.addPaths(paths);
     }
     StartupHooks::apply(session, engine);
-    return app.exec();
+    const int status = app.exec();
+    OutputJournal::install(nullptr);
+    return status;
 }

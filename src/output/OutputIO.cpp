@@ -229,10 +229,10 @@ QString createBeside(const QString &destination)
     const QString folder = QFileInfo(destination).absolutePath();
     const QString path =
         QDir(folder).filePath(QStringLiteral(".brevlin-") + upperCaseUuid() + u'.' + extension);
-    OutputJournal::record(path);
+    OutputJournal::creating(path);
     FileDescriptor file(openFile(path, O_WRONLY | O_CREAT | O_EXCL));
     if (!file.isOpen()) {
-        OutputJournal::forget(path);
+        OutputJournal::discarded(path);
         throw ConversionError::outputNotWritable();
     }
     return path;
@@ -244,7 +244,7 @@ void discard(const QString &temporary)
         return;
     }
     ::unlink(QFile::encodeName(temporary).constData());
-    OutputJournal::forget(temporary);
+    OutputJournal::discarded(temporary);
 }
 
 QString write(const QByteArray &data, const QString &url)
@@ -311,10 +311,11 @@ QString promoteBlocking(const QString &temporary, const QString &destination, st
         QSet<QString> tried;
         QString target = destination;
         for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
+            OutputJournal::placing(source, target);
             const Placed placed = placeWithoutReplacing(source, target);
             if (placed == Placed::done) {
                 syncFolder(folder);
-                OutputJournal::forget(source);
+                OutputJournal::placed(source, target);
                 return target;
             }
             if (placed == Placed::failed) {

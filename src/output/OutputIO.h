@@ -14,7 +14,8 @@
 // rename that never replaces anything. The final name therefore holds either nothing or the
 // complete file at every instant, costs no second copy, and a name that another program took in
 // the meantime is left alone: the next free name is used instead. Every hidden name is recorded
-// in the output journal before its file exists, so a crash leftover is removed at the next start.
+// in the output journal before its file exists and again before it takes its final name, so a
+// crash leftover is removed at the next start and every placed output can be undone.
 //
 // File-system failures while placing an output become ConversionError::outputNotWritable; a stop
 // requested through the stop token throws Cancelled, which the asynchronous promote turns into

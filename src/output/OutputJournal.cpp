@@ -1,82 +1,24 @@
 #include "OutputJournal.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
-#include <mutex>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <atomic>
 
 namespace OutputJournal {
 
 namespace {
 
-struct State
+std::atomic<Recorder *> &installed()
 {
-    std::mutex lock;
-    QString file;
-    QStringList live;
-};
-
-State &state()
-{
-    static State shared;
-    return shared;
-}
-
-// Writes the list whole through a save file, which flushes it to disk before it replaces the
-// old one, so the journal on disk is always one complete list. Call with the lock held.
-void writeLocked(const State &s)
-{
-    if (s.file.isEmpty()) {
-        return;
-    }
-    QSaveFile file(s.file);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return;
-    }
-    QByteArray text;
-    for (const QString &path : s.live) {
-        text += QFile::encodeName(path) + '\n';
-    }
-    file.write(text);
-    file.commit();
-}
-
-QStringList readLines(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    QStringList lines;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        if (!line.isEmpty()) {
-            lines.append(QFile::decodeName(line));
-        }
-    }
-    return lines;
-}
-
-// Removes `path` only when it is a plain file with the hidden temporary shape; lstat keeps a link
-// planted under such a name from leading the removal anywhere else.
-bool removeLeftover(const QString &path)
-{
-    if (!QDir::isAbsolutePath(path) || !isHiddenTemporaryName(QFileInfo(path).fileName())) {
-        return false;
-    }
-    const QByteArray native = QFile::encodeName(path);
-    struct stat status
-    {};
-    if (::lstat(native.constData(), &status) != 0 || !S_ISREG(status.st_mode)) {
-        return false;
-    }
-    return ::unlink(native.constData()) == 0;
+    static std::atomic<Recorder *> recorder{nullptr};
+    return recorder;
 }
 
 } // namespace
+
+void install(Recorder *recorder)
+{
+    installed().store(recorder);
+}
 
 bool isHiddenTemporaryName(const QString &fileName)
 {
@@ -85,68 +27,32 @@ bool isHiddenTemporaryName(const QString &fileName)
     return shape.match(fileName).hasMatch();
 }
 
-QStringList start(const QString &folder)
+void creating(const QString &hidden)
 {
-    {
-        State &s = state();
-        const std::lock_guard guard(s.lock);
-        QDir().mkpath(folder);
-        s.file = QDir(folder).filePath(QString::fromLatin1(kFileName));
-    }
-    return sweep();
-}
-
-void record(const QString &path)
-{
-    State &s = state();
-    const std::lock_guard guard(s.lock);
-    if (s.file.isEmpty()) {
-        return;
-    }
-    s.live.append(path);
-    writeLocked(s);
-}
-
-void forget(const QString &path)
-{
-    State &s = state();
-    const std::lock_guard guard(s.lock);
-    if (s.live.removeOne(path)) {
-        writeLocked(s);
+    if (Recorder *recorder = installed().load()) {
+        recorder->creating(hidden);
     }
 }
 
-QStringList sweep()
+void placing(const QString &hidden, const QString &destination)
 {
-    State &s = state();
-    const std::lock_guard guard(s.lock);
-    if (s.file.isEmpty()) {
-        return {};
+    if (Recorder *recorder = installed().load()) {
+        recorder->placing(hidden, destination);
     }
-    QStringList removed;
-    for (const QString &path : readLines(s.file)) {
-        // Outputs this process is writing now are on the list too, and are not leftovers.
-        if (!s.live.contains(path) && removeLeftover(path)) {
-            removed.append(path);
-        }
-    }
-    writeLocked(s);
-    return removed;
 }
 
-QStringList recorded()
+void placed(const QString &hidden, const QString &destination)
 {
-    State &s = state();
-    const std::lock_guard guard(s.lock);
-    return s.live;
+    if (Recorder *recorder = installed().load()) {
+        recorder->placed(hidden, destination);
+    }
 }
 
-void stop()
+void discarded(const QString &hidden)
 {
-    State &s = state();
-    const std::lock_guard guard(s.lock);
-    s.file.clear();
-    s.live.clear();
+    if (Recorder *recorder = installed().load()) {
+        recorder->discarded(hidden);
+    }
 }
 
 } // namespace OutputJournal

@@ -1,44 +1,43 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
-// A short list, in the application's data folder, of the hidden temporary outputs being written
-// at this moment. Each one is recorded before its file is created and forgotten once it has been
-// renamed into place or removed, so whatever the list still holds after a crash, a kill or a
-// power cut is a leftover of this application, and the next start removes exactly those files.
+// Where the hidden temporary outputs of OutputIO are put on record. Each one is recorded before its
+// file is created, again before it is renamed to its final name, and once more when it has its
+// final name or was removed, so that whatever is on record after a crash, a kill or a power cut
+// tells the next start what to finish or to remove. The record itself is kept by the journal,
+// which sits above this library and installs itself here; until it has, nothing is recorded (the
+// command-line bridge and tests that do not ask for a journal never touch the user's state).
 //
-// Until start() has named the folder nothing is recorded: the command-line bridge and tests that
-// do not ask for the journal never touch the user's data folder.
+// Every call may come from any thread, and none of them fails: a record that cannot be written
+// only means that a crash leftover would stay, or an output could not be undone.
 namespace OutputJournal {
 
-// The journal file's name inside the data folder.
-inline constexpr char kFileName[] = "pending-outputs";
+class Recorder
+{
+public:
+    virtual ~Recorder() = default;
+    // A new hidden file is about to be created at `hidden`.
+    virtual void creating(const QString &hidden) = 0;
+    // The finished hidden file is about to be renamed to `destination`, which it never replaces.
+    virtual void placing(const QString &hidden, const QString &destination) = 0;
+    // The hidden file now has the name `destination`.
+    virtual void placed(const QString &hidden, const QString &destination) = 0;
+    // The hidden file was removed without being placed.
+    virtual void discarded(const QString &hidden) = 0;
+};
 
-// Uses `folder` for the journal from now on and removes the leftovers an earlier process left in
-// it (see sweep). Returns the paths that were removed.
-QStringList start(const QString &folder);
+// Sends every later record to `recorder`; none stops recording. The recorder must outlive every
+// write that may still be under way when it is replaced.
+void install(Recorder *recorder);
 
 // Whether a file name has the shape of a hidden temporary output (".brevlin-<UUID>.<ext>").
 bool isHiddenTemporaryName(const QString &fileName);
 
-// Adds a path to the journal and writes the journal to disk before returning, so the path is on
-// record before its file exists. Never fails: a journal that cannot be written only means a crash
-// leftover would stay.
-void record(const QString &path);
-
-// Removes a path from the journal.
-void forget(const QString &path);
-
-// Removes every file the journal lists that still has the hidden temporary shape and is a plain
-// file (never a folder or a link), then empties the journal except for paths recorded by this
-// process since. Returns the removed paths.
-QStringList sweep();
-
-// The paths on record now, in the order they were recorded; for tests.
-QStringList recorded();
-
-// Forgets the folder and everything on record, as before start(); for tests.
-void stop();
+// What OutputIO tells the installed recorder, if any.
+void creating(const QString &hidden);
+void placing(const QString &hidden, const QString &destination);
+void placed(const QString &hidden, const QString &destination);
+void discarded(const QString &hidden);
 
 } // namespace OutputJournal

@@ -3,6 +3,7 @@
 #include "DuplicateCheck.h"
 #include "FFmpegLocator.h"
 #include "FileScanner.h"
+#include "History.h"
 #include "ItemQueue.h"
 #include "Notices.h"
 #include "SettingsStore.h"
@@ -23,6 +24,7 @@ AppState::AppState(std::shared_ptr<PanelPresenter> presenter, QObject *parent)
     , m_sources(std::make_unique<SourceAccessStore>())
     , m_notices(std::make_unique<Notices>(this))
     , m_window(std::make_unique<WindowState>(this))
+    , m_history(std::make_unique<History>(m_parts, this))
     , m_queue(std::make_unique<ItemQueue>(m_parts, std::move(presenter), this))
     , m_options(std::make_unique<TaskOptions>(m_parts, this))
     , m_rules(std::make_unique<TaskRules>(m_parts, this))
@@ -30,7 +32,8 @@ AppState::AppState(std::shared_ptr<PanelPresenter> presenter, QObject *parent)
     , m_duplicates(std::make_unique<DuplicateCheck>(m_parts, this))
 {
     m_parts = SessionParts{m_settings.get(), m_sources.get(), m_queue.get(),  m_options.get(), m_rules.get(),
-                           m_run.get(),      m_duplicates.get(), m_notices.get(), m_window.get()};
+                           m_run.get(),      m_duplicates.get(), m_notices.get(), m_window.get(),
+                           m_history.get()};
     connectParts();
 }
 

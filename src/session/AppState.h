@@ -16,6 +16,7 @@ class PanelPresenter;
 
 Q_MOC_INCLUDE("ConversionRun.h")
 Q_MOC_INCLUDE("DuplicateCheck.h")
+Q_MOC_INCLUDE("History.h")
 Q_MOC_INCLUDE("ItemQueue.h")
 Q_MOC_INCLUDE("Notices.h")
 Q_MOC_INCLUDE("SettingsStore.h")
@@ -25,8 +26,8 @@ Q_MOC_INCLUDE("TaskRules.h")
 Q_MOC_INCLUDE("WindowState.h")
 
 // The session: one per window, on the main thread. Its parts each own one concern (the list,
-// the task's options, the derived rules, the run, the duplicate check, the notices and the
-// window's own state); the session holds them together and keeps the commands that move several
+// the task's options, the derived rules, the run, the duplicate check, the notices, the history
+// of changes and the window's own state); the session holds them together and keeps the commands that move several
 // of them in step: opening a task, adding and clearing files, starting and stopping a run.
 class AppState : public QObject
 {
@@ -38,6 +39,8 @@ class AppState : public QObject
     Q_PROPERTY(DuplicateCheck *duplicates READ duplicatesPointer CONSTANT)
     Q_PROPERTY(Notices *notices READ noticesPointer CONSTANT)
     Q_PROPERTY(WindowState *windowState READ windowPointer CONSTANT)
+    // The journal's operations and their undo.
+    Q_PROPERTY(History *history READ historyPointer CONSTANT)
     // The remembered choices and the folders an assistant may read.
     Q_PROPERTY(SettingsStore *settingsStore READ settingsPointer CONSTANT)
     Q_PROPERTY(SourceAccessStore *sourceStore READ sourcesPointer CONSTANT)
@@ -57,6 +60,7 @@ public:
     DuplicateCheck &duplicates() const { return *m_parts.duplicates; }
     Notices &notices() const { return *m_parts.notices; }
     WindowState &windowState() const { return *m_parts.window; }
+    History &history() const { return *m_parts.history; }
     // Every part at once, for readers that only look (the assistant's status report).
     const SessionParts &parts() const { return m_parts; }
 
@@ -122,6 +126,7 @@ private:
     DuplicateCheck *duplicatesPointer() const { return m_parts.duplicates; }
     Notices *noticesPointer() const { return m_parts.notices; }
     WindowState *windowPointer() const { return m_parts.window; }
+    History *historyPointer() const { return m_parts.history; }
     SettingsStore *settingsPointer() const { return m_parts.settings; }
     SourceAccessStore *sourcesPointer() const { return m_parts.sources; }
 
@@ -133,6 +138,7 @@ private:
     std::unique_ptr<SourceAccessStore> m_sources;
     std::unique_ptr<Notices> m_notices;
     std::unique_ptr<WindowState> m_window;
+    std::unique_ptr<History> m_history;
     std::unique_ptr<ItemQueue> m_queue;
     std::unique_ptr<TaskOptions> m_options;
     std::unique_ptr<TaskRules> m_rules;

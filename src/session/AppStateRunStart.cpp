@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "ConversionRun.h"
 #include "DuplicateCheck.h"
+#include "History.h"
 #include "ItemQueue.h"
 #include "MediaKind.h"
 #include "Notices.h"
@@ -28,7 +29,8 @@ void AppState::startConversion()
 
 QCoro::Task<bool> AppState::startConversion(bool waitUntilFinished)
 {
-    if (m_run->isConverting()) {
+    // An undo under way moves files in the same folders a run writes into.
+    if (m_run->isConverting() || m_history->isUndoing()) {
         co_return false;
     }
     const std::optional<WorkTask> resolved = m_rules->resolvedTask();

@@ -2,6 +2,7 @@
 
 class ConversionRun;
 class DuplicateCheck;
+class History;
 class ItemQueue;
 class Notices;
 class SettingsStore;
@@ -23,4 +24,5 @@ struct SessionParts
     DuplicateCheck *duplicates = nullptr;
     Notices *notices = nullptr;
     WindowState *window = nullptr;
+    History *history = nullptr;
 };

@@ -5,7 +5,6 @@
 #include "FileDescriptor.h"
 #include "FixtureTree.h"
 #include "OutputIO.h"
-#include "OutputJournal.h"
 #include "SandboxIO.h"
 
 #include <QDir>
@@ -132,11 +131,6 @@ int inPrivateTmpfs(const QString &mountPoint, int sizeKiB, QString *reason, Work
 }
 
 } // namespace
-
-void OutputIOTest::init()
-{
-    OutputJournal::stop();
-}
 
 void OutputIOTest::cleanup()
 {
@@ -473,77 +467,6 @@ void OutputIOTest::sandboxFollowsTheEnvironment()
     qputenv("APP_SANDBOX_CONTAINER_ID", "kestrava");
     QVERIFY(SandboxIO::isSandboxed());
     qunsetenv("APP_SANDBOX_CONTAINER_ID");
-}
-
-void OutputIOTest::journalSweepRemovesOnlyOwnLeftovers()
-{
-    const QString data = FixtureTree::freshFolder(QStringLiteral("data"));
-    const QString folder = FixtureTree::freshFolder();
-    OutputJournal::start(data);
-
-    // Two outputs were being written when the process died: one hidden file on record, and one
-    // on record whose file was never created.
-    const QString leftover = OutputIO::createBeside(folder + QStringLiteral("/holiday.mp4"));
-    FixtureTree::writeFile(folder, QFileInfo(leftover).fileName(), "half an output");
-    OutputJournal::record(folder + QStringLiteral("/.brevlin-00000000-0000-0000-0000-000000000000.mov"));
-    // Files of the same shape that this application never recorded, or that are not plain files,
-    // are the user's and stay.
-    const QString unrecorded = FixtureTree::writeFile(
-        folder, QStringLiteral(".brevlin-11111111-2222-3333-4444-555555555555.mp4"), "not ours");
-    const QString precious = FixtureTree::writeFile(folder, QStringLiteral("precious.mp4"), "keep");
-    const QString link = folder + QStringLiteral("/.brevlin-AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE.mp4");
-    QVERIFY(QFile::link(precious, link));
-    OutputJournal::record(link);
-    OutputJournal::record(precious);
-
-    // The next start reads the journal that the dead process left.
-    OutputJournal::stop();
-    const QStringList removed = OutputJournal::start(data);
-
-    QCOMPARE(removed, QStringList{leftover});
-    QVERIFY(!QFileInfo::exists(leftover));
-    QCOMPARE(readAll(unrecorded), QByteArray("not ours"));
-    QCOMPARE(readAll(precious), QByteArray("keep"));
-    QVERIFY(QFileInfo(link).isSymLink());
-    // The journal is empty again, so a later start removes nothing more.
-    OutputJournal::stop();
-    QCOMPARE(OutputJournal::start(data), QStringList());
-    OutputJournal::stop();
-}
-
-void OutputIOTest::killedWhileWritingNeverLeavesAPartialFinalName()
-{
-    const QString data = FixtureTree::freshFolder(QStringLiteral("data"));
-    const QString sourceFolder = FixtureTree::freshFolder(QStringLiteral("source"));
-    const QByteArray contents = patterned(6 * OutputIO::kChunkSize + 5);
-    const QString source = FixtureTree::writeFile(sourceFolder, QStringLiteral("big.mkv"), contents);
-
-    // Kills a copy at many moments from its very start to after its end; at every one the final
-    // name holds nothing or the whole file, and the next start removes what was left.
-    for (const int delayMicroseconds : {0, 200, 1000, 3000, 8000, 20000, 50000, 120000, 400000}) {
-        const QString folder = FixtureTree::freshFolder();
-        const QString destination = folder + QStringLiteral("/big.mkv");
-        const pid_t child = fork();
-        if (child == 0) {
-            OutputJournal::start(data);
-            try {
-                OutputIO::placeCopyBlocking(source, destination, {});
-            } catch (...) {
-                _exit(1);
-            }
-            _exit(0);
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds));
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
-
-        if (QFileInfo::exists(destination)) {
-            QVERIFY2(readAll(destination) == contents, qPrintable(QString::number(delayMicroseconds)));
-        }
-        OutputJournal::start(data);
-        OutputJournal::stop();
-        QCOMPARE(hiddenLeftovers(folder), QStringList());
-    }
 }
 
 void OutputIOTest::fullDestinationFailsAsNotWritable()

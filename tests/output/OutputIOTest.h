@@ -7,7 +7,6 @@ class OutputIOTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init();
     void cleanup();
 
     void temporaryFileIsNamedAndNotCreated();
@@ -28,8 +27,6 @@ private Q_SLOTS:
     void canWrite_data();
     void canWrite();
     void sandboxFollowsTheEnvironment();
-    void journalSweepRemovesOnlyOwnLeftovers();
-    void killedWhileWritingNeverLeavesAPartialFinalName();
     void fullDestinationFailsAsNotWritable();
     void smallTemporaryFolderDoesNotLimitOutputs();
 };

@@ -42,6 +42,7 @@ TestEnvironment::TestEnvironment()
     qputenv("XDG_CONFIG_HOME", makeFolder(pattern, "config", 0755));
     qputenv("XDG_DATA_HOME", makeFolder(pattern, "data", 0755));
     qputenv("XDG_CACHE_HOME", makeFolder(pattern, "cache", 0755));
+    qputenv("XDG_STATE_HOME", makeFolder(pattern, "state", 0700));
     // Qt refuses a runtime folder that others can read.
     qputenv("XDG_RUNTIME_DIR", makeFolder(pattern, "runtime", 0700));
 }

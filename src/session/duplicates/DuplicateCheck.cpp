@@ -1,5 +1,7 @@
 #include "DuplicateCheck.h"
 #include "ConversionRun.h"
+#include "History.h"
+#include "Journal.h"
 #include "ItemQueue.h"
 #include "Notices.h"
 #include "Publish.h"
@@ -80,10 +82,7 @@ DuplicateCheck::~DuplicateCheck()
 
 void DuplicateCheck::moveToTrash(const QString &path)
 {
-    QFile file(path);
-    if (!file.moveToTrash()) {
-        throw SystemError(file.errorString());
-    }
+    Journal::moveToTrashUnrecorded(QFile::encodeName(path));
 }
 
 void DuplicateCheck::setTrashFile(TrashFile trash)
@@ -402,6 +401,9 @@ QCoro::Task<void> DuplicateCheck::runRemoval(DuplicateScan scan, std::stop_token
             work.append({copyID, group.keepID});
         }
     }
+    // Every move is a step of one operation, so the whole removal can be undone.
+    const std::optional<qint64> operation =
+        m_parts.history->beginOperation(Journal::Operation{OperationKind::removal, {}, {}, {}});
     QSet<QUuid> removed;
     qint64 freed = 0;
     qsizetype changed = 0;
@@ -440,7 +442,11 @@ QCoro::Task<void> DuplicateCheck::runRemoval(DuplicateScan scan, std::stop_token
             setItemOutcome(copyID, ItemStatus::converting(0.0), std::nullopt);
             const bool freesSpace = DuplicateFinder::freesSpaceWhenRemoved(copyURL);
             try {
-                m_trashFile(copyURL);
+                if (m_trashFile) {
+                    m_trashFile(copyURL);
+                } else {
+                    m_parts.history->moveToTrash(operation, copyURL);
+                }
                 removed.insert(copyID);
                 if (freesSpace) {
                     freed += copyNow->bytes;
@@ -467,8 +473,9 @@ QCoro::Task<void> DuplicateCheck::runRemoval(DuplicateScan scan, std::stop_token
             m_parts.window->setSubtitleHoverItemID(std::nullopt);
         }
     }
+    const std::optional<qint64> undoable = m_parts.history->finishOperation(operation, int(removed.size()));
     m_parts.run->setConverting(false);
-    m_parts.notices->setNotice(removalNotice(removed.size(), freed, changed, failed, stopped));
+    m_parts.notices->setNotice(removalNotice(removed.size(), freed, changed, failed, stopped), undoable);
     setRemovalFinished(true);
     m_parts.run->setLastFinishedTask(WorkTask::removeDuplicates);
     if (!removed.isEmpty()) {

@@ -43,9 +43,9 @@ public:
     explicit DuplicateCheck(const SessionParts &parts, QObject *parent = nullptr);
     ~DuplicateCheck() override;
 
-    // The desktop's Trash, the default way the session deletes a copy.
+    // The desktop's Trash, with nothing recorded.
     static void moveToTrash(const QString &path);
-    // The only way the session deletes anything; tests replace it.
+    // Replaces the journaled move into the Trash that the removal makes by default; for tests.
     void setTrashFile(TrashFile trash);
 
     // Starts a new check of the list; stops the running one and forgets its result.
@@ -116,7 +116,8 @@ private:
     // The running check's stop source; none while no check runs.
     std::optional<std::stop_source> m_task;
     QUuid m_token = QUuid::createUuid();
-    TrashFile m_trashFile = &DuplicateCheck::moveToTrash;
+    // Empty for the journaled move of the session's history.
+    TrashFile m_trashFile;
     // What the window was last told, so a recomputation announces only real changes.
     QString m_summaryText;
     QVariantMap m_notesVariant;

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QUuid>
+#include <optional>
 
 // The transient banner that repeats the notice. It stays until a click that comes at least
 // two seconds after `shownAt`.
@@ -12,6 +13,8 @@ struct AppToast
     QString text;
     bool isError = false;
     QDateTime shownAt;
+    // The journal's operation that the toast's Undo undoes; none shows no Undo.
+    std::optional<qint64> undoOperation;
 
     friend bool operator==(const AppToast &, const AppToast &) = default;
 };

@@ -50,11 +50,11 @@ bool Notices::showsTargetSizeWarning() const
            m_notice == QStringLiteral("Set a number for the target size, or turn Target Size off.");
 }
 
-void Notices::setNotice(std::optional<QString> notice)
+void Notices::setNotice(std::optional<QString> notice, std::optional<qint64> undoOperation)
 {
     // The same sentence set again still reports a new action, so the toast shows it again.
     if (notice && !notice->isEmpty()) {
-        showToast(*notice, isError(*notice));
+        showToast(*notice, isError(*notice), undoOperation);
     }
     if (m_notice == notice) {
         return;
@@ -63,11 +63,11 @@ void Notices::setNotice(std::optional<QString> notice)
     Q_EMIT noticeChanged();
 }
 
-void Notices::showToast(const QString &text, bool isError)
+void Notices::showToast(const QString &text, bool isError, std::optional<qint64> undoOperation)
 {
     m_toastDismiss.stop();
     m_toastAwaitingClick = false;
-    m_toast = AppToast{QUuid::createUuid(), text, isError, m_clock()};
+    m_toast = AppToast{QUuid::createUuid(), text, isError, m_clock(), undoOperation};
     Q_EMIT toastChanged();
 }
 
@@ -120,5 +120,6 @@ QVariant Notices::toastVariant() const
         {QStringLiteral("text"), m_toast->text},
         {QStringLiteral("isError"), m_toast->isError},
         {QStringLiteral("shownAt"), m_toast->shownAt},
+        {QStringLiteral("undoID"), m_toast->undoOperation ? QString::number(*m_toast->undoOperation) : QString()},
     };
 }

@@ -17,7 +17,8 @@ class Notices : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString notice READ noticeText NOTIFY noticeChanged)
-    // A map with "id", "text", "isError" and "shownAt"; invalid when no toast is shown.
+    // A map with "id", "text", "isError", "shownAt" and "undoID" (the operation its Undo undoes,
+    // empty for none); invalid when no toast is shown.
     Q_PROPERTY(QVariant toast READ toastVariant NOTIFY toastChanged)
 
 public:
@@ -27,15 +28,16 @@ public:
     explicit Notices(QObject *parent = nullptr);
 
     const std::optional<QString> &notice() const { return m_notice; }
-    // Also shows a non-empty notice as the toast, marked as an error when it is one.
-    void setNotice(std::optional<QString> notice);
+    // Also shows a non-empty notice as the toast, marked as an error when it is one, with an Undo
+    // for `undoOperation` when one is given.
+    void setNotice(std::optional<QString> notice, std::optional<qint64> undoOperation = std::nullopt);
     // Whether a notice reports something the user must put right.
     static bool isError(const QString &text);
     // Whether the notice asks for a number in the target size field.
     bool showsTargetSizeWarning() const;
 
     const std::optional<AppToast> &toast() const { return m_toast; }
-    void showToast(const QString &text, bool isError);
+    void showToast(const QString &text, bool isError, std::optional<qint64> undoOperation = std::nullopt);
     Q_INVOKABLE void dismissToast();
     // The window reports every mouse click; a toast leaves at the first one after its two
     // seconds on screen.

@@ -2,6 +2,7 @@
 // completion notice, the finished batch and the review prompt's counter.
 
 #include "ConversionRun.h"
+#include "History.h"
 #include "ImageCodec.h"
 #include "ItemQueue.h"
 #include "Notices.h"
@@ -252,6 +253,14 @@ QCoro::Task<void> ConversionRun::runConversion(std::optional<QString> output, Wo
 
     const QList<MediaItem> work = m_parts.queue->queuedItems();
     const int total = int(work.size());
+    // Every output the run places is recorded in its operation, so the run can be undone.
+    const bool onePDF = task == WorkTask::imagesToPDF || (task == WorkTask::convert && combineIntoOnePDF);
+    const std::optional<OutputFormat> format = m_parts.options->selectedFormat();
+    const std::optional<MediaKind> media = m_parts.queue->sessionKind();
+    const std::optional<qint64> operation = m_parts.history->beginOperation(Journal::Operation{
+        OperationKind::run, onePDF ? WorkTask(WorkTask::imagesToPDF).rawValue() : task.rawValue(),
+        media ? media->rawValue() : QString(),
+        task == WorkTask::convert && format ? format->rawValue() : QString()});
     int converted = 0;
     int savedFiles = 0;
     int skipped = 0;
@@ -416,9 +425,11 @@ QCoro::Task<void> ConversionRun::runConversion(std::optional<QString> output, Wo
         stopped = tally->stopped;
     }
 
+    const std::optional<qint64> undoable = m_parts.history->finishOperation(operation, converted);
     setConverting(false);
     rememberFinishedBatch(task, stopped);
-    m_parts.notices->setNotice(completionNotice(converted, savedFiles, skipped, stopped, task, combineIntoOnePDF));
+    m_parts.notices->setNotice(completionNotice(converted, savedFiles, skipped, stopped, task, combineIntoOnePDF),
+                               undoable);
     if (converted > 0) {
         countSuccessfulRun();
         if (m_parts.settings->openOutputFolderAfterConvert() && !stopped && !m_pendingReviewRequest) {

@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "ConversionRun.h"
 #include "DuplicateCheck.h"
+#include "History.h"
 #include "ItemQueue.h"
 #include "Notices.h"
 #include "SettingsStore.h"
@@ -70,6 +71,14 @@ struct DuplicateCheckForeign
     Q_GADGET
     QML_FOREIGN(DuplicateCheck)
     QML_NAMED_ELEMENT(DuplicateCheck)
+    QML_UNCREATABLE("Owned by the session.")
+};
+
+struct HistoryForeign
+{
+    Q_GADGET
+    QML_FOREIGN(History)
+    QML_NAMED_ELEMENT(History)
     QML_UNCREATABLE("Owned by the session.")
 };
 
