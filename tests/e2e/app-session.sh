@@ -57,7 +57,6 @@ prepare_app_session() {
   export XDG_DATA_HOME="$session_root/data"
   export XDG_CACHE_HOME="$session_root/cache"
   export XDG_STATE_HOME="$session_root/state"
-  export XDG_STATE_HOME="$session_root/state"
   export XDG_RUNTIME_DIR="$session_root/runtime"
   export TMPDIR="$session_root/tmp"
   export QT_QPA_PLATFORM=offscreen
