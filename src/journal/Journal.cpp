@@ -94,7 +94,8 @@ bool writeAll(int fd, const QByteArray &data)
 // and the folder. Returns 0 or the errno of the failure.
 int createInfo(int info, const QByteArray &name, const QByteArray &text)
 {
-    FileDescriptor file(::openat(info, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    FileDescriptor file(
+        ::openat(info, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!file.isOpen()) {
         return errno;
     }
@@ -115,7 +116,8 @@ int createInfo(int info, const QByteArray &name, const QByteArray &text)
 // The text of a ".trashinfo" in the open "info" folder, read only when it is a small plain file.
 std::optional<QByteArray> readInfo(int info, const QByteArray &name)
 {
-    const FileDescriptor file(::openat(info, name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    const FileDescriptor file(
+        ::openat(info, name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
     struct stat status
     {};
     if (!file.isOpen() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
@@ -173,7 +175,8 @@ QByteArray restoredName(const QByteArray &leaf, int attempt)
     if (attempt <= 1) {
         return leaf;
     }
-    const QByteArray marker = attempt == 2 ? QByteArray(" (restored)") : " (restored " + QByteArray::number(attempt - 1) + ")";
+    const QByteArray marker =
+        attempt == 2 ? QByteArray(" (restored)") : " (restored " + QByteArray::number(attempt - 1) + ")";
     const qsizetype dot = leaf.lastIndexOf('.');
     return dot > 0 ? leaf.left(dot) + marker + leaf.mid(dot) : leaf + marker;
 }
@@ -224,9 +227,9 @@ struct Journal::Step
 
 namespace {
 
-constexpr const char *kStepColumns =
-    "SELECT id, operation, kind, state, path, hidden, trash, topdir, fs_uuid, fs_device, fs_root, entry, info, "
-    "device, inode, size, mtime, undoes FROM steps ";
+constexpr const char *kStepColumns = "SELECT id, operation, kind, state, path, hidden, trash, topdir, "
+                                     "fs_uuid, fs_device, fs_root, entry, info, "
+                                     "device, inode, size, mtime, undoes FROM steps ";
 
 } // namespace
 
@@ -242,8 +245,9 @@ public:
         try {
             const std::lock_guard guard(m_journal.m_lock);
             const QVariant operation = m_journal.m_openRun ? QVariant(*m_journal.m_openRun) : QVariant();
-            m_journal.m_db->execute("INSERT INTO steps(operation, kind, state, hidden) VALUES (?, 'output', 'scratch', ?)",
-                                    {operation, QFile::encodeName(hidden)}, Durability::durable);
+            m_journal.m_db->execute(
+                "INSERT INTO steps(operation, kind, state, hidden) VALUES (?, 'output', 'scratch', ?)",
+                {operation, QFile::encodeName(hidden)}, Durability::durable);
         } catch (const SystemError &) {
             return;
         }
@@ -263,8 +267,8 @@ public:
             m_journal.m_db->execute(
                 "UPDATE steps SET state = 'pending', path = ?, device = ?, inode = ?, size = ?, mtime = ? "
                 "WHERE hidden = ? AND kind = 'output' AND state IN ('scratch', 'pending')",
-                {QFile::encodeName(destination), qint64(identity->device), qint64(identity->inode), identity->size,
-                 identity->modifiedNs, hiddenPath},
+                {QFile::encodeName(destination), qint64(identity->device), qint64(identity->inode),
+                 identity->size, identity->modifiedNs, hiddenPath},
                 Durability::durable);
         } catch (const SystemError &) {
             return;
@@ -282,7 +286,8 @@ public:
             // An output of no operation has nothing to undo; its record only guarded the scratch file.
             db.execute("DELETE FROM steps WHERE hidden = ? AND kind = 'output' AND operation IS NULL",
                        {QFile::encodeName(hidden)});
-            db.execute("UPDATE steps SET state = 'done', path = ? WHERE hidden = ? AND kind = 'output' AND state = 'pending'",
+            db.execute("UPDATE steps SET state = 'done', path = ? WHERE hidden = ? AND kind = 'output' AND "
+                       "state = 'pending'",
                        {QFile::encodeName(destination), QFile::encodeName(hidden)});
             db.commit();
         } catch (const SystemError &) {
@@ -375,8 +380,8 @@ QList<Journal::Step> Journal::stepsWhere(const char *condition, qint64 value) co
         step.place.fsRoot = query.blob(10);
         step.entry = query.blob(11);
         step.info = query.blob(12);
-        step.identity = FileIdentity{quint64(query.integer(13)), quint64(query.integer(14)), query.integer(15),
-                                     query.integer(16)};
+        step.identity = FileIdentity{quint64(query.integer(13)), quint64(query.integer(14)),
+                                     query.integer(15), query.integer(16)};
         if (!query.isNull(17)) {
             step.undoes = query.integer(17);
         }
@@ -412,8 +417,9 @@ bool Journal::finish(qint64 operation)
     }
     m_db->begin(Durability::lazy);
     m_db->execute("UPDATE operations SET open = 0 WHERE id = ?", {operation});
-    m_db->execute("DELETE FROM operations WHERE id = ? AND NOT EXISTS (SELECT 1 FROM steps WHERE operation = ?)",
-                  {operation, operation});
+    m_db->execute(
+        "DELETE FROM operations WHERE id = ? AND NOT EXISTS (SELECT 1 FROM steps WHERE operation = ?)",
+        {operation, operation});
     m_db->commit();
     Query kept(*m_db, "SELECT 1 FROM operations WHERE id = ?", {operation});
     const bool isKept = kept.next();
@@ -475,21 +481,23 @@ qint64 Journal::trashStep(qint64 operation, const QByteArray &path, std::optiona
             {
                 const std::lock_guard guard(m_lock);
                 if (!stepID) {
-                    m_db->execute("INSERT INTO steps(operation, kind, state, path, trash, topdir, fs_uuid, fs_device, "
-                                  "fs_root, entry, info, device, inode, size, mtime, undoes) "
-                                  "VALUES (?, 'trash', 'pending', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                                  {operation, original, trash.place.path, trash.place.topdir, trash.place.fsUUID,
-                                   qint64(trash.place.fsDevice), trash.place.fsRoot, entry, info,
-                                   qint64(identity->device), qint64(identity->inode), identity->size,
-                                   identity->modifiedNs, undoes ? QVariant(*undoes) : QVariant()},
-                                  Durability::durable);
+                    m_db->execute(
+                        "INSERT INTO steps(operation, kind, state, path, trash, topdir, fs_uuid, fs_device, "
+                        "fs_root, entry, info, device, inode, size, mtime, undoes) "
+                        "VALUES (?, 'trash', 'pending', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                        {operation, original, trash.place.path, trash.place.topdir, trash.place.fsUUID,
+                         qint64(trash.place.fsDevice), trash.place.fsRoot, entry, info,
+                         qint64(identity->device), qint64(identity->inode), identity->size,
+                         identity->modifiedNs, undoes ? QVariant(*undoes) : QVariant()},
+                        Durability::durable);
                     stepID = m_db->lastInsertID();
                 } else {
-                    m_db->execute("UPDATE steps SET trash = ?, topdir = ?, fs_uuid = ?, fs_device = ?, fs_root = ?, "
-                                  "entry = ?, info = ? WHERE id = ?",
-                                  {trash.place.path, trash.place.topdir, trash.place.fsUUID,
-                                   qint64(trash.place.fsDevice), trash.place.fsRoot, entry, info, *stepID},
-                                  Durability::durable);
+                    m_db->execute(
+                        "UPDATE steps SET trash = ?, topdir = ?, fs_uuid = ?, fs_device = ?, fs_root = ?, "
+                        "entry = ?, info = ? WHERE id = ?",
+                        {trash.place.path, trash.place.topdir, trash.place.fsUUID,
+                         qint64(trash.place.fsDevice), trash.place.fsRoot, entry, info, *stepID},
+                        Durability::durable);
                 }
             }
             boundary();
@@ -557,8 +565,9 @@ void Journal::moveToTrashUnrecorded(const QByteArray &path)
             if (entry.isEmpty()) {
                 break;
             }
-            const int infoError = createInfo(trash.info.get(), entry + ".trashinfo",
-                                             TrashInfo::text(trash.infoPathFor(original), QDateTime::currentDateTime()));
+            const int infoError =
+                createInfo(trash.info.get(), entry + ".trashinfo",
+                           TrashInfo::text(trash.infoPathFor(original), QDateTime::currentDateTime()));
             if (infoError == EEXIST) {
                 continue;
             }
@@ -587,7 +596,7 @@ void Journal::moveToTrashUnrecorded(const QByteArray &path)
 }
 
 Journal::Restore Journal::restoreStep(qint64 operation, const Step &step, const PathFilter &allowed,
-                                      QByteArray *placedAt)
+                                      QByteArray *placedAt, bool *recreatedFolder)
 {
     std::optional<TrashDirectory> trash = TrashDirectory::reopen(step.place, step.entry, step.identity);
     if (!trash) {
@@ -609,6 +618,7 @@ Journal::Restore Journal::restoreStep(qint64 operation, const Step &step, const 
     const QByteArray leaf = leafOf(original);
     if (!FileIdentity::atPath(parent)) {
         makeFolders(parent);
+        *recreatedFolder = true;
     }
     const FileDescriptor parentFolder(openFolder(parent));
     if (!parentFolder.isOpen()) {
@@ -624,17 +634,19 @@ Journal::Restore Journal::restoreStep(qint64 operation, const Step &step, const 
         {
             const std::lock_guard guard(m_lock);
             if (!stepID) {
-                m_db->execute("INSERT INTO steps(operation, kind, state, path, trash, topdir, fs_uuid, fs_device, "
-                              "fs_root, entry, info, device, inode, size, mtime, undoes) "
-                              "VALUES (?, 'restore', 'pending', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                              {operation, target, trash->place.path, trash->place.topdir, trash->place.fsUUID,
-                               qint64(trash->place.fsDevice), trash->place.fsRoot, step.entry, step.info,
-                               qint64(step.identity.device), qint64(step.identity.inode), step.identity.size,
-                               step.identity.modifiedNs, step.id},
-                              Durability::durable);
+                m_db->execute(
+                    "INSERT INTO steps(operation, kind, state, path, trash, topdir, fs_uuid, fs_device, "
+                    "fs_root, entry, info, device, inode, size, mtime, undoes) "
+                    "VALUES (?, 'restore', 'pending', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                    {operation, target, trash->place.path, trash->place.topdir, trash->place.fsUUID,
+                     qint64(trash->place.fsDevice), trash->place.fsRoot, step.entry, step.info,
+                     qint64(step.identity.device), qint64(step.identity.inode), step.identity.size,
+                     step.identity.modifiedNs, step.id},
+                    Durability::durable);
                 stepID = m_db->lastInsertID();
             } else {
-                m_db->execute("UPDATE steps SET path = ? WHERE id = ?", {target, *stepID}, Durability::durable);
+                m_db->execute("UPDATE steps SET path = ? WHERE id = ?", {target, *stepID},
+                              Durability::durable);
             }
         }
         boundary();
@@ -695,7 +707,8 @@ UndoReport Journal::undo(qint64 operation, const PathFilter &allowed)
             }
         }
     }
-    const qint64 undoOperation = begin(Operation{OperationKind::undo, undone->task, undone->media, undone->format});
+    const qint64 undoOperation =
+        begin(Operation{OperationKind::undo, undone->task, undone->media, undone->format});
     {
         const std::lock_guard guard(m_lock);
         m_db->execute("UPDATE operations SET undoes = ?, title = ? WHERE id = ?",
@@ -710,8 +723,8 @@ UndoReport Journal::undo(qint64 operation, const PathFilter &allowed)
         const QByteArray name = leafOf(step.path);
         if (step.kind == QLatin1String("trash")) {
             QByteArray placedAt;
-            const bool parentMissing = !FileIdentity::atPath(parentOf(step.path));
-            switch (restoreStep(undoOperation, step, allowed, &placedAt)) {
+            bool parentMissing = false;
+            switch (restoreStep(undoOperation, step, allowed, &placedAt, &parentMissing)) {
             case Restore::restored:
                 ++report.restored;
                 report.recreatedFolders += parentMissing ? 1 : 0;
@@ -805,7 +818,8 @@ void Journal::recoverStep(const Step &step, RecoveryReport &report)
     // A move into or out of the Trash.
     const QByteArray infoFolderPath = step.place.path + "/info";
     const bool trashReachable = FileIdentity::atPath(step.place.path).has_value();
-    const std::optional<TrashDirectory> holding = TrashDirectory::reopen(step.place, step.entry, step.identity);
+    const std::optional<TrashDirectory> holding =
+        TrashDirectory::reopen(step.place, step.entry, step.identity);
     if (step.kind == QLatin1String("trash")) {
         if (holding) {
             // The file is in the Trash: the step happened. Its record is written when a kill came
@@ -822,7 +836,8 @@ void Journal::recoverStep(const Step &step, RecoveryReport &report)
         }
         const std::optional<FileIdentity> atHome = FileIdentity::atPath(step.path);
         if ((atHome && atHome->sameFile(step.identity)) || trashReachable) {
-            const FileDescriptor info(::open(infoFolderPath.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            const FileDescriptor info(
+                ::open(infoFolderPath.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             if (info.isOpen()) {
                 removeOwnInfo(info.get(), step.infoName(), step.info);
             }
@@ -836,7 +851,8 @@ void Journal::recoverStep(const Step &step, RecoveryReport &report)
     // A file on its way back from the Trash.
     const std::optional<FileIdentity> back = FileIdentity::atPath(step.path);
     if (back && back->sameFile(step.identity, false)) {
-        const FileDescriptor info(::open(infoFolderPath.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        const FileDescriptor info(
+            ::open(infoFolderPath.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (info.isOpen()) {
             removeOwnInfo(info.get(), step.infoName(), step.info);
         }
@@ -865,7 +881,8 @@ RecoveryReport Journal::recover()
     }
     m_db->begin(Durability::durable);
     m_db->execute("UPDATE operations SET open = 0 WHERE open = 1");
-    m_db->execute("DELETE FROM operations WHERE NOT EXISTS (SELECT 1 FROM steps WHERE steps.operation = operations.id)");
+    m_db->execute("DELETE FROM operations WHERE NOT EXISTS (SELECT 1 FROM steps WHERE steps.operation = "
+                  "operations.id)");
     m_db->execute("DELETE FROM steps WHERE operation IS NULL AND state = 'done'");
     m_db->commit();
     m_openRun.reset();
@@ -877,7 +894,8 @@ namespace {
 
 constexpr const char *kEntryQuery =
     "SELECT o.id, o.started, o.kind, o.task, o.media, o.format, o.items, o.undoes, o.open, o.title, "
-    "(SELECT COUNT(*) FROM steps s WHERE s.operation = o.id AND s.state IN ('done', 'undone', 'kept', 'gone')), "
+    "(SELECT COUNT(*) FROM steps s WHERE s.operation = o.id AND s.state IN ('done', 'undone', 'kept', "
+    "'gone')), "
     "(SELECT COALESCE(SUM(s.size), 0) FROM steps s WHERE s.operation = o.id "
     "AND s.state IN ('done', 'undone', 'kept', 'gone')), "
     "(SELECT COUNT(*) FROM steps s WHERE s.operation = o.id AND s.state = 'done') "
@@ -912,7 +930,8 @@ QList<JournalEntry> Journal::entries(std::optional<int> limit) const
 {
     const std::lock_guard guard(m_lock);
     QList<JournalEntry> found;
-    Query query(*m_db, (QByteArray(kEntryQuery) + "ORDER BY o.id DESC LIMIT ?").constData(), {limit.value_or(-1)});
+    Query query(*m_db, (QByteArray(kEntryQuery) + "ORDER BY o.id DESC LIMIT ?").constData(),
+                {limit.value_or(-1)});
     while (query.next()) {
         found.append(entryFrom(query));
     }
@@ -936,7 +955,8 @@ std::optional<JournalEntry> Journal::latestUndoable() const
         const std::lock_guard guard(m_lock);
         Query query(*m_db,
                     "SELECT o.id FROM operations o WHERE o.kind <> 'undo' AND o.open = 0 AND EXISTS "
-                    "(SELECT 1 FROM steps s WHERE s.operation = o.id AND s.state = 'done') ORDER BY o.id DESC LIMIT ?",
+                    "(SELECT 1 FROM steps s WHERE s.operation = o.id AND s.state = 'done') ORDER BY o.id "
+                    "DESC LIMIT ?",
                     {1});
         if (query.next()) {
             id = query.integer(0);

@@ -117,7 +117,8 @@ private:
         notInTrash,
         failed,
     };
-    Restore restoreStep(qint64 operation, const Step &step, const PathFilter &allowed, QByteArray *placedAt);
+    Restore restoreStep(qint64 operation, const Step &step, const PathFilter &allowed, QByteArray *placedAt,
+                        bool *recreatedFolder);
     // Recovery of one half-done step.
     void recoverStep(const Step &step, RecoveryReport &report);
     QList<Step> stepsWhere(const char *condition, qint64 value) const;

@@ -81,7 +81,8 @@ void bindAll(sqlite3_stmt *statement, std::initializer_list<QVariant> parameters
 
 } // namespace
 
-JournalDatabase::Query::Query(JournalDatabase &database, const char *sql, std::initializer_list<QVariant> parameters)
+JournalDatabase::Query::Query(JournalDatabase &database, const char *sql,
+                              std::initializer_list<QVariant> parameters)
     : m_database(database)
 {
     if (sqlite3_prepare_v2(database.m_db, sql, -1, &m_statement, nullptr) != SQLITE_OK) {
@@ -152,8 +153,8 @@ JournalDatabase::JournalDatabase(const QString &path)
     executePlain("PRAGMA foreign_keys = ON");
     executePlain(kSchema);
     // The log file now exists; its folder entry reaches the disk with the folder's flush.
-    const FileDescriptor folder(
-        ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const FileDescriptor folder(::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                                       O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.isOpen()) {
         ::fsync(folder.get());
     }
@@ -176,10 +177,12 @@ void JournalDatabase::executePlain(const char *sql)
 
 void JournalDatabase::fail(const char *what) const
 {
-    throw SystemError(QStringLiteral("Journal %1: %2").arg(QLatin1String(what), QString::fromUtf8(sqlite3_errmsg(m_db))));
+    throw SystemError(
+        QStringLiteral("Journal %1: %2").arg(QLatin1String(what), QString::fromUtf8(sqlite3_errmsg(m_db))));
 }
 
-void JournalDatabase::execute(const char *sql, std::initializer_list<QVariant> parameters, Durability durability)
+void JournalDatabase::execute(const char *sql, std::initializer_list<QVariant> parameters,
+                              Durability durability)
 {
     if (m_inTransaction) {
         Query query(*this, sql, parameters);
@@ -207,7 +210,8 @@ void JournalDatabase::begin(Durability durability)
     // The level holds for the commit that ends this write; a durable commit also flushes every
     // lazy one before it, since they share the log.
     if (durability != m_current) {
-        executePlain(durability == Durability::durable ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL");
+        executePlain(durability == Durability::durable ? "PRAGMA synchronous = FULL"
+                                                       : "PRAGMA synchronous = NORMAL");
         m_current = durability;
     }
     executePlain("BEGIN IMMEDIATE");

@@ -69,7 +69,8 @@ QString title(const JournalEntry &entry)
     const int items = entry.items > 0 ? entry.items : entry.fileCount;
     switch (entry.kind) {
     case OperationKind::removal:
-        return QStringLiteral("Move %1 to the Trash").arg(counted(items, QStringLiteral("copy"), QStringLiteral("copies")));
+        return QStringLiteral("Move %1 to the Trash")
+            .arg(counted(items, QStringLiteral("copy"), QStringLiteral("copies")));
     case OperationKind::undo:
         return QStringLiteral("Undo \u201C%1\u201D").arg(entry.undoesTitle);
     case OperationKind::run:
@@ -78,7 +79,8 @@ QString title(const JournalEntry &entry)
     const std::optional<WorkTask> task = WorkTask::fromRawValue(entry.task);
     const QString what = mediaCount(items, entry.media);
     if (!task) {
-        return QStringLiteral("Save %1").arg(counted(entry.fileCount, QStringLiteral("file"), QStringLiteral("files")));
+        return QStringLiteral("Save %1").arg(
+            counted(entry.fileCount, QStringLiteral("file"), QStringLiteral("files")));
     }
     switch (task->value()) {
     case WorkTask::convert:
@@ -98,9 +100,11 @@ QString title(const JournalEntry &entry)
     case WorkTask::extractMusic:
         return QStringLiteral("Extract music from %1").arg(what);
     case WorkTask::removeDuplicates:
-        return QStringLiteral("Move %1 to the Trash").arg(counted(items, QStringLiteral("copy"), QStringLiteral("copies")));
+        return QStringLiteral("Move %1 to the Trash")
+            .arg(counted(items, QStringLiteral("copy"), QStringLiteral("copies")));
     }
-    return QStringLiteral("Save %1").arg(counted(entry.fileCount, QStringLiteral("file"), QStringLiteral("files")));
+    return QStringLiteral("Save %1").arg(
+        counted(entry.fileCount, QStringLiteral("file"), QStringLiteral("files")));
 }
 
 QString undoCommand(const std::optional<JournalEntry> &latest)
@@ -179,11 +183,13 @@ QString undoNotice(const UndoReport &report)
                                     QStringLiteral("%1 are no longer in the Trash.")));
     }
     if (report.movedToTrash > 0) {
-        sentences.append(QStringLiteral("Moved %1 to the Trash.")
-                             .arg(counted(report.movedToTrash, QStringLiteral("file"), QStringLiteral("files"))));
+        sentences.append(
+            QStringLiteral("Moved %1 to the Trash.")
+                .arg(counted(report.movedToTrash, QStringLiteral("file"), QStringLiteral("files"))));
     }
     if (!report.changed.isEmpty()) {
-        sentences.append(aboutNames(report.changed, QStringLiteral("%1 changed since it was saved, so it was kept."),
+        sentences.append(aboutNames(report.changed,
+                                    QStringLiteral("%1 changed since it was saved, so it was kept."),
                                     QStringLiteral("%1 changed since they were saved, so they were kept.")));
     }
     if (!report.missing.isEmpty()) {

@@ -105,7 +105,8 @@ bool holds(const TrashDirectory &directory, const QByteArray &entry, const FileI
 
 QByteArray TrashDirectory::homePath()
 {
-    return QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) + "/Trash";
+    return QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) +
+           "/Trash";
 }
 
 QByteArray TrashDirectory::infoPathFor(const QByteArray &original) const

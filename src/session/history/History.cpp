@@ -15,8 +15,7 @@ History::History(const SessionParts &parts, QObject *parent)
     : QObject(parent)
     , m_parts(parts)
     , m_undoText(JournalTexts::undoCommand(std::nullopt))
-{
-}
+{}
 
 History::~History() = default;
 
@@ -137,16 +136,15 @@ QCoro::Task<std::optional<UndoReport>> History::undoOperation(std::optional<qint
     // they share with the run's writers keeps its own lock.
     const std::shared_ptr<Journal> journal = m_journal;
     const qint64 operation = *id;
-    QFuture<UndoReport> undoing =
-        QtConcurrent::run([journal, operation, allowed] {
-            try {
-                return journal->undo(operation, allowed);
-            } catch (const SystemError &) {
-                UndoReport failed;
-                failed.refusal = UndoReport::Refusal::unknown;
-                return failed;
-            }
-        });
+    QFuture<UndoReport> undoing = QtConcurrent::run([journal, operation, allowed] {
+        try {
+            return journal->undo(operation, allowed);
+        } catch (const SystemError &) {
+            UndoReport failed;
+            failed.refusal = UndoReport::Refusal::unknown;
+            return failed;
+        }
+    });
     const UndoReport report = co_await undoing;
     if (!self) {
         co_return report;
