@@ -46,7 +46,9 @@ void MCPToolCatalogTest::listsTheToolsInOrder()
                                QStringLiteral("revoke_source_folder"),
                                QStringLiteral("choose_output_folder"),
                                QStringLiteral("set_open_folder_after_convert"),
-                               QStringLiteral("list_items")};
+                               QStringLiteral("list_items"),
+                               QStringLiteral("list_history"),
+                               QStringLiteral("undo")};
     QCOMPARE(names, expected);
 }
 

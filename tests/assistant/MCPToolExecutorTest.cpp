@@ -661,7 +661,7 @@ void MCPToolExecutorTest::convertsEndToEndThroughTheDispatcher()
 {
     ToolSession session;
     const MCPTools tools = makeMCPTools(*session.state, session.host());
-    QCOMPARE(tools.catalog().size(), 21);
+    QCOMPARE(tools.catalog().size(), 23);
 
     const QString photos = FixtureTree::freshFolder(QStringLiteral("trip"));
     for (int n = 1; n <= 2; ++n) {

@@ -92,7 +92,8 @@ QString instructions()
         "task "
         "needs. removeDuplicates finds byte-identical files in the list, keeps the oldest of each set, and "
         "start_conversion moves the other copies to the Trash. get_status shows only the first files of a "
-        "long list and those converting or failed; read the rest with list_items.");
+        "long list and those converting or failed; read the rest with list_items. list_history lists the "
+        "changes this app made in the person's folders, and undo takes one back.");
 }
 
 QCoro::Task<MCPServerMessage> dispatch(QByteArray body, MCPTools tools)

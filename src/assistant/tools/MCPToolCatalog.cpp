@@ -65,8 +65,8 @@ QString chooseTaskDescription()
         for (const WorkTask task : WorkTask::choices(kind)) {
             ids.append(task.rawValue());
         }
-        text += QLatin1Char(' ') + kind.pluralTitle() + QStringLiteral(": ") + ids.join(QStringLiteral(", ")) +
-                QLatin1Char('.');
+        text += QLatin1Char(' ') + kind.pluralTitle() + QStringLiteral(": ") +
+                ids.join(QStringLiteral(", ")) + QLatin1Char('.');
         if (kind == MediaKind::photo) {
             text += QStringLiteral(" One PDF from photos is convert with the PDF file type.");
         }
@@ -201,6 +201,26 @@ QJsonArray build()
               string(QStringLiteral("Optional. Only files with this status."),
                      {QStringLiteral("queued"), QStringLiteral("converting"), QStringLiteral("succeeded"),
                       QStringLiteral("failed"), QStringLiteral("skipped")})}})));
+    // The journal of changes: what the application wrote and moved, and its undo.
+    list.append(tool(
+        QStringLiteral("list_history"),
+        QStringLiteral(
+            "List the changes this app made in the person's folders, newest first: each run's saved "
+            "files and each move to the Trash, with an id for undo and whether it can still be "
+            "undone."),
+        object(
+            {{QStringLiteral("limit"),
+              typed(QStringLiteral("number"),
+                    QStringLiteral("Optional. How many changes to list, 1 to 100; 20 when left out."))}})));
+    list.append(
+        tool(QStringLiteral("undo"),
+             QStringLiteral(
+                 "Undo one change from list_history: saved files go to the Trash, files moved to the Trash "
+                 "come back. Only changes inside granted folders. Undoes the latest change when id is left "
+                 "out."),
+             object({{QStringLiteral("id"),
+                      typed(QStringLiteral("number"),
+                            QStringLiteral("Optional. The change's id from list_history."))}})));
     return list;
 }
 

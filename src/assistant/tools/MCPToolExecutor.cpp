@@ -1,26 +1,29 @@
 #include "MCPToolExecutor.h"
 
 #include "AppState.h"
-#include "SettingsStore.h"
-#include "SourceAccessStore.h"
 #include "ConversionRun.h"
 #include "DuplicateCheck.h"
-#include "ItemQueue.h"
-#include "Notices.h"
-#include "TaskOptions.h"
-#include "TaskRules.h"
-#include "WindowState.h"
 #include "FolderPicker.h"
+#include "History.h"
+#include "ItemQueue.h"
+#include "JournalTexts.h"
 #include "MCPAnswerSize.h"
 #include "MCPJSON.h"
 #include "MCPStatusReport.h"
 #include "MCPToolCatalog.h"
 #include "MCPToolValues.h"
+#include "Notices.h"
 #include "RenameNaming.h"
+#include "SettingsStore.h"
+#include "SourceAccessStore.h"
 #include "SourcePathGate.h"
+#include "TaskOptions.h"
+#include "TaskRules.h"
+#include "WindowState.h"
 
 #include <QCoro/QCoroTimer>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <chrono>
@@ -159,7 +162,7 @@ QString notReadyReason(const AppState &app)
     }
     if (task == WorkTask::removeDuplicates) {
         return app.duplicates().isFinding() ? QStringLiteral("Still checking for duplicates.")
-                                         : QStringLiteral("No duplicates found.");
+                                            : QStringLiteral("No duplicates found.");
     }
     return QStringLiteral("Convert is not ready.");
 }
@@ -297,6 +300,89 @@ MCPToolResult listItems(const AppState &app, const QJsonObject &arguments)
         }
     }
     return MCPToolResult{jsonText(MCPStatusReport::page(app.parts(), *offset, *limit, status)), false};
+}
+
+// The share of an answer the listed changes may take.
+constexpr qsizetype kHistoryBytes = 24000;
+// The most changes one answer lists, and how many when the assistant does not say.
+constexpr qsizetype kHistoryLimit = 100;
+constexpr qsizetype kHistoryDefault = 20;
+
+QJsonObject historyEntry(const JournalEntry &entry)
+{
+    return QJsonObject{{QStringLiteral("id"), entry.id},
+                       {QStringLiteral("time"), entry.started.toString(Qt::ISODate)},
+                       {QStringLiteral("what"), JournalTexts::title(entry)},
+                       {QStringLiteral("files"), entry.fileCount},
+                       {QStringLiteral("bytes"), entry.bytes},
+                       {QStringLiteral("canUndo"), entry.canUndo}};
+}
+
+MCPToolResult listHistory(const AppState &app, const QJsonObject &arguments)
+{
+    const std::optional<qsizetype> limit =
+        wholeNumber(arguments, QStringLiteral("limit"), 1, kHistoryDefault);
+    if (!limit || *limit > kHistoryLimit) {
+        return refusal(QStringLiteral("Provide limit as a whole number from 1 to %1.").arg(kHistoryLimit));
+    }
+    app.history().refresh();
+    MCPAnswerSize::BoundedList listed(*limit, kHistoryBytes);
+    const QList<JournalEntry> &entries = app.history().entries();
+    for (const JournalEntry &entry : entries) {
+        listed.append(historyEntry(entry));
+    }
+    QJsonObject answer{{QStringLiteral("entries"), listed.values()},
+                       {QStringLiteral("total"), qint64(entries.size())}};
+    if (listed.leftOut() > 0) {
+        answer.insert(QStringLiteral("entriesLeftOut"), qint64(listed.leftOut()));
+    }
+    return MCPToolResult{jsonText(answer), false};
+}
+
+// Undoes one change, touching nothing outside the granted folders: every path it would move is
+// checked, links resolved, before anything moves.
+QCoro::Task<MCPToolResult> undoChange(QPointer<AppState> app, QJsonObject arguments)
+{
+    std::optional<qint64> id;
+    if (arguments.contains(QStringLiteral("id")) && !arguments.value(QStringLiteral("id")).isNull()) {
+        const std::optional<qsizetype> number = wholeNumber(arguments, QStringLiteral("id"), 1, 0);
+        if (!number || *number < 1) {
+            co_return refusal(QStringLiteral("Provide id as a change id from list_history."));
+        }
+        id = *number;
+    }
+    if (app->run().isConverting() || app->history().isUndoing()) {
+        co_return busy();
+    }
+    if (!app->history().journal()) {
+        co_return refusal(QStringLiteral("There is no history of changes to undo."));
+    }
+    if (!id) {
+        app->history().refresh();
+        const std::optional<JournalEntry> latest = app->history().journal()->latestUndoable();
+        if (!latest) {
+            co_return refusal(JournalTexts::nothingToUndo());
+        }
+        id = latest->id;
+    }
+    const QStringList grants = app->sources().folders();
+    const Journal::PathFilter allowed = [grants](const QByteArray &path) {
+        return SourcePathGate::contains(QFile::decodeName(path), grants);
+    };
+    QCoro::Task<std::optional<UndoReport>> undoing = app->history().undoOperation(id, allowed);
+    const std::optional<UndoReport> report = co_await undoing;
+    if (!app) {
+        co_return sessionGone();
+    }
+    if (!report || report->refusal != UndoReport::Refusal::none) {
+        co_return refusal(report ? JournalTexts::undoNotice(*report)
+                                 : noticeOr(*app, JournalTexts::nothingToUndo()));
+    }
+    QJsonObject extra{{QStringLiteral("undone"), *id}};
+    if (report->operation) {
+        extra.insert(QStringLiteral("undoId"), *report->operation);
+    }
+    co_return success(*app, extra);
 }
 
 MCPToolResult chooseTask(AppState &app, const QJsonObject &arguments)
@@ -589,6 +675,9 @@ std::optional<MCPToolResult> performAtOnce(AppState &app, const MCPToolHost &hos
     if (name == QLatin1String("list_items")) {
         return listItems(app, arguments);
     }
+    if (name == QLatin1String("list_history")) {
+        return listHistory(app, arguments);
+    }
     if (name == QLatin1String("clear_list") || name == QLatin1String("leave_task")) {
         if (app.run().isConverting()) {
             return busy();
@@ -688,6 +777,10 @@ QCoro::Task<MCPToolResult> perform(QPointer<AppState> app, MCPToolHost host, QSt
     }
     if (name == QLatin1String("choose_output_folder")) {
         auto run = chooseOutputFolder(app, host);
+        co_return co_await run;
+    }
+    if (name == QLatin1String("undo")) {
+        auto run = undoChange(app, arguments);
         co_return co_await run;
     }
     if (std::optional<MCPToolResult> result = performAtOnce(*app, host, name, arguments)) {

@@ -1,6 +1,7 @@
 #include "WindowState.h"
-#include "Publish.h"
+
 #include "MediaKind.h"
+#include "Publish.h"
 
 #include <QGuiApplication>
 #include <QWindow>
@@ -8,6 +9,11 @@
 void WindowState::setShowSettings(bool show)
 {
     publish(this, m_showSettings, show, &WindowState::showSettingsChanged);
+}
+
+void WindowState::setShowHistory(bool show)
+{
+    publish(this, m_showHistory, show, &WindowState::showHistoryChanged);
 }
 
 void WindowState::setSettingsPage(SettingsPage page)

@@ -7,22 +7,27 @@
 #include <QUuid>
 #include <optional>
 
-// What only the window shows: the settings sheet and its page, and the drag in progress over the
-// window or over one row.
+// What only the window shows: the settings sheet and its page, the history sheet, and the drag in progress
+// over the window or over one row.
 class WindowState : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool showSettings READ showSettings WRITE setShowSettings NOTIFY showSettingsChanged)
-    Q_PROPERTY(QString settingsPage READ settingsPageText WRITE setSettingsPageText NOTIFY settingsPageChanged)
+    // The history of changes, with their Undo.
+    Q_PROPERTY(bool showHistory READ showHistory WRITE setShowHistory NOTIFY showHistoryChanged)
+    Q_PROPERTY(
+        QString settingsPage READ settingsPageText WRITE setSettingsPageText NOTIFY settingsPageChanged)
     Q_PROPERTY(bool dropTargeted READ dropTargeted WRITE setDropTargeted NOTIFY dropTargetedChanged)
-    Q_PROPERTY(QString subtitleHoverItemID READ subtitleHoverItemIDText WRITE setSubtitleHoverItemIDText NOTIFY
-                   subtitleHoverItemIDChanged)
+    Q_PROPERTY(QString subtitleHoverItemID READ subtitleHoverItemIDText WRITE setSubtitleHoverItemIDText
+                   NOTIFY subtitleHoverItemIDChanged)
 
 public:
     using QObject::QObject;
 
     bool showSettings() const { return m_showSettings; }
     void setShowSettings(bool show);
+    bool showHistory() const { return m_showHistory; }
+    void setShowHistory(bool show);
     SettingsPage settingsPage() const { return m_settingsPage; }
     void setSettingsPage(SettingsPage page);
     bool dropTargeted() const { return m_dropTargeted; }
@@ -38,6 +43,7 @@ public:
 
 Q_SIGNALS:
     void showSettingsChanged();
+    void showHistoryChanged();
     void settingsPageChanged();
     void dropTargetedChanged();
     void subtitleHoverItemIDChanged();
@@ -49,6 +55,7 @@ private:
     void setSubtitleHoverItemIDText(const QString &id);
 
     bool m_showSettings = false;
+    bool m_showHistory = false;
     SettingsPage m_settingsPage = SettingsPage::general;
     bool m_dropTargeted = false;
     std::optional<QUuid> m_subtitleHoverItemID;

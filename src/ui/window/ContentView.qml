@@ -136,4 +136,5 @@ Item {
     }
 
     SettingsSheet {}
+    HistorySheet {}
 }

@@ -46,6 +46,8 @@ ApplicationWindow {
     readonly property alias clearListAction: commands.clearList
     readonly property alias closeAction: closeAction
     readonly property alias settingsAction: commands.settings
+    readonly property alias undoAction: commands.undo
+    readonly property alias historyAction: commands.showHistory
     readonly property alias showMainWindowAction: showMainWindowAction
 
     SessionCommands {
@@ -90,6 +92,12 @@ ApplicationWindow {
             CommandMenuItem { action: commands.settings }
             MenuSeparator {}
             CommandMenuItem { action: quitAction }
+        }
+        Menu {
+            title: qsTr("&Edit")
+            CommandMenuItem { action: commands.undo }
+            MenuSeparator {}
+            CommandMenuItem { action: commands.showHistory }
         }
         Menu {
             title: "&Window"

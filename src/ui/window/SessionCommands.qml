@@ -46,6 +46,23 @@ QtObject {
         onTriggered: Session.clearQueue()
     }
 
+    // Undoes the newest change that can still be undone; a text field with the focus takes Ctrl+Z
+    // for its own editing first.
+    readonly property Action undo: Action {
+        objectName: "undoAction"
+        text: Session.history.undoText
+        shortcut: "Ctrl+Z"
+        enabled: Session.history.canUndo && !Session.history.isUndoing && !Session.run.isConverting
+        onTriggered: Session.history.undoLatest()
+    }
+
+    readonly property Action showHistory: Action {
+        objectName: "historyAction"
+        text: qsTr("History…")
+        shortcut: "Ctrl+H"
+        onTriggered: Session.windowState.showHistory = true
+    }
+
     readonly property Action settings: Action {
         objectName: "settingsAction"
         text: "Settings…"

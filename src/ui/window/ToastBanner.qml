@@ -1,9 +1,11 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Kestrava
 
 // The notice card over the top of the window. It slides in from the top edge while fading in
 // and growing from 96 %, and leaves by sliding up while fading; a new notice replacing the old
-// one slides in again. It never takes clicks: the window's click watcher dismisses it.
+// one slides in again. Only its Undo takes a click (a notice after a run or a removal offers it);
+// every click, that one too, reaches the window's click watcher, which dismisses the card.
 Item {
     id: banner
 
@@ -12,6 +14,8 @@ Item {
     property string shownText: ""
     property bool shownError: false
     property string shownID: ""
+    // The operation the card's Undo undoes; empty shows no Undo.
+    property string shownUndoID: ""
     // 0 while hidden or leaving, 1 when in place.
     property real entrance: 0
 
@@ -27,6 +31,7 @@ Item {
         shownText = toast.text
         shownError = toast.isError
         shownID = toast.id
+        shownUndoID = toast.undoID || ""
         if (replacing) {
             entranceAnimation.enabled = false
             entrance = 0
@@ -114,7 +119,8 @@ Item {
 
                     readonly property real firstLineHeight: fontMetrics.height
 
-                    width: Math.min(implicitWidth, holder.maxWidth - 2 * 14 - 17 - row.spacing)
+                    width: Math.min(implicitWidth, holder.maxWidth - 2 * 14 - 17 - row.spacing
+                                    - (undoButton.visible ? undoButton.width + row.spacing : 0))
                     text: banner.shownText
                     wrapMode: Text.Wrap
                     font.pixelSize: 13
@@ -124,6 +130,31 @@ Item {
                     FontMetrics {
                         id: fontMetrics
                         font: message.font
+                    }
+                }
+                AbstractButton {
+                    id: undoButton
+                    objectName: "toastUndo"
+                    visible: banner.shownUndoID !== ""
+                    enabled: !Session.history.isUndoing && !Session.run.isConverting
+                    text: qsTr("Undo")
+                    font.pixelSize: 13
+                    font.weight: Font.DemiBold
+                    padding: 0
+                    y: Math.max(0, (message.firstLineHeight - implicitHeight) / 2)
+                    opacity: enabled ? (pressed ? 0.6 : 1) : 0.45
+                    Accessible.role: Accessible.Button
+                    Accessible.name: text
+                    onClicked: Session.history.undo(banner.shownUndoID)
+                    contentItem: Text {
+                        text: undoButton.text
+                        font: undoButton.font
+                        color: Theme.accent
+                    }
+                    background: null
+
+                    PointingHand {
+                        handEnabled: undoButton.enabled
                     }
                 }
             }
