@@ -1,17 +1,17 @@
 #include "MCPStatusReport.h"
 
-#include "ConversionRun.h"
-#include "DuplicateCheck.h"
-#include "ItemQueue.h"
-#include "MCPAnswerSize.h"
-#include "Notices.h"
 #include "SessionParts.h"
 #include "SettingsStore.h"
 #include "SourceAccessStore.h"
-#include "TargetSizeParser.h"
+#include "ConversionRun.h"
+#include "DuplicateCheck.h"
+#include "ItemQueue.h"
+#include "Notices.h"
 #include "TaskOptions.h"
 #include "TaskRules.h"
 #include "WindowState.h"
+#include "MCPAnswerSize.h"
+#include "TargetSizeParser.h"
 
 #include <QFileInfo>
 #include <QJsonArray>

@@ -1,25 +1,25 @@
 #include "MCPToolExecutor.h"
 
 #include "AppState.h"
+#include "SettingsStore.h"
+#include "SourceAccessStore.h"
 #include "ConversionRun.h"
 #include "DuplicateCheck.h"
+#include "ItemQueue.h"
+#include "Notices.h"
+#include "TaskOptions.h"
+#include "TaskRules.h"
+#include "WindowState.h"
 #include "FolderPicker.h"
 #include "History.h"
-#include "ItemQueue.h"
 #include "JournalTexts.h"
 #include "MCPAnswerSize.h"
 #include "MCPJSON.h"
 #include "MCPStatusReport.h"
 #include "MCPToolCatalog.h"
 #include "MCPToolValues.h"
-#include "Notices.h"
 #include "RenameNaming.h"
-#include "SettingsStore.h"
-#include "SourceAccessStore.h"
 #include "SourcePathGate.h"
-#include "TaskOptions.h"
-#include "TaskRules.h"
-#include "WindowState.h"
 
 #include <QCoro/QCoroTimer>
 #include <QDateTime>
@@ -162,7 +162,7 @@ QString notReadyReason(const AppState &app)
     }
     if (task == WorkTask::removeDuplicates) {
         return app.duplicates().isFinding() ? QStringLiteral("Still checking for duplicates.")
-                                            : QStringLiteral("No duplicates found.");
+                                         : QStringLiteral("No duplicates found.");
     }
     return QStringLiteral("Convert is not ready.");
 }
@@ -320,8 +320,7 @@ QJsonObject historyEntry(const JournalEntry &entry)
 
 MCPToolResult listHistory(const AppState &app, const QJsonObject &arguments)
 {
-    const std::optional<qsizetype> limit =
-        wholeNumber(arguments, QStringLiteral("limit"), 1, kHistoryDefault);
+    const std::optional<qsizetype> limit = wholeNumber(arguments, QStringLiteral("limit"), 1, kHistoryDefault);
     if (!limit || *limit > kHistoryLimit) {
         return refusal(QStringLiteral("Provide limit as a whole number from 1 to %1.").arg(kHistoryLimit));
     }
@@ -358,7 +357,6 @@ QCoro::Task<MCPToolResult> undoChange(QPointer<AppState> app, QJsonObject argume
         co_return refusal(QStringLiteral("There is no history of changes to undo."));
     }
     if (!id) {
-        app->history().refresh();
         const std::optional<JournalEntry> latest = app->history().journal()->latestUndoable();
         if (!latest) {
             co_return refusal(JournalTexts::nothingToUndo());

@@ -1,16 +1,15 @@
 #include "DuplicateCheck.h"
-
-#include "ByteFormat.h"
-#include "ConversionError.h"
 #include "ConversionRun.h"
-#include "DuplicateFinder.h"
 #include "History.h"
-#include "ItemQueue.h"
 #include "Journal.h"
+#include "ItemQueue.h"
 #include "Notices.h"
 #include "Publish.h"
 #include "TaskRules.h"
 #include "WindowState.h"
+#include "ByteFormat.h"
+#include "ConversionError.h"
+#include "DuplicateFinder.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTimer>
@@ -72,7 +71,8 @@ QHash<QUuid, const MediaItem *> itemsByID(const QList<MediaItem> &items)
 DuplicateCheck::DuplicateCheck(const SessionParts &parts, QObject *parent)
     : QObject(parent)
     , m_parts(parts)
-{}
+{
+}
 
 DuplicateCheck::~DuplicateCheck()
 {
@@ -122,8 +122,7 @@ void DuplicateCheck::find()
 {
     cancelTask();
     setScan(std::nullopt);
-    if (m_parts.rules->resolvedTask() != WorkTask::removeDuplicates || m_parts.queue->items().isEmpty() ||
-        m_parts.run->isConverting()) {
+    if (m_parts.rules->resolvedTask() != WorkTask::removeDuplicates || m_parts.queue->items().isEmpty() || m_parts.run->isConverting()) {
         setFinding(false);
         return;
     }
@@ -143,7 +142,7 @@ void DuplicateCheck::find()
 }
 
 QCoro::Task<void> DuplicateCheck::check(QList<DuplicateCandidate> candidates, QUuid token,
-                                        std::stop_token stop)
+                                               std::stop_token stop)
 {
     const QPointer<DuplicateCheck> self(this);
     // The finder starts from the event loop, so a check never answers inside the call that
@@ -311,7 +310,8 @@ std::optional<QString> DuplicateCheck::summary() const
     if (copies == 0) {
         return kNoDuplicates;
     }
-    return copiesText(copies) + QStringLiteral(" found \u00b7 ") + ByteFormat::string(m_scan->copyBytes()) +
+    return copiesText(copies) + QStringLiteral(" found \u00b7 ") +
+           ByteFormat::string(m_scan->copyBytes()) +
            QStringLiteral(". The oldest stays; copies go to the Trash.");
 }
 
@@ -372,7 +372,7 @@ void DuplicateCheck::refreshViews()
 }
 
 void DuplicateCheck::setItemOutcome(const QUuid &id, const ItemStatus &status,
-                                    const std::optional<QString> &errorMessage)
+                              const std::optional<QString> &errorMessage)
 {
     const qsizetype row = m_parts.queue->rowOf(id);
     if (row < 0) {
@@ -457,7 +457,7 @@ QCoro::Task<void> DuplicateCheck::runRemoval(DuplicateScan scan, std::stop_token
             }
         }
         m_parts.run->setOverallProgress(static_cast<double>(k + 1) /
-                                        static_cast<double>(std::max<qsizetype>(work.size(), 1)));
+                           static_cast<double>(std::max<qsizetype>(work.size(), 1)));
     }
 
     if (!removed.isEmpty()) {
@@ -469,8 +469,7 @@ QCoro::Task<void> DuplicateCheck::runRemoval(DuplicateScan scan, std::stop_token
             }
         }
         m_parts.queue->setItems(std::move(remaining));
-        if (m_parts.window->subtitleHoverItemID() &&
-            removed.contains(*m_parts.window->subtitleHoverItemID())) {
+        if (m_parts.window->subtitleHoverItemID() && removed.contains(*m_parts.window->subtitleHoverItemID())) {
             m_parts.window->setSubtitleHoverItemID(std::nullopt);
         }
     }
@@ -486,7 +485,7 @@ QCoro::Task<void> DuplicateCheck::runRemoval(DuplicateScan scan, std::stop_token
 }
 
 std::optional<QString> DuplicateCheck::removalNotice(qsizetype removed, qint64 freed, qsizetype changed,
-                                                     qsizetype failed, bool stopped)
+                                                        qsizetype failed, bool stopped)
 {
     QStringList sentences;
     if (removed == 0) {

@@ -102,8 +102,7 @@ private:
     // is still current.
     QCoro::Task<void> check(QList<DuplicateCandidate> candidates, QUuid token, std::stop_token stop);
     // Writes one row's status and error message; an unknown id is ignored.
-    void setItemOutcome(const QUuid &id, const ItemStatus &status,
-                        const std::optional<QString> &errorMessage);
+    void setItemOutcome(const QUuid &id, const ItemStatus &status, const std::optional<QString> &errorMessage);
     QString summaryText() const { return m_summaryText; }
     QVariantMap notesVariant() const { return m_notesVariant; }
     QVariantList listGroupsVariant() const { return m_listGroupsVariant; }

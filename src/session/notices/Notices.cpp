@@ -120,7 +120,6 @@ QVariant Notices::toastVariant() const
         {QStringLiteral("text"), m_toast->text},
         {QStringLiteral("isError"), m_toast->isError},
         {QStringLiteral("shownAt"), m_toast->shownAt},
-        {QStringLiteral("undoID"),
-         m_toast->undoOperation ? QString::number(*m_toast->undoOperation) : QString()},
+        {QStringLiteral("undoID"), m_toast->undoOperation ? QString::number(*m_toast->undoOperation) : QString()},
     };
 }

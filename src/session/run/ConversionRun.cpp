@@ -2,28 +2,27 @@
 // completion notice, the finished batch and the review prompt's counter.
 
 #include "ConversionRun.h"
-
 #include "History.h"
 #include "ImageCodec.h"
 #include "ItemQueue.h"
-#include "MediaKind.h"
 #include "Notices.h"
-#include "OutputIO.h"
 #include "Publish.h"
+#include "SettingsStore.h"
+#include "TaskOptions.h"
+#include "MediaKind.h"
+#include "OutputIO.h"
 #include "RenameNaming.h"
 #include "RunFailure.h"
 #include "SandboxIO.h"
-#include "SettingsStore.h"
-#include "TaskOptions.h"
 
 #include <QCoreApplication>
-#include <QCoro/QCoroFuture>
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QPointer>
 #include <QSet>
 #include <QUrl>
+#include <QCoro/QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <vector>
@@ -240,9 +239,9 @@ struct ConversionRun::RunTally
 };
 
 QCoro::Task<void> ConversionRun::runConversion(std::optional<QString> output, WorkTask task, PhotoCrop crop,
-                                               std::optional<qint64> targetBytes,
-                                               QHash<QUuid, QString> renameNames, bool combineIntoOnePDF,
-                                               std::stop_token stop)
+                                          std::optional<qint64> targetBytes,
+                                          QHash<QUuid, QString> renameNames, bool combineIntoOnePDF,
+                                          std::stop_token stop)
 {
     const QPointer<ConversionRun> self(this);
     // The engine stays alive for the work already handed to it, even if the session goes.
@@ -299,8 +298,7 @@ QCoro::Task<void> ConversionRun::runConversion(std::optional<QString> output, Wo
                 break;
             }
             MediaItem item = m_parts.queue->items().at(row);
-            const ItemPlan plan =
-                planFor(item, task, renameNames, targetBytes, m_parts.options->selectedFormat());
+            const ItemPlan plan = planFor(item, task, renameNames, targetBytes, m_parts.options->selectedFormat());
             const QUuid id = item.id;
 
             if (plan.action == ItemPlan::Action::fail) {
@@ -327,8 +325,8 @@ QCoro::Task<void> ConversionRun::runConversion(std::optional<QString> output, Wo
 
             // Photos and PDF pages go side by side; videos already keep every core busy with
             // ffmpeg, and copies and music extraction are quick, so they run alone.
-            const bool sideBySide = limits.workers > 1 && plan.action == ItemPlan::Action::convert &&
-                                    item.kind != MediaKind::video;
+            const bool sideBySide =
+                limits.workers > 1 && plan.action == ItemPlan::Action::convert && item.kind != MediaKind::video;
             // A video waiting for the one before it has its streams read meanwhile.
             if (item.kind == MediaKind::video && !tally->admission.idle() &&
                 (plan.action == ItemPlan::Action::convert || plan.action == ItemPlan::Action::extractMusic)) {
@@ -430,8 +428,8 @@ QCoro::Task<void> ConversionRun::runConversion(std::optional<QString> output, Wo
     const std::optional<qint64> undoable = m_parts.history->finishOperation(operation, converted);
     setConverting(false);
     rememberFinishedBatch(task, stopped);
-    m_parts.notices->setNotice(
-        completionNotice(converted, savedFiles, skipped, stopped, task, combineIntoOnePDF), undoable);
+    m_parts.notices->setNotice(completionNotice(converted, savedFiles, skipped, stopped, task, combineIntoOnePDF),
+                               undoable);
     if (converted > 0) {
         countSuccessfulRun();
         if (m_parts.settings->openOutputFolderAfterConvert() && !stopped && !m_pendingReviewRequest) {
@@ -440,9 +438,8 @@ QCoro::Task<void> ConversionRun::runConversion(std::optional<QString> output, Wo
     }
 }
 
-QCoro::Task<void> ConversionRun::finishWhenDone(std::shared_ptr<RunTally> tally, QUuid id,
-                                                bool formatConversion, QCoro::Task<ConversionOutcome> work,
-                                                std::stop_token stop)
+QCoro::Task<void> ConversionRun::finishWhenDone(std::shared_ptr<RunTally> tally, QUuid id, bool formatConversion,
+                                                QCoro::Task<ConversionOutcome> work, std::stop_token stop)
 {
     const QPointer<ConversionRun> self(this);
     std::optional<ConversionOutcome> outcome;
@@ -532,8 +529,7 @@ void ConversionRun::showRunProgress(RunTally &tally)
     for (const double fraction : std::as_const(tally.fractions)) {
         inFlight += fraction;
     }
-    tally.shown =
-        std::max(tally.shown, (double(tally.processed) + inFlight) / double(std::max(tally.total, 1)));
+    tally.shown = std::max(tally.shown, (double(tally.processed) + inFlight) / double(std::max(tally.total, 1)));
     setOverallProgress(tally.shown);
 }
 
@@ -543,14 +539,12 @@ void ConversionRun::updateBatchProgress(const QList<QUuid> &ids, double progress
     QList<QUuid> busy;
     for (const QUuid &id : ids) {
         const qsizetype row = m_parts.queue->rowOf(id);
-        if (row >= 0 && m_parts.queue->isBusy(id) &&
-            m_parts.queue->items().at(row).status.progress() != clamped) {
+        if (row >= 0 && m_parts.queue->isBusy(id) && m_parts.queue->items().at(row).status.progress() != clamped) {
             busy.append(id);
         }
     }
     if (!busy.isEmpty()) {
-        m_parts.queue->changeItems(
-            busy, [clamped](MediaItem &item) { item.status = ItemStatus::converting(clamped); });
+        m_parts.queue->changeItems(busy, [clamped](MediaItem &item) { item.status = ItemStatus::converting(clamped); });
     }
     setOverallProgress(clamped);
 }
@@ -588,8 +582,7 @@ void ConversionRun::rememberFinishedBatch(WorkTask task, bool stopped)
 }
 
 std::optional<QString> ConversionRun::completionNotice(int convertedNow, int savedImages, int skippedNow,
-                                                       bool stopped, WorkTask task,
-                                                       bool combineIntoOnePDF) const
+                                                  bool stopped, WorkTask task, bool combineIntoOnePDF) const
 {
     const std::optional<QString> folder = m_parts.settings->outputDisplayPath();
     const QString where =
@@ -628,6 +621,7 @@ std::optional<QString> ConversionRun::completionNotice(int convertedNow, int sav
     }
     return parts.join(u' ');
 }
+
 
 void ConversionRun::countSuccessfulRun()
 {

@@ -1,7 +1,6 @@
 #include "WindowState.h"
-
-#include "MediaKind.h"
 #include "Publish.h"
+#include "MediaKind.h"
 
 #include <QGuiApplication>
 #include <QWindow>

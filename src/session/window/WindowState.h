@@ -7,19 +7,18 @@
 #include <QUuid>
 #include <optional>
 
-// What only the window shows: the settings sheet and its page, the history sheet, and the drag in progress
-// over the window or over one row.
+// What only the window shows: the settings sheet and its page, the history sheet, and the drag in progress over the
+// window or over one row.
 class WindowState : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool showSettings READ showSettings WRITE setShowSettings NOTIFY showSettingsChanged)
     // The history of changes, with their Undo.
     Q_PROPERTY(bool showHistory READ showHistory WRITE setShowHistory NOTIFY showHistoryChanged)
-    Q_PROPERTY(
-        QString settingsPage READ settingsPageText WRITE setSettingsPageText NOTIFY settingsPageChanged)
+    Q_PROPERTY(QString settingsPage READ settingsPageText WRITE setSettingsPageText NOTIFY settingsPageChanged)
     Q_PROPERTY(bool dropTargeted READ dropTargeted WRITE setDropTargeted NOTIFY dropTargetedChanged)
-    Q_PROPERTY(QString subtitleHoverItemID READ subtitleHoverItemIDText WRITE setSubtitleHoverItemIDText
-                   NOTIFY subtitleHoverItemIDChanged)
+    Q_PROPERTY(QString subtitleHoverItemID READ subtitleHoverItemIDText WRITE setSubtitleHoverItemIDText NOTIFY
+                   subtitleHoverItemIDChanged)
 
 public:
     using QObject::QObject;
