@@ -1,4 +1,6 @@
 #include "MCPToolExecutorTest.h"
+#include "History.h"
+#include "Journal.h"
 #include "DuplicateCheck.h"
 #include "ItemQueue.h"
 #include "Notices.h"
@@ -656,6 +658,46 @@ QJsonObject dispatchSuccess(const MCPTools &tools, const QString &name, const QJ
 }
 
 } // namespace
+
+void MCPToolExecutorTest::historyToolsUndoOnlyInsideGrants()
+{
+    ToolSession session;
+    const auto journal = std::make_shared<Journal>(FixtureTree::freshFolder(QStringLiteral("state")));
+    session.state->history().setJournal(journal);
+    QCOMPARE(session.succeed(QStringLiteral("list_history")).value(QStringLiteral("total")).toInt(), 0);
+    QCOMPARE(session.call(QStringLiteral("undo")).text, QStringLiteral("There is nothing to undo."));
+
+    const QString folder = FixtureTree::freshFolder(QStringLiteral("granted"));
+    FixtureTree::writeFile(folder, QStringLiteral("copy.jpg"), "bytes");
+    const qint64 operation = journal->begin(Journal::Operation{OperationKind::removal, {}, {}, {}});
+    journal->moveToTrash(operation, folder + QStringLiteral("/copy.jpg"));
+    journal->setItemCount(operation, 1);
+    journal->finish(operation);
+
+    const QJsonObject listed = session.succeed(QStringLiteral("list_history"), {{QStringLiteral("limit"), 5}});
+    const QJsonObject entry = listed.value(QStringLiteral("entries")).toArray().first().toObject();
+    QCOMPARE(entry.value(QStringLiteral("id")).toInteger(), operation);
+    QCOMPARE(entry.value(QStringLiteral("what")).toString(), QStringLiteral("Move 1 copy to the Trash"));
+    QCOMPARE(entry.value(QStringLiteral("files")).toInt(), 1);
+    QCOMPARE(entry.value(QStringLiteral("bytes")).toInt(), 5);
+    QVERIFY(entry.value(QStringLiteral("canUndo")).toBool());
+    QVERIFY(session.call(QStringLiteral("list_history"), {{QStringLiteral("limit"), 0}}).isError);
+
+    // The file's folder is not granted: nothing moves.
+    const MCPToolResult refused = session.call(QStringLiteral("undo"), {{QStringLiteral("id"), operation}});
+    QVERIFY(refused.isError);
+    QCOMPARE(refused.text,
+             QStringLiteral("That change touched files outside the folders this app is allowed to read."));
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/copy.jpg")));
+    QVERIFY(session.call(QStringLiteral("undo"), {{QStringLiteral("id"), QStringLiteral("x")}}).isError);
+
+    QVERIFY(session.state->sources().grant(folder));
+    const QJsonObject undone = session.succeed(QStringLiteral("undo"));
+    QCOMPARE(undone.value(QStringLiteral("undone")).toInteger(), operation);
+    QCOMPARE(undone.value(QStringLiteral("status")).toObject().value(QStringLiteral("notice")).toString(),
+             QStringLiteral("Restored 1 file from the Trash."));
+    QVERIFY(QFileInfo::exists(folder + QStringLiteral("/copy.jpg")));
+}
 
 void MCPToolExecutorTest::convertsEndToEndThroughTheDispatcher()
 {

@@ -7,6 +7,7 @@ class MCPToolExecutorTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void historyToolsUndoOnlyInsideGrants();
     void refusesBadCalls_data();
     void refusesBadCalls();
     void changesTheSession_data();

@@ -1,4 +1,5 @@
 #include "AppStateDuplicatesTest.h"
+#include "AppStateHistoryTest.h"
 #include "AppStateIntakeTest.h"
 #include "AppStateOutputTest.h"
 #include "AppStatePoolTest.h"
@@ -15,4 +16,5 @@
 
 KESTRAVA_TEST_MAIN(QCoreApplication, FileScannerTest, AppStateIntakeTest, AppStateTaskRulesTest,
                    AppStateSubtitlesTest, AppStateToastTest, AppStateOutputTest, AppStateDuplicatesTest,
-                   AppStateRunTest, AppStatePoolTest, AppStateWritersTest, SpecialFilesTest)
+                   AppStateRunTest, AppStatePoolTest, AppStateWritersTest, SpecialFilesTest,
+                   AppStateHistoryTest)
