@@ -733,6 +733,46 @@ walk_duplicates() {
   finish_walk
 }
 
+# Undo with the mouse, then the keyboard: the notice's Undo takes a conversion's outputs into the
+# Trash, Ctrl+Z brings back a copy a removal moved there, and the history (Ctrl+H) lists them.
+walk_undo() {
+  local folder="$media/undo"
+  make_photos "$folder" u1.jpg u2.jpg
+  add_files "$folder" u1.jpg u2.jpg
+  open_task "Convert"
+  pick_from_menu Format PNG
+  save_and_expect "Saved 2 files next to the originals." "$folder" "*.png" 2 "Convert Ctrl+S"
+  click_until Button "Undo" toast_starting "Moved 2 files to the Trash." || fail "the notice's Undo did nothing"
+  shot "undo-notice"
+  expect_files "$folder" "*.png" 0
+  [[ -f "$root/data/Trash/files/u1.png" && -f "$root/data/Trash/info/u1.png.trashinfo" ]] ||
+    fail "u1.png is not in the Trash with its record"
+  finish_walk
+
+  cp "$folder/u1.jpg" "$folder/u1 copy.jpg"
+  touch -d '2 hours ago' "$folder/u1.jpg"
+  keyboard_only=1
+  add_files "$folder" u1.jpg "u1 copy.jpg"
+  open_task "Find duplicates"
+  wait_until 60 enabled_line Button "Move the copies to the Trash Ctrl+S" || fail "no copies to remove"
+  key ctrl+s
+  wait_for_toast_starting "Moved 1 copy to the Trash"
+  [[ ! -e "$folder/u1 copy.jpg" ]] || fail "the copy is still in its folder"
+  key ctrl+z
+  wait_for_toast "Restored 1 file from the Trash."
+  cmp -s "$folder/u1.jpg" "$folder/u1 copy.jpg" || fail "the copy did not come back whole"
+  [[ ! -e "$root/data/Trash/info/u1 copy.jpg.trashinfo" ]] || fail "the copy's record stayed in the Trash"
+  key ctrl+h
+  control_line List "History" >/dev/null || fail "Ctrl+H did not open the history"
+  awk -F'\t' '$1 == "ListItem" && index($2, "Move 1 copy to the Trash, ") == 1 && $2 ~ /Undone$/ { found = 1 }
+    END { exit !found }' "$dump" || fail "the history does not show the undone removal"
+  sleep 0.3
+  shot "history"
+  key Escape
+  wait_until 20 gone List "History" || fail "Escape did not close the history"
+  finish_walk
+}
+
 # The controls that only one task shows are worked the other way in a second, shorter walk of
 # that task.
 
@@ -931,6 +971,11 @@ walk_dark() {
   click Button "Move the copies to the Trash Ctrl+S"
   wait_until 180 toast_starting "Moved 1 copy to the Trash" || fail "no notice of the moved copy"
   dark_shot "dark-notice"
+  click_until MenuBar "Edit" shown MenuItem "History…" || fail "the Edit menu did not open"
+  dark_shot "dark-edit-menu"
+  click_until MenuItem "History…" shown List "History" || fail "History… did not open the history"
+  dark_shot "dark-history"
+  click_until Button "Done" gone List "History" || fail "Done did not close the history"
   stop_app
 }
 
@@ -1026,6 +1071,12 @@ walk_sizes() {
     key Escape
     wait_until 20 gone MenuItem "Reveal Original" || fail "Escape did not close the row menu"
     click_until Button "Back" shown Button "Crop" || fail "Back did not show the tasks"
+    key ctrl+h
+    control_line Button "Done" >/dev/null || fail "Ctrl+H did not open the history at $1 x $2"
+    sleep 0.3
+    shot "size-$1x$2-history"
+    key Escape
+    wait_until 20 gone List "History" || fail "Escape did not close the history"
   done
   resize_window 920 640
   clear_list
@@ -1041,7 +1092,7 @@ shot "empty"
 # KESTRAVA_WALKS names the walks to take (all by default), for working on one of them; the looks
 # come last, as they end the walking window.
 all_walks="convert side_by_side reduce photo_pdf crop rename subtitle music combine_pdfs pdf_pages
-  duplicates crop_mouse rename_mouse photo_pdf_keys remembered subtitle_keys duplicates_keys sizes"
+  duplicates crop_mouse rename_mouse photo_pdf_keys remembered subtitle_keys duplicates_keys undo sizes"
 for walk in ${KESTRAVA_WALKS:-$all_walks looks}; do
   "walk_$walk"
 done

@@ -83,7 +83,6 @@ Popup {
             color: Theme.fill
             border.width: 1
             border.color: Theme.line
-            clip: true
 
             ListView {
                 id: list
@@ -121,8 +120,11 @@ Popup {
                     Accessible.role: Accessible.ListItem
                     Accessible.name: what + ", " + when + ", " + files + ", " + size + (state ? ", " + state : "")
 
+                    // The tint is inset and rounded, so it never meets the card's rounded edge.
                     Rectangle {
                         anchors.fill: parent
+                        anchors.margins: 3
+                        radius: 6
                         color: row.current && list.activeFocus ? Theme.faded(Theme.accent, 0.14)
                              : rowHover.hovered ? Theme.hover : "transparent"
                     }
