@@ -125,7 +125,9 @@ void AppStateHistoryTest::removalIsUndoneByTheMenu()
     AppState &state = *session.state;
     const QString folder = FixtureTree::freshFolder(QStringLiteral("dups"));
     const QString original = FixtureTree::writeFile(folder, QStringLiteral("a.jpg"), "same bytes");
-    FixtureTree::writeFile(folder, QStringLiteral("a copy.jpg"), "same bytes");
+    // The copy is newer and comes later in the list, so whichever time the file system keeps, it
+    // is the one that goes.
+    FixtureTree::writeFile(folder, QStringLiteral("b copy.jpg"), "same bytes");
     const time_t older = time(nullptr) - 3600;
     const utimbuf times{older, older};
     ::utime(QFile::encodeName(original).constData(), &times);
@@ -143,7 +145,7 @@ void AppStateHistoryTest::removalIsUndoneByTheMenu()
     QVERIFY(session.undoFinished());
     QCOMPARE(state.notices().notice(),
              std::optional<QString>(QStringLiteral("Restored 1 file from the Trash.")));
-    QCOMPARE(namesIn(folder), (QStringList{QStringLiteral("a copy.jpg"), QStringLiteral("a.jpg")}));
+    QCOMPARE(namesIn(folder), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b copy.jpg")}));
     QCOMPARE(namesIn(trashFolder() + QStringLiteral("/info")), QStringList());
 
     state.history().undoLatest();
