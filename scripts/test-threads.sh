@@ -55,10 +55,8 @@ mkdir -p "$logs"
 # shows them all. Reports inside Qt, GLib, libvips and GStreamer, which are not instrumented, are
 # the only ones suppressed; the file says why for each.
 tsan_options="suppressions=$root/tests/tsan-suppressions.txt halt_on_error=0 exitcode=66 second_deadlock_stack=1"
-# A test function may take several times its usual time under the sanitizer. QtTest's crash
-# handler attaches a debugger to print the stacks, which hangs under the sanitizer's own signal
-# handling; the sanitizer prints the stacks that matter.
-export QTEST_FUNCTION_TIMEOUT=1800000 QTEST_DISABLE_STACK_DUMP=1 QT_QPA_PLATFORM=offscreen
+# A test function may take several times its usual time under the sanitizer.
+export QTEST_FUNCTION_TIMEOUT=1500000 QT_QPA_PLATFORM=offscreen
 
 # The test classes whose work runs on threads, per executable, comma-separated as
 # KESTRAVA_TEST_CLASS takes them.
@@ -117,12 +115,16 @@ if [ "$quick" -eq 0 ]; then
   done
 fi
 
+# No run may hang the whole: QtTest's crash handler and the sanitizer's signal handling pass an
+# abort back and forth for ever, so the handler is off (-nocrashhandler, for the test
+# executables), and a run that outlives the bound is ended.
 run_one() { # name, command
   local name="$1" command="$2" begun status
   begun=$(date +%s)
+  case "$command" in */tst_*) command="$command -nocrashhandler" ;; esac
   set +e
   # shellcheck disable=SC2086 # the command is a list of words without quotes
-  TSAN_OPTIONS="$tsan_options log_path=$logs/$name.tsan" $command >"$logs/$name.log" 2>&1
+  TSAN_OPTIONS="$tsan_options log_path=$logs/$name.tsan" timeout -k 30 1800 $command >"$logs/$name.log" 2>&1
   status=$?
   set -e
   echo "$status $(($(date +%s) - begun))s $name" >>"$logs/status"
