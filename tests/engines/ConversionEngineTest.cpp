@@ -104,8 +104,13 @@ const char *const kFailingFFmpeg = "#!/bin/sh\necho 'the stand-in encoder refuse
 const char *const kStarvedFFmpeg = "#!/bin/sh\necho 'x264 [error]: malloc of size 21414530 failed' >&2\necho "
                                    "'Conversion failed!' >&2\nexit 1\n";
 
-// Hostile files must fail in well under this; the margin only guards against a hang.
+// Hostile files must fail in well under this; the margin only guards against a hang. Code built
+// with ThreadSanitizer runs several times slower, and the guard grows with it.
+#if defined(__SANITIZE_THREAD__)
+constexpr qint64 kFailsFastMs = 60000;
+#else
 constexpr qint64 kFailsFastMs = 10000;
+#endif
 
 } // namespace
 

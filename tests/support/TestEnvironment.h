@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ImageCodec.h"
+
 #include <QString>
 #include <QTest>
 
@@ -45,7 +47,9 @@ int runEach(int argc, char **argv)
 } // namespace TestSupport
 
 // A test main that isolates the process, creates the application object `AppType`, and runs
-// each test class in turn. The environment is set before any Qt object exists.
+// each test class in turn. The environment is set before any Qt object exists. As in the
+// application's own main, the image library is set up before any test can start a thread: setting
+// it up changes the process environment, which a thread starting a program at that moment reads.
 #define KESTRAVA_TEST_MAIN(AppType, ...)                                                                     \
     int main(int argc, char **argv)                                                                          \
     {                                                                                                        \
@@ -53,5 +57,6 @@ int runEach(int argc, char **argv)
         AppType app(argc, argv);                                                                             \
         app.setOrganizationName(QStringLiteral("Kestrava"));                                                 \
         app.setApplicationName(QStringLiteral("Kestrava Media Converter"));                                  \
+        ImageCodec::initialise();                                                                            \
         return TestSupport::runEach<__VA_ARGS__>(argc, argv);                                                \
     }

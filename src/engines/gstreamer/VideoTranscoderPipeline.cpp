@@ -1,5 +1,7 @@
 #include "VideoTranscoderPipeline.h"
 
+#include "ThreadHandOver.h"
+
 #include <QFile>
 #include <atomic>
 #include <chrono>
@@ -95,10 +97,26 @@ struct ExportSession
     std::atomic<gint64> videoPosition{0};
     std::atomic<gint64> audioPosition{0};
 
+    // GStreamer hands the session to its streaming threads when the pipeline starts playing and
+    // back when it stops, under GLib's locks (ThreadHandOver.h).
+    void handToStreamingThreads()
+    {
+        ThreadHandOver::handOver(this);
+        ThreadHandOver::handOver(&videoPosition);
+        ThreadHandOver::handOver(&audioPosition);
+    }
+    void takeBackFromStreamingThreads()
+    {
+        ThreadHandOver::takeOver(this);
+        ThreadHandOver::takeOver(&videoPosition);
+        ThreadHandOver::takeOver(&audioPosition);
+    }
+
     ~ExportSession()
     {
         if (pipeline) {
             gst_element_set_state(pipeline, GST_STATE_NULL);
+            takeBackFromStreamingThreads();
         }
         if (videoSink) {
             gst_object_unref(videoSink);
@@ -120,8 +138,26 @@ void postError(ExportSession *session, const char *text)
     g_error_free(error);
 }
 
+// One callback on a streaming thread, from its start to its end, for the session part `token`.
+class OnStreamingThread
+{
+public:
+    explicit OnStreamingThread(const void *token)
+        : m_token(token)
+    {
+        ThreadHandOver::takeOver(m_token);
+    }
+    ~OnStreamingThread() { ThreadHandOver::handOver(m_token); }
+    OnStreamingThread(const OnStreamingThread &) = delete;
+    OnStreamingThread &operator=(const OnStreamingThread &) = delete;
+
+private:
+    const void *m_token;
+};
+
 GstPadProbeReturn recordPosition(GstPad *, GstPadProbeInfo *info, gpointer data)
 {
+    const OnStreamingThread callback(data);
     auto *position = static_cast<std::atomic<gint64> *>(data);
     GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
     if (buffer && GST_BUFFER_PTS_IS_VALID(buffer)) {
@@ -154,6 +190,7 @@ void discardStream(ExportSession *session, GstPad *pad)
 
 void onPadAdded(GstElement *, GstPad *pad, gpointer data)
 {
+    const OnStreamingThread callback(data);
     auto *session = static_cast<ExportSession *>(data);
     CapsPtr caps(gst_pad_get_current_caps(pad));
     if (!caps) {
@@ -191,6 +228,7 @@ void onPadAdded(GstElement *, GstPad *pad, gpointer data)
 // for ever; ending it lets the export finish with the streams that did arrive.
 void onNoMorePads(GstElement *, gpointer data)
 {
+    const OnStreamingThread callback(data);
     auto *session = static_cast<ExportSession *>(data);
     GstPad *unlinkedVideo = nullptr;
     GstPad *unlinkedAudio = nullptr;
@@ -448,6 +486,7 @@ void exportFile(const QString &inputPath, const QString &outputPath, const QStri
         gst_bus_post(bus, gst_message_new_application(nullptr, gst_structure_new_empty("stop")));
     });
 
+    session.handToStreamingThreads();
     if (gst_element_set_state(session.pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         const MessagePtr failure(gst_bus_pop_filtered(bus.get(), GST_MESSAGE_ERROR));
         throw ExportError(failure ? errorMessageText(failure.get()) : std::string());
@@ -484,6 +523,7 @@ void exportFile(const QString &inputPath, const QString &outputPath, const QStri
     }
     // Closing the pipeline closes the file.
     gst_element_set_state(session.pipeline, GST_STATE_NULL);
+    session.takeBackFromStreamingThreads();
 
     // A file cut short after its index (one written with the index at the front) decodes without
     // an error and simply stops; an export of half the video is no success.
