@@ -4,6 +4,7 @@
 #include "FFmpegProgress.h"
 #include "SubtitleAttach.h"
 #include "SubtitlePreserve.h"
+#include "VideoMetadata.h"
 #include "VideoStreamCopy.h"
 
 #include <QTest>
@@ -40,6 +41,10 @@ FFmpegProbe::Result probe(double duration, std::optional<QString> video, std::op
     }
     return result;
 }
+
+// The metadata options of every conversion of a file that says nothing about itself.
+const QStringList kUntaggedMetadata =
+    args("-map_metadata 0 -metadata major_brand= -metadata minor_version= -metadata compatible_brands=");
 
 } // namespace
 
@@ -89,21 +94,23 @@ void FFmpegArgumentsTest::streamCopyArguments_data()
     QTest::addColumn<QString>("video");
     QTest::addColumn<QStringList>("subtitles");
     QTest::addColumn<QStringList>("expected");
-    QTest::addRow("h264 into mov") << OutputFormat(OutputFormat::mov) << "h264" << QStringList()
-                                   << args("-map 0:v:0 -map 0:a? -c copy -movflags +faststart");
+    QTest::addRow("h264 into mov")
+        << OutputFormat(OutputFormat::mov) << "h264" << QStringList()
+        << args("-map 0:v:0 -map 0:a? -c copy -movflags +faststart+use_metadata_tags");
     QTest::addRow("hevc into mp4 gets hvc1")
         << OutputFormat(OutputFormat::mp4) << "hevc" << QStringList()
-        << args("-map 0:v:0 -map 0:a? -c copy -tag:v hvc1 -movflags +faststart");
+        << args("-map 0:v:0 -map 0:a? -c copy -tag:v hvc1 -movflags +faststart+use_metadata_tags");
     QTest::addRow("hevc into mkv keeps its tag")
         << OutputFormat(OutputFormat::mkv) << "hevc" << codecs("subrip hdmv_pgs_subtitle")
         << args("-map 0:v:0 -map 0:a? -map 0:s:0 -map 0:s:1 -map 0:t? -c copy -c:s copy");
     QTest::addRow("subrip into mp4 as mov_text")
         << OutputFormat(OutputFormat::mp4) << "h264" << codecs("subrip")
-        << args("-map 0:v:0 -map 0:a? -map 0:s:0 -c copy -c:s mov_text -movflags +faststart");
+        << args("-map 0:v:0 -map 0:a? -map 0:s:0 -c copy -c:s mov_text -movflags "
+                "+faststart+use_metadata_tags");
     QTest::addRow("mixed subtitles into mov")
         << OutputFormat(OutputFormat::mov) << "h264" << codecs("mov_text hdmv_pgs_subtitle ass")
         << args("-map 0:v:0 -map 0:a? -map 0:s:0 -map 0:s:2 -c copy -c:s:0 copy -c:s:1 mov_text "
-                "-movflags +faststart");
+                "-movflags +faststart+use_metadata_tags");
     QTest::addRow("webm") << OutputFormat(OutputFormat::webm) << "vp9" << codecs("ass")
                           << args("-map 0:v:0 -map 0:a? -map 0:s:0 -c copy -c:s webvtt");
 }
@@ -158,12 +165,13 @@ void FFmpegArgumentsTest::videoEncodeArgs_data()
     QTest::addColumn<QStringList>("expected");
     const std::optional<qint64> none;
     const std::optional<qint64> megabyte = 1'000'000;
-    QTest::addRow("mp4")
-        << OutputFormat(OutputFormat::mp4) << none
-        << args("-c:v libx264 -b:v 8M -pix_fmt yuv420p -c:a aac -b:a 160k -movflags +faststart");
-    QTest::addRow("mp4 with target") << OutputFormat(OutputFormat::mp4) << megabyte
-                                     << args("-c:v libx264 -b:v 640000 -pix_fmt yuv420p -c:a aac -b:a 160k "
-                                             "-movflags +faststart -maxrate 640000 -bufsize 1280000");
+    QTest::addRow("mp4") << OutputFormat(OutputFormat::mp4) << none
+                         << args("-c:v libx264 -b:v 8M -pix_fmt yuv420p -c:a aac -b:a 160k -movflags "
+                                 "+faststart+use_metadata_tags");
+    QTest::addRow("mp4 with target")
+        << OutputFormat(OutputFormat::mp4) << megabyte
+        << args("-c:v libx264 -b:v 640000 -pix_fmt yuv420p -c:a aac -b:a 160k "
+                "-movflags +faststart+use_metadata_tags -maxrate 640000 -bufsize 1280000");
     QTest::addRow("mkv has no movflags")
         << OutputFormat(OutputFormat::mkv) << megabyte
         << args("-c:v libx264 -b:v 640000 -pix_fmt yuv420p -c:a aac -b:a 160k "
@@ -200,39 +208,61 @@ void FFmpegArgumentsTest::videoAttempts_data()
     QTest::addColumn<std::optional<qint64>>("target");
     QTest::addColumn<QList<QStringList>>("expected");
     const std::optional<qint64> none;
-    const QStringList encode =
-        args("-c:v libx264 -b:v 8M -pix_fmt yuv420p -c:a aac -b:a 160k -movflags +faststart");
+    const QStringList encode = args(
+        "-c:v libx264 -b:v 8M -pix_fmt yuv420p -c:a aac -b:a 160k -movflags +faststart+use_metadata_tags");
+    // A probe without tags still copies the file's tags and leaves the source's brand behind.
+    const auto tagged = [](QList<QStringList> attempts) {
+        for (QStringList &attempt : attempts) {
+            attempt += kUntaggedMetadata;
+        }
+        return attempts;
+    };
 
     QTest::addRow("copy first, then hardware and software decode")
         << OutputFormat(OutputFormat::mov) << probe(10, "h264", "aac") << none
-        << QList<QStringList>{args("-i /v.mp4 -map 0:v:0 -map 0:a? -c copy -movflags +faststart"),
-                              args("-hwaccel auto -i /v.mp4 -map 0:v:0 -map 0:a?") + encode,
-                              args("-i /v.mp4 -map 0:v:0 -map 0:a?") + encode};
+        << tagged({args("-i /v.mp4 -map 0:v:0 -map 0:a? -c copy -movflags +faststart+use_metadata_tags"),
+                   args("-hwaccel auto -i /v.mp4 -map 0:v:0 -map 0:a?") + encode,
+                   args("-i /v.mp4 -map 0:v:0 -map 0:a?") + encode});
     QTest::addRow("a size goal never copies")
         << OutputFormat(OutputFormat::mov) << probe(10, "h264", "aac") << std::optional<qint64>(1'000'000)
-        << QList<QStringList>{args("-hwaccel auto -i /v.mp4 -map 0:v:0 -map 0:a? -c:v libx264 -b:v 640000 "
-                                   "-pix_fmt yuv420p -c:a aac "
-                                   "-b:a 160k -movflags +faststart -maxrate 640000 -bufsize 1280000"),
-                              args("-i /v.mp4 -map 0:v:0 -map 0:a? -c:v libx264 -b:v 640000 -pix_fmt yuv420p "
-                                   "-c:a aac -b:a 160k "
-                                   "-movflags +faststart -maxrate 640000 -bufsize 1280000")};
+        << tagged({args("-hwaccel auto -i /v.mp4 -map 0:v:0 -map 0:a? -c:v libx264 -b:v 640000 "
+                        "-pix_fmt yuv420p -c:a aac "
+                        "-b:a 160k -movflags +faststart+use_metadata_tags -maxrate 640000 -bufsize 1280000"),
+                   args("-i /v.mp4 -map 0:v:0 -map 0:a? -c:v libx264 -b:v 640000 -pix_fmt yuv420p "
+                        "-c:a aac -b:a 160k "
+                        "-movflags +faststart+use_metadata_tags -maxrate 640000 -bufsize 1280000")});
     QTest::addRow("subtitles add attempts without them")
         << OutputFormat(OutputFormat::mp4) << probe(10, "h264", "aac", codecs("subrip")) << none
-        << QList<QStringList>{
-               args("-i /v.mp4 -map 0:v:0 -map 0:a? -map 0:s:0 -c copy -c:s mov_text -movflags +faststart"),
-               args("-i /v.mp4 -map 0:v:0 -map 0:a? -c copy -movflags +faststart"),
-               args("-hwaccel auto -i /v.mp4 -map 0:v:0 -map 0:a? -map 0:s:0") + encode +
-                   args("-c:s mov_text"),
-               args("-i /v.mp4 -map 0:v:0 -map 0:a? -map 0:s:0") + encode + args("-c:s mov_text"),
-               args("-i /v.mp4 -map 0:v:0 -map 0:a?") + encode};
+        << tagged({args("-i /v.mp4 -map 0:v:0 -map 0:a? -map 0:s:0 -c copy -c:s mov_text -movflags "
+                        "+faststart+use_metadata_tags"),
+                   args("-i /v.mp4 -map 0:v:0 -map 0:a? -c copy -movflags +faststart+use_metadata_tags"),
+                   args("-hwaccel auto -i /v.mp4 -map 0:v:0 -map 0:a? -map 0:s:0") + encode +
+                       args("-c:s mov_text"),
+                   args("-i /v.mp4 -map 0:v:0 -map 0:a? -map 0:s:0") + encode + args("-c:s mov_text"),
+                   args("-i /v.mp4 -map 0:v:0 -map 0:a?") + encode});
     QTest::addRow("mkv maps attachments when encoding")
         << OutputFormat(OutputFormat::mkv) << probe(10, std::nullopt, "aac") << none
-        << QList<QStringList>{
-               args("-hwaccel auto -i /v.mp4 -map 0:v:0 -map 0:a? -map 0:t? -c:v libx264 -b:v 8M -pix_fmt "
-                    "yuv420p "
-                    "-c:a aac -b:a 160k"),
-               args("-i /v.mp4 -map 0:v:0 -map 0:a? -map 0:t? -c:v libx264 -b:v 8M -pix_fmt yuv420p -c:a aac "
-                    "-b:a 160k")};
+        << tagged(
+               {args("-hwaccel auto -i /v.mp4 -map 0:v:0 -map 0:a? -map 0:t? -c:v libx264 -b:v 8M -pix_fmt "
+                     "yuv420p "
+                     "-c:a aac -b:a 160k"),
+                args(
+                    "-i /v.mp4 -map 0:v:0 -map 0:a? -map 0:t? -c:v libx264 -b:v 8M -pix_fmt yuv420p -c:a aac "
+                    "-b:a 160k")});
+    FFmpegProbe::Result turned = probe(10, "h264", "aac");
+    turned.rotation = 90;
+    // ffmpeg 5.1 writes no display matrix into Matroska, so only an encode shows it upright there.
+    QTest::addRow("a turned video is encoded into mkv")
+        << OutputFormat(OutputFormat::mkv) << turned << none
+        << tagged({args("-hwaccel auto -i /v.mp4 -map 0:v:0 -map 0:a? -map 0:t? -c:v libx264 -b:v 8M "
+                        "-pix_fmt yuv420p -c:a aac -b:a 160k"),
+                   args("-i /v.mp4 -map 0:v:0 -map 0:a? -map 0:t? -c:v libx264 -b:v 8M -pix_fmt yuv420p "
+                        "-c:a aac -b:a 160k")});
+    QTest::addRow("a turned video is still copied into mov")
+        << OutputFormat(OutputFormat::mov) << turned << none
+        << tagged({args("-i /v.mp4 -map 0:v:0 -map 0:a? -c copy -movflags +faststart+use_metadata_tags"),
+                   args("-hwaccel auto -i /v.mp4 -map 0:v:0 -map 0:a?") + encode,
+                   args("-i /v.mp4 -map 0:v:0 -map 0:a?") + encode});
 }
 
 void FFmpegArgumentsTest::videoAttempts()
@@ -477,11 +507,11 @@ void FFmpegArgumentsTest::attachCopyArguments_data()
     QTest::addColumn<QStringList>("expected");
     QTest::addRow("srt into h264 mp4") << OutputFormat(OutputFormat::mp4) << "h264" << QStringList()
                                        << args("-map 0:v:0 -map 0:a? -map 1:0 -c copy -c:s mov_text "
-                                               "-movflags +faststart");
+                                               "-movflags +faststart+use_metadata_tags");
     QTest::addRow("hevc mov keeps a subtitle")
         << OutputFormat(OutputFormat::mov) << "hevc" << codecs("mov_text")
         << args("-map 0:v:0 -map 0:a? -map 0:s:0 -map 1:0 -c copy -c:s:0 copy -c:s:1 mov_text -tag:v hvc1 "
-                "-movflags +faststart");
+                "-movflags +faststart+use_metadata_tags");
     QTest::addRow("mkv") << OutputFormat(OutputFormat::mkv) << "hevc" << QStringList()
                          << args("-map 0:v:0 -map 0:a? -map 1:0 -c copy -c:s srt");
 }
@@ -498,37 +528,220 @@ void FFmpegArgumentsTest::attachCopyArguments()
 void FFmpegArgumentsTest::subtitleAttempts()
 {
     const QStringList inputs = args("-i /v.mp4 -sub_charenc UTF-8 -i /s.srt");
-    const QStringList encode =
-        args("-c:v libx264 -b:v 8M -pix_fmt yuv420p -c:a aac -b:a 160k -movflags +faststart");
+    const QStringList encode = args(
+        "-c:v libx264 -b:v 8M -pix_fmt yuv420p -c:a aac -b:a 160k -movflags +faststart+use_metadata_tags");
     const QList<QStringList> expected = {
-        inputs + args("-map 0:v:0 -map 0:a? -map 0:s:0 -map 1:0 -c copy -c:s mov_text -movflags +faststart"),
-        inputs + args("-map 0:v:0 -map 0:a? -map 1:0 -c copy -c:s mov_text -movflags +faststart"),
+        inputs + args("-map 0:v:0 -map 0:a? -map 0:s:0 -map 1:0 -c copy -c:s mov_text -movflags "
+                      "+faststart+use_metadata_tags"),
+        inputs +
+            args(
+                "-map 0:v:0 -map 0:a? -map 1:0 -c copy -c:s mov_text -movflags +faststart+use_metadata_tags"),
         args("-hwaccel auto") + inputs + args("-map 0:v:0 -map 0:a? -map 0:s:0 -map 1:0") + encode +
             args("-c:s mov_text"),
         inputs + args("-map 0:v:0 -map 0:a? -map 0:s:0 -map 1:0") + encode + args("-c:s mov_text"),
         inputs + args("-map 0:v:0 -map 0:a? -map 1:0") + encode + args("-c:s mov_text"),
     };
+    QList<QStringList> tagged = expected;
+    for (QStringList &attempt : tagged) {
+        attempt += kUntaggedMetadata;
+    }
     QCOMPARE(FFmpegConverter::subtitleAttempts(QStringLiteral("/v.mp4"), QStringLiteral("/s.srt"),
                                                OutputFormat::mp4, probe(10, "h264", "aac", codecs("subrip"))),
-             expected);
+             tagged);
 }
 
 void FFmpegArgumentsTest::musicAttempts_data()
 {
     QTest::addColumn<QString>("audio");
     QTest::addColumn<QList<QStringList>>("expected");
+    const QStringList id3 = args("-map_metadata -1 -id3v2_version 3");
     QTest::addRow("mp3 is copied first")
         << "MP3"
-        << QList<QStringList>{args("-i /v.mp4 -map 0:a:0 -vn -c:a copy"),
-                              args("-i /v.mp4 -map 0:a:0 -vn -c:a libmp3lame -q:a 2")};
+        << QList<QStringList>{args("-i /v.mp4 -map 0:a:0 -vn -c:a copy") + id3,
+                              args("-i /v.mp4 -map 0:a:0 -vn -c:a libmp3lame -q:a 2") + id3};
     QTest::addRow("aac is encoded") << "aac"
                                     << QList<QStringList>{
-                                           args("-i /v.mp4 -map 0:a:0 -vn -c:a libmp3lame -q:a 2")};
+                                           args("-i /v.mp4 -map 0:a:0 -vn -c:a libmp3lame -q:a 2") + id3};
 }
 
 void FFmpegArgumentsTest::musicAttempts()
 {
     QFETCH(QString, audio);
     QFETCH(QList<QStringList>, expected);
-    QCOMPARE(FFmpegConverter::musicAttempts(QStringLiteral("/v.mp4"), audio), expected);
+    QCOMPARE(FFmpegConverter::musicAttempts(QStringLiteral("/v.mp4"), probe(10, "h264", audio)), expected);
+}
+
+void FFmpegArgumentsTest::musicTags_data()
+{
+    QTest::addColumn<QVariantMap>("tags");
+    QTest::addColumn<QStringList>("expected");
+    const auto tagged = [](const QStringList &middle) {
+        return QStringList{QStringLiteral("-map_metadata"), QStringLiteral("-1")} + middle +
+               QStringList{QStringLiteral("-id3v2_version"), QStringLiteral("3")};
+    };
+    QTest::addRow("title and the year it was filmed")
+        << QVariantMap{{"title", "Eiffel"},
+                       {"creation_time", "2021-06-05T14:03:07.000000Z"},
+                       {"make", "Apple"},
+                       {"location", "+48.8577+002.2950/"}}
+        << tagged({"-metadata", "title=Eiffel", "-metadata", "date=2021"});
+    // The value goes as one argument, whatever it holds; only control characters are left out.
+    QTest::addRow("a title with a line break and an equals sign")
+        << QVariantMap{{"title", "a=b\nc\x01"}} << tagged({"-metadata", "title=a=b\nc"});
+    QTest::addRow("Apple's title and a date tag")
+        << QVariantMap{{"com.apple.quicktime.title", "Trip"}, {"DATE", "1999-12-31"}}
+        << tagged({"-metadata", "title=Trip", "-metadata", "date=1999"});
+    QTest::addRow("nothing to say") << QVariantMap{{"encoder", "Lavf"}} << tagged({});
+}
+
+void FFmpegArgumentsTest::musicTags()
+{
+    QFETCH(QVariantMap, tags);
+    QFETCH(QStringList, expected);
+    FFmpegProbe::Result result = probe(10, "h264", "aac");
+    for (auto it = tags.cbegin(); it != tags.cend(); ++it) {
+        result.tags.insert(it.key(), it.value().toString());
+    }
+    QCOMPARE(VideoMetadata::musicArguments(result), expected);
+}
+
+void FFmpegArgumentsTest::creationTime_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::addRow("ffmpeg's own form") << "2021-06-05T14:03:07.000000Z"
+                                       << "2021-06-05T14:03:07.000000Z";
+    QTest::addRow("no fraction, no zone is UTC") << "2021-06-05 14:03:07"
+                                                 << "2021-06-05T14:03:07.000000Z";
+    QTest::addRow("Apple's local time with its offset") << "2021-06-05T16:03:07+0200"
+                                                        << "2021-06-05T14:03:07.000000Z";
+    QTest::addRow("an offset across midnight") << "2021-01-01T01:30:00.25-05:00"
+                                               << "2021-01-01T06:30:00.250000Z";
+    QTest::addRow("nanoseconds are cut to microseconds") << "2021-06-05T14:03:07.123456789Z"
+                                                         << "2021-06-05T14:03:07.123456Z";
+    QTest::addRow("before QuickTime's clock") << "1903-12-31T23:59:59Z"
+                                              << "";
+    QTest::addRow("no such day") << "2021-02-30T10:00:00Z"
+                                 << "";
+    QTest::addRow("a date alone") << "2021-06-05"
+                                  << "";
+    QTest::addRow("an option in disguise") << "-i /etc/passwd"
+                                           << "";
+    QTest::addRow("trailing words") << "2021-06-05T14:03:07Z and more"
+                                    << "";
+}
+
+void FFmpegArgumentsTest::creationTime()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(VideoMetadata::normalizedCreationTime(text).value_or(QString()), expected);
+}
+
+void FFmpegArgumentsTest::metadataArguments_data()
+{
+    QTest::addColumn<OutputFormat>("format");
+    QTest::addColumn<QVariantMap>("tags");
+    QTest::addColumn<QStringList>("streamTags");
+    QTest::addColumn<bool>("removeLocation");
+    QTest::addColumn<QStringList>("expected");
+
+    const QVariantMap phone{{"creation_time", "2021-06-05T14:03:07.000000Z"},
+                            {"location", "+48.8577+002.2950/"},
+                            {"location-eng", "+48.8577+002.2950/"},
+                            {"make", "Apple"},
+                            {"major_brand", "qt  "}};
+    const QStringList keep =
+        args("-map_metadata 0 -metadata creation_time=2021-06-05T14:03:07.000000Z "
+             "-metadata major_brand= -metadata minor_version= -metadata compatible_brands=");
+    QTest::addRow("mp4 keeps everything, creation time named")
+        << OutputFormat(OutputFormat::mp4) << phone << QStringList() << false << keep;
+    QTest::addRow("mkv the same") << OutputFormat(OutputFormat::mkv) << phone << QStringList() << false
+                                  << keep;
+    QTest::addRow("avi gets the day as its date") << OutputFormat(OutputFormat::avi) << phone << QStringList()
+                                                  << false << keep + args("-metadata date=2021-06-05");
+    QTest::addRow("avi keeps a date of its own")
+        << OutputFormat(OutputFormat::avi)
+        << QVariantMap{{"creation_time", "2021-06-05T14:03:07Z"}, {"DATE", "2021"}} << QStringList() << false
+        << keep;
+    QTest::addRow("the first video's creation time stands in")
+        << OutputFormat(OutputFormat::mov) << QVariantMap() << QStringList{"creation_time"} << false << keep;
+    QTest::addRow("location removed from the file and its streams")
+        << OutputFormat(OutputFormat::mp4) << phone << QStringList{"LOCATION", "handler_name"} << true
+        << keep + args("-metadata location= -metadata location-eng= -metadata:s LOCATION=");
+    QTest::addRow("Apple's keys and GPS tags")
+        << OutputFormat(OutputFormat::webm)
+        << QVariantMap{{"com.apple.quicktime.location.ISO6709", "+48.8577+002.2950+035.000/"},
+                       {"com.apple.quicktime.make", "Apple"},
+                       {"GPSCoordinates", "48 2"}}
+        << QStringList() << true
+        << args(
+               "-map_metadata 0 -metadata major_brand= -metadata minor_version= -metadata compatible_brands= "
+               "-metadata make=Apple -metadata GPSCoordinates= -metadata "
+               "com.apple.quicktime.location.ISO6709=");
+    // "-metadata a=b=" would set "a" rather than remove "a=b": the file's tags all stay behind, and
+    // what identifies the video is named again.
+    QTest::addRow("a location tag ffmpeg cannot name")
+        << OutputFormat(OutputFormat::mov)
+        << QVariantMap{{"location=x", "+48.8577+002.2950/"},
+                       {"title", "Eiffel"},
+                       {"make", "Apple"},
+                       {"creation_time", "2021-06-05T14:03:07Z"}}
+        << QStringList() << true
+        << args("-map_metadata -1 -metadata creation_time=2021-06-05T14:03:07.000000Z -metadata title=Eiffel "
+                "-metadata make=Apple");
+    QTest::addRow("nothing is dropped for a name when keeping")
+        << OutputFormat(OutputFormat::mov) << QVariantMap{{"location=x", "+48.8577+002.2950/"}}
+        << QStringList() << false << kUntaggedMetadata;
+}
+
+void FFmpegArgumentsTest::metadataArguments()
+{
+    QFETCH(OutputFormat, format);
+    QFETCH(QVariantMap, tags);
+    QFETCH(QStringList, streamTags);
+    QFETCH(bool, removeLocation);
+    QFETCH(QStringList, expected);
+    FFmpegProbe::Result result = probe(10, "h264", "aac");
+    for (auto it = tags.cbegin(); it != tags.cend(); ++it) {
+        result.tags.insert(it.key(), it.value().toString());
+    }
+    result.streamTagNames = streamTags;
+    for (const QString &name : streamTags) {
+        result.videoTags.insert(name, QStringLiteral("2021-06-05T14:03:07.000000Z"));
+    }
+    QCOMPARE(VideoMetadata::arguments(format, result, removeLocation), expected);
+}
+
+// A probe that had to leave tags out cannot tell which of them were places.
+void FFmpegArgumentsTest::metadataArgumentsWhenTagsWereLeftOut()
+{
+    FFmpegProbe::Result result = probe(10, "h264", "aac");
+    result.tags.insert(QStringLiteral("title"), QStringLiteral("Eiffel"));
+    result.tagsLeftOut = true;
+    QCOMPARE(VideoMetadata::arguments(OutputFormat::mp4, result, true),
+             args("-map_metadata -1 -map_metadata:s -1 -metadata title=Eiffel"));
+    QCOMPARE(VideoMetadata::arguments(OutputFormat::mp4, result, false), kUntaggedMetadata);
+}
+
+void FFmpegArgumentsTest::locationTags_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("location");
+    for (const char *name : {"location", "location-eng", "LOCATION", "com.apple.quicktime.location.ISO6709",
+                             "com.apple.quicktime.location.accuracy.horizontal", "GPSLatitude", "\u00a9xyz",
+                             "xmp:GPSAltitude"}) {
+        QTest::addRow("%s", name) << QString::fromUtf8(name) << true;
+    }
+    for (const char *name : {"creation_time", "make", "model", "title", "com.apple.quicktime.make",
+                             "handler_name", "major_brand"}) {
+        QTest::addRow("%s", name) << QString::fromUtf8(name) << false;
+    }
+}
+
+void FFmpegArgumentsTest::locationTags()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, location);
+    QCOMPARE(VideoMetadata::isLocationTag(name), location);
 }

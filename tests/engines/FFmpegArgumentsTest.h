@@ -43,4 +43,14 @@ private Q_SLOTS:
     void subtitleAttempts();
     void musicAttempts_data();
     void musicAttempts();
+    void musicTags_data();
+    void musicTags();
+
+    void creationTime_data();
+    void creationTime();
+    void metadataArguments_data();
+    void metadataArguments();
+    void metadataArgumentsWhenTagsWereLeftOut();
+    void locationTags_data();
+    void locationTags();
 };

@@ -49,7 +49,18 @@ QString foreignElf(const QString &path)
 FFmpegProbe::Result result(double duration, std::optional<QString> video, std::optional<QString> audio,
                            QList<FFmpegProbe::SubtitleStream> subtitles = {})
 {
-    return FFmpegProbe::Result{duration, std::move(video), std::move(audio), std::move(subtitles)};
+    FFmpegProbe::Result probe;
+    probe.duration = duration;
+    probe.videoCodec = std::move(video);
+    probe.audioCodec = std::move(audio);
+    probe.subtitles = std::move(subtitles);
+    return probe;
+}
+
+FFmpegProbe::Result withStreamTagNames(FFmpegProbe::Result probe, const QStringList &names)
+{
+    probe.streamTagNames = names;
+    return probe;
 }
 
 } // namespace
@@ -217,9 +228,42 @@ void FFmpegLocatorTest::parse_data()
         << R"({"streams":[{"codec_type":"subtitle","codec_name":"subrip","tags":{"language":"eng","title":"Full"}},
               {"codec_type":"subtitle"},{"codec_type":"subtitle","codec_name":"ass","tags":{"language":5}},
               {"codec_name":"mystery"}],"format":{"duration":"3"}})"
-        << std::optional(result(3, std::nullopt, std::nullopt,
-                                {{QStringLiteral("subrip"), QStringLiteral("eng"), QStringLiteral("Full")},
-                                 {QStringLiteral("ass"), std::nullopt, std::nullopt}}));
+        << std::optional(withStreamTagNames(
+               result(3, std::nullopt, std::nullopt,
+                      {{QStringLiteral("subrip"), QStringLiteral("eng"), QStringLiteral("Full")},
+                       {QStringLiteral("ass"), std::nullopt, std::nullopt}}),
+               {QStringLiteral("language"), QStringLiteral("title")}));
+
+    FFmpegProbe::Result phone = result(1, QStringLiteral("h264"), std::nullopt);
+    phone.rotation = 270;
+    phone.tags = {{QStringLiteral("creation_time"), QStringLiteral("2021-06-05T14:03:07.000000Z")},
+                  {QStringLiteral("location"), QStringLiteral("+48.8577+002.2950/")}};
+    phone.videoTags = {{QStringLiteral("handler_name"), QStringLiteral("Core Media Video")}};
+    phone.streamTagNames = {QStringLiteral("handler_name")};
+    QTest::addRow("the file's tags and the video's turn")
+        << R"({"streams":[{"codec_type":"video","codec_name":"h264","tags":{"handler_name":"Core Media Video"},
+                          "side_data_list":[{"side_data_type":"Display Matrix","rotation":-90}]}],
+              "format":{"duration":"1","tags":{"creation_time":"2021-06-05T14:03:07.000000Z",
+                                               "location":"+48.8577+002.2950/"}}})"
+        << std::optional(phone);
+    FFmpegProbe::Result old = result(1, QStringLiteral("h264"), std::nullopt);
+    old.rotation = 180;
+    old.videoTags = {{QStringLiteral("rotate"), QStringLiteral("180")}};
+    old.streamTagNames = {QStringLiteral("rotate")};
+    QTest::addRow("an older ffprobe's rotate tag")
+        << R"({"streams":[{"codec_type":"video","codec_name":"h264","tags":{"rotate":"180"}}],
+              "format":{"duration":"1"}})"
+        << std::optional(old);
+    // A file names its own tags: one whose name is too long to be any tag is not kept, and the
+    // probe says that it left something out.
+    FFmpegProbe::Result bounded = result(1, std::nullopt, std::nullopt);
+    bounded.tags = {{QStringLiteral("title"), QString(FFmpegProbe::kMostTagValueLength, u'a')}};
+    bounded.tagsLeftOut = true;
+    QTest::addRow("tags within bounds")
+        << QStringLiteral(R"({"format":{"duration":"1","tags":{"%1":"x","title":"%2"}}})")
+               .arg(QString(FFmpegProbe::kMostTagNameLength + 1, u'n'),
+                    QString(FFmpegProbe::kMostTagValueLength + 9, u'a'))
+        << std::optional(bounded);
 }
 
 void FFmpegLocatorTest::parse()

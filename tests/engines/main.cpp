@@ -12,11 +12,12 @@
 #include "ProcessRunnerTest.h"
 #include "StrictReaderTest.h"
 #include "TestEnvironment.h"
+#include "VideoMetadataTest.h"
 #include "VideoTranscoderTest.h"
 
 #include <QCoreApplication>
 
 KESTRAVA_TEST_MAIN(QCoreApplication, JPEGLosslessCropTest, JPEGLosslessCropRobustnessTest, ProcessRunnerTest,
-                   FFmpegArgumentsTest, FFmpegLocatorTest, FFmpegConverterTest, VideoTranscoderTest,
-                   PhotoConverterTest, ImagePDFBuilderTest, JPEGPassThroughTest, PDFCombinerTest,
-                   PDFImageConverterTest, ConversionEngineTest, StrictReaderTest)
+                   FFmpegArgumentsTest, FFmpegLocatorTest, FFmpegConverterTest, VideoMetadataTest,
+                   VideoTranscoderTest, PhotoConverterTest, ImagePDFBuilderTest, JPEGPassThroughTest,
+                   PDFCombinerTest, PDFImageConverterTest, ConversionEngineTest, StrictReaderTest)

@@ -6,6 +6,7 @@
 #include "OutputIO.h"
 #include "SubtitlePreserve.h"
 #include "SubtitleText.h"
+#include "VideoMetadata.h"
 #include "VideoStreamCopy.h"
 
 #include <QFile>
@@ -92,16 +93,17 @@ QString FFmpegConverter::runFFmpeg(const QStringList &arguments, std::stop_token
 
 QStringList FFmpegConverter::probeArguments(const QString &path)
 {
-    return {QStringLiteral("-hide_banner"),
-            QStringLiteral("-v"),
-            QStringLiteral("error"),
-            QStringLiteral("-show_entries"),
-            QStringLiteral("format=duration"),
-            QStringLiteral("-show_entries"),
-            QStringLiteral("stream=codec_type,codec_name,color_transfer:stream_tags=language,title"),
-            QStringLiteral("-of"),
-            QStringLiteral("json"),
-            path};
+    return {
+        QStringLiteral("-hide_banner"),
+        QStringLiteral("-v"),
+        QStringLiteral("error"),
+        QStringLiteral("-show_entries"),
+        QStringLiteral("format=duration:format_tags"),
+        QStringLiteral("-show_entries"),
+        QStringLiteral("stream=codec_type,codec_name,color_transfer:stream_tags:stream_side_data=rotation"),
+        QStringLiteral("-of"),
+        QStringLiteral("json"),
+        path};
 }
 
 FFmpegProbe::Result FFmpegConverter::probeMedia(const QString &url, std::stop_token stop) const
@@ -154,7 +156,8 @@ std::optional<FFmpegProbe::Result> FFmpegConverter::probe(const QString &url, st
 ConversionOutcome FFmpegConverter::convert(const MediaItem &item, OutputFormat format,
                                            const QString &outputURL, std::optional<qint64> targetBytes,
                                            PhotoCrop crop, const std::optional<QString> &externalSubtitle,
-                                           const ProgressHandler &onProgress, std::stop_token stop) const
+                                           const ProgressHandler &onProgress, std::stop_token stop,
+                                           bool removeLocation) const
 {
     checkStop(stop);
     const QString source = absolutePath(item.url);
@@ -169,7 +172,7 @@ ConversionOutcome FFmpegConverter::convert(const MediaItem &item, OutputFormat f
     std::optional<FFmpegProbe::Result> probe;
     if (item.kind != MediaKind::photo) {
         if (!externalSubtitle) {
-            probe = convertVideo(source, format, tempURL, targetBytes, onProgress, stop);
+            probe = convertVideo(source, format, tempURL, targetBytes, onProgress, stop, removeLocation);
         } else {
             const QString subtitle = absolutePath(*externalSubtitle);
             if (!isReadableFile(subtitle)) {
@@ -186,7 +189,8 @@ ConversionOutcome FFmpegConverter::convert(const MediaItem &item, OutputFormat f
                     QStringLiteral("The subtitle file %1 is not saved as UTF-8 text.")
                         .arg(lastPathComponent(*externalSubtitle)));
             }
-            probe = convertVideoAddingSubtitle(source, *utf8Subtitle, format, tempURL, onProgress, stop);
+            probe = convertVideoAddingSubtitle(source, *utf8Subtitle, format, tempURL, onProgress, stop,
+                                               removeLocation);
         }
     } else {
         const std::optional<PhotoCropBox> box = photoCropBox(crop, source);
@@ -222,19 +226,19 @@ ConversionOutcome FFmpegConverter::measuredOutcome(const QString &outputURL,
 
 FFmpegProbe::Result FFmpegConverter::convertVideo(const QString &source, OutputFormat format,
                                                   const QString &tempURL, std::optional<qint64> targetBytes,
-                                                  const ProgressHandler &onProgress,
-                                                  std::stop_token stop) const
+                                                  const ProgressHandler &onProgress, std::stop_token stop,
+                                                  bool removeLocation) const
 {
     const FFmpegProbe::Result probe = probeMedia(source, stop);
     const WorkFolder work;
-    runAttempts(videoAttempts(source, format, probe, targetBytes), tempURL, work.path(), probe.duration,
-                onProgress, QStringLiteral("Video conversion failed."), stop);
+    runAttempts(videoAttempts(source, format, probe, targetBytes, removeLocation), tempURL, work.path(),
+                probe.duration, onProgress, QStringLiteral("Video conversion failed."), stop);
     return probe;
 }
 
 QList<QStringList> FFmpegConverter::videoAttempts(const QString &source, OutputFormat format,
                                                   const FFmpegProbe::Result &probe,
-                                                  std::optional<qint64> targetBytes)
+                                                  std::optional<qint64> targetBytes, bool removeLocation)
 {
     const QStringList subs = probe.subtitleCodecs();
     const QStringList input = {QStringLiteral("-i"), source};
@@ -251,12 +255,22 @@ QList<QStringList> FFmpegConverter::videoAttempts(const QString &source, OutputF
 
     ArgumentsFor copy;
     if (!targetBytes && probe.videoCodec &&
-        VideoStreamCopy::isCompatible(*probe.videoCodec, probe.audioCodec, format)) {
+        VideoStreamCopy::isCompatible(*probe.videoCodec, probe.audioCodec, format) &&
+        VideoMetadata::copyShowsUpright(format, probe.rotation)) {
         copy = [&](const QStringList &codecs) {
             return VideoStreamCopy::arguments(format, *probe.videoCodec, codecs);
         };
     }
-    return attemptLadder(input, subs, copy, encodeList);
+    return withMetadata(attemptLadder(input, subs, copy, encodeList),
+                        VideoMetadata::arguments(format, probe, removeLocation));
+}
+
+QList<QStringList> FFmpegConverter::withMetadata(QList<QStringList> attempts, const QStringList &metadata)
+{
+    for (QStringList &attempt : attempts) {
+        attempt += metadata;
+    }
+    return attempts;
 }
 
 QList<QStringList> FFmpegConverter::attemptLadder(const QStringList &inputs,
@@ -357,14 +371,14 @@ QStringList FFmpegConverter::videoEncodeArgs(OutputFormat format, double duratio
         arguments = {QStringLiteral("-c:v"), QStringLiteral("libx264"),   QStringLiteral("-b:v"),
                      rate(160000),           QStringLiteral("-pix_fmt"),  QStringLiteral("yuv420p"),
                      QStringLiteral("-c:a"), QStringLiteral("aac"),       QStringLiteral("-b:a"),
-                     QStringLiteral("160k"), QStringLiteral("-movflags"), QStringLiteral("+faststart")};
+                     QStringLiteral("160k"), QStringLiteral("-movflags"), VideoMetadata::quickTimeFlags()};
         if (targetBytes) {
             arguments << QStringLiteral("-maxrate") << rate(160000) << QStringLiteral("-bufsize")
                       << buffer(160000);
         }
         if (format == OutputFormat::mkv) {
             arguments.removeAll(QStringLiteral("-movflags"));
-            arguments.removeAll(QStringLiteral("+faststart"));
+            arguments.removeAll(VideoMetadata::quickTimeFlags());
         }
         return arguments;
     }

@@ -43,12 +43,16 @@ public:
     // Writes the item in `format` to `outputURL` (already named and unique). Throws Cancelled when
     // the token was set before the work began, ConversionError for the failures users see, and
     // SystemError when a folder cannot be made.
+    // A video keeps its creation time, camera, title and orientation; with `removeLocation` it
+    // keeps no trace of where it was filmed.
     ConversionOutcome convert(const MediaItem &item, OutputFormat format, const QString &outputURL,
                               std::optional<qint64> targetBytes, PhotoCrop crop,
                               const std::optional<QString> &externalSubtitle,
-                              const ProgressHandler &onProgress, std::stop_token stop = {}) const;
+                              const ProgressHandler &onProgress, std::stop_token stop = {},
+                              bool removeLocation = false) const;
 
-    // Writes the first audio stream of a video as an MP3 file at `outputURL`.
+    // Writes the first audio stream of a video as an MP3 file at `outputURL`, tagged with the
+    // video's title and year.
     ConversionOutcome extractMusic(const MediaItem &item, const QString &outputURL,
                                    const ProgressHandler &onProgress, std::stop_token stop = {}) const;
 
@@ -87,14 +91,16 @@ public:
                                        const std::optional<PhotoCropBox> &crop);
     // The attempts for a video conversion, cheapest first; each list goes between the common
     // prefix and the output path.
+    // A turned video is copied only into a container that can say so (VideoMetadata).
     static QList<QStringList> videoAttempts(const QString &source, OutputFormat format,
                                             const FFmpegProbe::Result &probe,
-                                            std::optional<qint64> targetBytes);
+                                            std::optional<qint64> targetBytes, bool removeLocation = false);
     // The attempts for adding a subtitle file to a video.
     static QList<QStringList> subtitleAttempts(const QString &source, const QString &subtitle,
-                                               OutputFormat format, const FFmpegProbe::Result &probe);
+                                               OutputFormat format, const FFmpegProbe::Result &probe,
+                                               bool removeLocation = false);
     // The attempts for music extraction: a copy when the audio is already MP3, then an encode.
-    static QList<QStringList> musicAttempts(const QString &source, const QString &audioCodec);
+    static QList<QStringList> musicAttempts(const QString &source, const FFmpegProbe::Result &probe);
 
     // The size of a file in bytes, 0 when it cannot be read.
     static qint64 fileSize(const QString &path);
@@ -103,11 +109,11 @@ public:
 
     FFmpegProbe::Result convertVideo(const QString &source, OutputFormat format, const QString &tempURL,
                                      std::optional<qint64> targetBytes, const ProgressHandler &onProgress,
-                                     std::stop_token stop) const;
+                                     std::stop_token stop, bool removeLocation = false) const;
     FFmpegProbe::Result convertVideoAddingSubtitle(const QString &source, const QString &subtitle,
                                                    OutputFormat format, const QString &tempURL,
-                                                   const ProgressHandler &onProgress,
-                                                   std::stop_token stop) const;
+                                                   const ProgressHandler &onProgress, std::stop_token stop,
+                                                   bool removeLocation = false) const;
     void convertPhotoToSize(const QString &source, OutputFormat format, const QString &tempURL,
                             qint64 targetBytes, const std::optional<PhotoCropBox> &box,
                             const ProgressHandler &onProgress, std::stop_token stop) const;
@@ -124,6 +130,8 @@ private:
     // The ladder of attempts shared by conversions and subtitle additions: stream copies with and
     // without the subtitle streams (when `copy` is given), then encodes after hardware and after
     // software decoding, then a software encode without the subtitle streams.
+    // Each attempt with the metadata options after it.
+    static QList<QStringList> withMetadata(QList<QStringList> attempts, const QStringList &metadata);
     static QList<QStringList> attemptLadder(const QStringList &inputs, const QStringList &subtitleCodecs,
                                             const ArgumentsFor &copy, const ArgumentsFor &encode);
     // Runs the attempts in order into `tempURL` until one succeeds, with progress read from

@@ -2,6 +2,7 @@
 #include "FFmpegConverter.h"
 #include "FFmpegWorkspace.h"
 #include "OutputIO.h"
+#include "VideoMetadata.h"
 
 using namespace FFmpegWorkspace;
 
@@ -23,23 +24,25 @@ ConversionOutcome FFmpegConverter::extractMusic(const MediaItem &item, const QSt
     }
     {
         const WorkFolder work;
-        runAttempts(musicAttempts(source, *probe.audioCodec), temporary.path(), work.path(), probe.duration,
-                    onProgress, QStringLiteral("Video conversion failed."), stop);
+        runAttempts(musicAttempts(source, probe), temporary.path(), work.path(), probe.duration, onProgress,
+                    QStringLiteral("Video conversion failed."), stop);
     }
     const QString placed = OutputIO::promoteBlocking(temporary.release(), outputURL, stop);
     return measuredOutcome(placed, onProgress);
 }
 
-QList<QStringList> FFmpegConverter::musicAttempts(const QString &source, const QString &audioCodec)
+QList<QStringList> FFmpegConverter::musicAttempts(const QString &source, const FFmpegProbe::Result &probe)
 {
     const QStringList common = {QStringLiteral("-i"),   source,
                                 QStringLiteral("-map"), QStringLiteral("0:a:0"),
                                 QStringLiteral("-vn"),  QStringLiteral("-c:a")};
+    const QStringList tags = VideoMetadata::musicArguments(probe);
     QList<QStringList> attempts;
-    if (audioCodec.toLower() == u"mp3") {
-        attempts.append(common + QStringList{QStringLiteral("copy")});
+    if (probe.audioCodec && probe.audioCodec->toLower() == u"mp3") {
+        attempts.append(common + QStringList{QStringLiteral("copy")} + tags);
     }
     attempts.append(common +
-                    QStringList{QStringLiteral("libmp3lame"), QStringLiteral("-q:a"), QStringLiteral("2")});
+                    QStringList{QStringLiteral("libmp3lame"), QStringLiteral("-q:a"), QStringLiteral("2")} +
+                    tags);
     return attempts;
 }

@@ -5,6 +5,7 @@
 #include "OutputNaming.h"
 #include "SubtitleAttach.h"
 #include "SubtitlePreserve.h"
+#include "VideoMetadata.h"
 #include "VideoStreamCopy.h"
 
 #include <QFile>
@@ -66,7 +67,8 @@ void removeAll(const QStringList &paths)
 } // namespace
 
 QList<QStringList> FFmpegConverter::subtitleAttempts(const QString &source, const QString &subtitle,
-                                                     OutputFormat format, const FFmpegProbe::Result &probe)
+                                                     OutputFormat format, const FFmpegProbe::Result &probe,
+                                                     bool removeLocation)
 {
     const QStringList existing = probe.subtitleCodecs();
     const QStringList inputs = {QStringLiteral("-i"),           source,
@@ -82,24 +84,25 @@ QList<QStringList> FFmpegConverter::subtitleAttempts(const QString &source, cons
     };
 
     ArgumentsFor copy;
-    if (probe.videoCodec && VideoStreamCopy::isCompatible(*probe.videoCodec, probe.audioCodec, format)) {
+    if (probe.videoCodec && VideoStreamCopy::isCompatible(*probe.videoCodec, probe.audioCodec, format) &&
+        VideoMetadata::copyShowsUpright(format, probe.rotation)) {
         copy = [&](const QStringList &codecs) {
             return SubtitleAttach::copyArguments(format, *probe.videoCodec, codecs);
         };
     }
-    return attemptLadder(inputs, existing, copy, encodeList);
+    // The video's own tags, never the subtitle file's.
+    return withMetadata(attemptLadder(inputs, existing, copy, encodeList),
+                        VideoMetadata::arguments(format, probe, removeLocation));
 }
 
-FFmpegProbe::Result FFmpegConverter::convertVideoAddingSubtitle(const QString &source,
-                                                                const QString &subtitle, OutputFormat format,
-                                                                const QString &tempURL,
-                                                                const ProgressHandler &onProgress,
-                                                                std::stop_token stop) const
+FFmpegProbe::Result FFmpegConverter::convertVideoAddingSubtitle(
+    const QString &source, const QString &subtitle, OutputFormat format, const QString &tempURL,
+    const ProgressHandler &onProgress, std::stop_token stop, bool removeLocation) const
 {
     const FFmpegProbe::Result probe = probeMedia(source, stop);
     const WorkFolder work;
-    runAttempts(subtitleAttempts(source, subtitle, format, probe), tempURL, work.path(), probe.duration,
-                onProgress, QStringLiteral("Could not add the subtitle."), stop);
+    runAttempts(subtitleAttempts(source, subtitle, format, probe, removeLocation), tempURL, work.path(),
+                probe.duration, onProgress, QStringLiteral("Could not add the subtitle."), stop);
     return probe;
 }
 

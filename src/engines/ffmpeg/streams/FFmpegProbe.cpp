@@ -38,6 +38,71 @@ std::optional<QString> stringMember(const QJsonObject &object, const QString &ke
     return std::nullopt;
 }
 
+// Keeps the string tags of one ffprobe "tags" object in `into`, within the bounds; the names of
+// every tag seen go to `names` when given.
+void keepTags(const QJsonObject &tags, QMap<QString, QString> *into, QStringList *names, bool *leftOut)
+{
+    for (auto it = tags.constBegin(); it != tags.constEnd(); ++it) {
+        const QString &name = it.key();
+        if (name.isEmpty() || name.size() > kMostTagNameLength) {
+            *leftOut = true;
+            continue;
+        }
+        if (names && !names->contains(name)) {
+            if (names->size() >= kMostTags) {
+                *leftOut = true;
+            } else {
+                names->append(name);
+            }
+        }
+        // ffprobe writes every tag as text; anything else is no tag ffmpeg would copy.
+        if (!into || !it.value().isString()) {
+            continue;
+        }
+        if (into->size() >= kMostTags) {
+            *leftOut = true;
+            continue;
+        }
+        QString value = it.value().toString();
+        if (value.size() > kMostTagValueLength) {
+            value.truncate(kMostTagValueLength);
+        }
+        into->insert(name, value);
+    }
+}
+
+// The turn of a stream's display matrix, from its side data, as 0, 90, 180 or 270 degrees; older
+// files say it in a "rotate" tag instead.
+int rotationOf(const QJsonObject &stream)
+{
+    double degrees = 0;
+    bool found = false;
+    for (const QJsonValue &entry : stream.value(QStringLiteral("side_data_list")).toArray()) {
+        const QJsonValue rotation = entry.toObject().value(QStringLiteral("rotation"));
+        if (rotation.isDouble()) {
+            degrees = rotation.toDouble();
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        bool ok = false;
+        degrees = stream.value(QStringLiteral("tags"))
+                      .toObject()
+                      .value(QStringLiteral("rotate"))
+                      .toString()
+                      .toDouble(&ok);
+        if (!ok) {
+            return 0;
+        }
+    }
+    if (!std::isfinite(degrees)) {
+        return 0;
+    }
+    const long quarter = std::lround(degrees / 90.0);
+    return static_cast<int>(((quarter % 4) + 4) % 4) * 90;
+}
+
 } // namespace
 
 QStringList Result::subtitleCodecs() const
@@ -73,6 +138,8 @@ std::optional<Result> parse(const QString &text)
 
     Result result;
     result.duration = *duration;
+    keepTags(format.toObject().value(QStringLiteral("tags")).toObject(), &result.tags, nullptr,
+             &result.tagsLeftOut);
     bool sawVideo = false;
     bool sawAudio = false;
     const QJsonArray streams = root.value(QStringLiteral("streams")).toArray();
@@ -86,10 +153,14 @@ std::optional<Result> parse(const QString &text)
             continue;
         }
         const std::optional<QString> codec = stringMember(stream, QStringLiteral("codec_name"));
+        const bool firstVideo = *type == u"video" && !sawVideo;
+        keepTags(stream.value(QStringLiteral("tags")).toObject(), firstVideo ? &result.videoTags : nullptr,
+                 &result.streamTagNames, &result.tagsLeftOut);
         if (*type == u"video") {
             if (!sawVideo) {
                 sawVideo = true;
                 result.videoCodec = codec;
+                result.rotation = rotationOf(stream);
                 const std::optional<QString> transfer =
                     stringMember(stream, QStringLiteral("color_transfer"));
                 result.highDynamicRange =

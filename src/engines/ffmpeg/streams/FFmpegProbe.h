@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // What ffprobe reports about a media file, read from its JSON output.
@@ -27,12 +29,28 @@ struct Result
     QList<SubtitleStream> subtitles;
     // Whether the first video stream is high dynamic range: its transfer is PQ or HLG.
     bool highDynamicRange = false;
+    // How far the first video stream turns when it is shown, in degrees counter-clockwise: 0, 90,
+    // 180 or 270.
+    int rotation = 0;
+    // The file's own tags (creation time, title, make, location, …) and those of the first video
+    // stream, as ffprobe names them, and the tag names of every stream. A file decides what it
+    // says here, so each is bounded: names of more than kMostTagNameLength characters and tags
+    // past the first kMostTags are not kept, values are cut at kMostTagValueLength characters,
+    // and `tagsLeftOut` tells that something was not kept.
+    QMap<QString, QString> tags;
+    QMap<QString, QString> videoTags;
+    QStringList streamTagNames;
+    bool tagsLeftOut = false;
 
     // The subtitle codec names, in stream order.
     QStringList subtitleCodecs() const;
 
     friend bool operator==(const Result &, const Result &) = default;
 };
+
+inline constexpr qsizetype kMostTags = 256;
+inline constexpr qsizetype kMostTagNameLength = 256;
+inline constexpr qsizetype kMostTagValueLength = 4096;
 
 // Reads ffprobe's JSON (lines around the object are tolerated). Gives none when the text holds no
 // JSON object or no duration above 0.

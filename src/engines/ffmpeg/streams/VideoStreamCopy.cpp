@@ -1,6 +1,7 @@
 #include "VideoStreamCopy.h"
 
 #include "SubtitlePreserve.h"
+#include "VideoMetadata.h"
 
 namespace VideoStreamCopy {
 
@@ -49,7 +50,7 @@ QStringList quickTimeTail(OutputFormat format, const QString &videoCodec)
     if (video == u"hevc" || video == u"h265") {
         arguments << QStringLiteral("-tag:v") << QStringLiteral("hvc1");
     }
-    arguments << QStringLiteral("-movflags") << QStringLiteral("+faststart");
+    arguments << QStringLiteral("-movflags") << VideoMetadata::quickTimeFlags();
     return arguments;
 }
 

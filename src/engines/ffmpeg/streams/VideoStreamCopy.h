@@ -15,7 +15,8 @@ bool isCompatible(const QString &videoCodec, const std::optional<QString> &audio
 QStringList streamMaps(OutputFormat format, const QStringList &subtitleCodecs);
 // Stream copy of the first video, all audio and the embeddable subtitles (and MKV attachments).
 QStringList arguments(OutputFormat format, const QString &videoCodec, const QStringList &subtitleCodecs);
-// For the MP4 family: the hvc1 tag for HEVC, then "-movflags +faststart"; nothing for others.
+// For the MP4 family: the hvc1 tag for HEVC, then the muxer flags (VideoMetadata::quickTimeFlags);
+// nothing for others.
 QStringList quickTimeTail(OutputFormat format, const QString &videoCodec);
 
 } // namespace VideoStreamCopy
