@@ -28,14 +28,15 @@ Q_LOGGING_CATEGORY(lcEngine, "kestrava.engine")
 QCoro::Task<ConversionOutcome> runFFmpeg(FFmpegConverter converter, MediaItem item, OutputFormat format,
                                          QString outputURL, std::optional<qint64> targetBytes, PhotoCrop crop,
                                          std::optional<QString> externalSubtitle,
-                                         ConversionEngine::Progress onProgress, std::stop_token stop)
+                                         ConversionEngine::Progress onProgress, std::stop_token stop,
+                                         bool removeLocation = false)
 {
     return ThreadPoolWork::run([converter = std::move(converter), item = std::move(item), format,
                                 outputURL = std::move(outputURL), targetBytes, crop,
                                 externalSubtitle = std::move(externalSubtitle),
-                                onProgress = std::move(onProgress), stop]() {
+                                onProgress = std::move(onProgress), stop, removeLocation]() {
         return converter.convert(item, format, outputURL, targetBytes, crop, externalSubtitle, onProgress,
-                                 stop);
+                                 stop, removeLocation);
     });
 }
 
@@ -138,7 +139,8 @@ QCoro::Task<ConversionOutcome> ConversionEngine::convert(MediaItem item, OutputF
                                                          std::optional<QString> outputRoot,
                                                          std::optional<qint64> targetBytes, PhotoCrop crop,
                                                          std::optional<QString> externalSubtitle,
-                                                         Progress onProgress, std::stop_token stop)
+                                                         Progress onProgress, std::stop_token stop,
+                                                         bool removeLocation)
 {
     // The run was stopped before any engine started: the run's own signal, not a row's outcome.
     FFmpegWorkspace::checkStop(stop);
@@ -173,17 +175,17 @@ QCoro::Task<ConversionOutcome> ConversionEngine::convert(MediaItem item, OutputF
             throw ConversionError::missingEngine();
         }
         auto task = runFFmpeg(std::move(*converter), std::move(item), format, destination, targetBytes, crop,
-                              std::move(externalSubtitle), std::move(onProgress), stop);
+                              std::move(externalSubtitle), std::move(onProgress), stop, removeLocation);
         co_return co_await std::move(task);
     }
 
     if (item.kind == MediaKind::photo) {
         auto task = convertPhoto(std::move(item), format, destination, targetBytes, crop,
-                                 std::move(onProgress), stop);
+                                 std::move(onProgress), stop, removeLocation);
         co_return co_await std::move(task);
     }
-    auto task =
-        convertVideo(std::move(item), format, destination, targetBytes, crop, std::move(onProgress), stop);
+    auto task = convertVideo(std::move(item), format, destination, targetBytes, crop, std::move(onProgress),
+                             stop, removeLocation);
     co_return co_await std::move(task);
 }
 
@@ -191,8 +193,12 @@ QCoro::Task<ConversionOutcome> ConversionEngine::convertPhoto(MediaItem item, Ou
                                                               QString outputURL,
                                                               std::optional<qint64> targetBytes,
                                                               PhotoCrop crop, Progress onProgress,
-                                                              std::stop_token stop)
+                                                              std::stop_token stop, bool removeLocation)
 {
+    // Seam for the photo engines: PhotoConverter::convert below (and JPEGLosslessCrop through it)
+    // reads `removeLocation` once it takes one. ffmpeg writes no photo metadata, so the photos it
+    // encodes hold no location either way.
+    [[maybe_unused]] const bool photoRemovesLocation = removeLocation;
     if (!PhotoConverter::supports(format)) {
         auto search = findOwnFFmpeg();
         std::optional<FFmpegConverter> converter = co_await std::move(search);
@@ -245,7 +251,7 @@ QCoro::Task<ConversionOutcome> ConversionEngine::convertVideo(MediaItem item, Ou
                                                               QString outputURL,
                                                               std::optional<qint64> targetBytes,
                                                               PhotoCrop crop, Progress onProgress,
-                                                              std::stop_token stop)
+                                                              std::stop_token stop, bool removeLocation)
 {
     auto search = findFFmpeg();
     std::optional<FFmpegConverter> converter = co_await std::move(search);
@@ -254,14 +260,14 @@ QCoro::Task<ConversionOutcome> ConversionEngine::convertVideo(MediaItem item, Ou
             throw ConversionError::missingEngine();
         }
         auto task = VideoTranscoder::convert(std::move(item), format, std::move(outputURL), targetBytes,
-                                             std::move(onProgress), stop);
+                                             std::move(onProgress), stop, removeLocation);
         co_return co_await std::move(task);
     }
 
     std::exception_ptr ffmpegFailure;
     try {
         auto task = runFFmpeg(std::move(*converter), item, format, outputURL, targetBytes, crop, std::nullopt,
-                              onProgress, stop);
+                              onProgress, stop, removeLocation);
         co_return co_await inTheFilesWords(std::move(task), item);
     } catch (...) {
         ffmpegFailure = std::current_exception();
@@ -276,7 +282,7 @@ QCoro::Task<ConversionOutcome> ConversionEngine::convertVideo(MediaItem item, Ou
         std::rethrow_exception(ffmpegFailure);
     }
     auto fallback = VideoTranscoder::convert(std::move(item), format, std::move(outputURL), targetBytes,
-                                             std::move(onProgress), stop);
+                                             std::move(onProgress), stop, removeLocation);
     co_return co_await std::move(fallback);
 }
 

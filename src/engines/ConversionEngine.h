@@ -33,14 +33,15 @@ public:
     ConversionEngine();
     explicit ConversionEngine(Locate locate);
 
-    // Writes the item in `format` into `outputRoot` (next to the original without one). Throws
-    // Cancelled when the run was stopped before any engine started, ConversionError for the
+    // Writes the item in `format` into `outputRoot` (next to the original without one). The output
+    // keeps what the file says about itself; with `removeLocation` nothing of where it was taken.
+    // Throws Cancelled when the run was stopped before any engine started, ConversionError for the
     // failures users see, and SystemError for failures of the system.
     QCoro::Task<ConversionOutcome> convert(MediaItem item, OutputFormat format,
                                            std::optional<QString> outputRoot,
                                            std::optional<qint64> targetBytes, PhotoCrop crop,
                                            std::optional<QString> externalSubtitle, Progress onProgress,
-                                           std::stop_token stop);
+                                           std::stop_token stop, bool removeLocation = false);
 
     // Writes the video's sound as an MP3 file.
     QCoro::Task<ConversionOutcome> extractMusic(MediaItem item, std::optional<QString> outputRoot,
@@ -97,10 +98,12 @@ private:
 
     QCoro::Task<ConversionOutcome> convertPhoto(MediaItem item, OutputFormat format, QString outputURL,
                                                 std::optional<qint64> targetBytes, PhotoCrop crop,
-                                                Progress onProgress, std::stop_token stop);
+                                                Progress onProgress, std::stop_token stop,
+                                                bool removeLocation);
     QCoro::Task<ConversionOutcome> convertVideo(MediaItem item, OutputFormat format, QString outputURL,
                                                 std::optional<qint64> targetBytes, PhotoCrop crop,
-                                                Progress onProgress, std::stop_token stop);
+                                                Progress onProgress, std::stop_token stop,
+                                                bool removeLocation);
 
     std::shared_ptr<FFmpegSlot> m_slot;
 };

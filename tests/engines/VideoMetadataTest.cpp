@@ -2,6 +2,7 @@
 
 #include "FFmpegTestMedia.h"
 #include "FixtureTree.h"
+#include "VideoTranscoder.h"
 
 #include <QDir>
 #include <QFile>
@@ -411,4 +412,47 @@ void VideoMetadataTest::musicCarriesTitleAndYear()
     // A song has no use for where the video was filmed.
     QCOMPARE(locationTagsFound(path), QStringList());
     QVERIFY(!bytesHoldCoordinate(path));
+}
+
+void VideoMetadataTest::exportKeepsDetails_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<OutputFormat>("format");
+    QTest::addColumn<bool>("removeLocation");
+    QTest::addRow("keys to mp4") << "phone.mov" << OutputFormat(OutputFormat::mp4) << false;
+    QTest::addRow("user data to m4v") << "classic.mov" << OutputFormat(OutputFormat::m4v) << false;
+    QTest::addRow("user data to mov without the place")
+        << "classic.mov" << OutputFormat(OutputFormat::mov) << true;
+}
+
+// The system export, where ffmpeg cannot serve: the time, and the title and camera where
+// GStreamer reads them (its QuickTime reader knows the user data, not the keys), in the export's
+// XMP; the pictures turned upright; no place when asked.
+void VideoMetadataTest::exportKeepsDetails()
+{
+    QFETCH(QString, source);
+    QFETCH(OutputFormat, format);
+    QFETCH(bool, removeLocation);
+    m_out = FixtureTree::freshFolder(QStringLiteral("export"));
+    const QString path = m_out + QStringLiteral("/out.") + format.fileExtension();
+    VideoTranscoder::convertBlocking(videoItem(media(source)), format, path, std::nullopt, {}, {},
+                                     removeLocation);
+    const QJsonObject tags = exifTags(path);
+    QCOMPARE(tags.value(QStringLiteral("XMP-exif:DateTimeOriginal")).toString().left(19),
+             QStringLiteral("2021:06:05 14:03:07"));
+    if (source == u"classic.mov") {
+        QCOMPARE(tags.value(QStringLiteral("XMP-dc:Title")).toString(), QStringLiteral("Eiffel"));
+        QCOMPARE(tags.value(QStringLiteral("XMP-tiff:Make")).toString(), QStringLiteral("Apple"));
+        QCOMPARE(tags.value(QStringLiteral("XMP-tiff:Model")).toString(), QStringLiteral("iPhone 12"));
+    }
+    QCOMPARE(shownSize(path), QStringLiteral("96x160"));
+    const QByteArray expected = shownPicture(media(QStringLiteral("phone.mov")));
+    const QByteArray shown = shownPicture(path);
+    QVERIFY(!shown.isEmpty());
+    QVERIFY2(meanDifference(expected, shown) < 24,
+             qPrintable(QString::number(meanDifference(expected, shown))));
+    if (removeLocation) {
+        QCOMPARE(locationTagsFound(path), QStringList());
+        QVERIFY(!bytesHoldCoordinate(path));
+    }
 }

@@ -25,6 +25,9 @@ private Q_SLOTS:
 
     void musicCarriesTitleAndYear();
 
+    void exportKeepsDetails_data();
+    void exportKeepsDetails();
+
 private:
     QString media(const QString &name) const;
 

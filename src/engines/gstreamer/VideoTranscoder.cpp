@@ -138,7 +138,7 @@ struct TemporaryRemoval
 
 ConversionOutcome convertBlocking(const MediaItem &item, OutputFormat format, const QString &outputURL,
                                   std::optional<qint64> targetBytes, const ProgressHandler &onProgress,
-                                  std::stop_token stop)
+                                  std::stop_token stop, bool removeLocation)
 {
     if (stop.stop_requested()) {
         throw Cancelled();
@@ -166,7 +166,7 @@ ConversionOutcome convertBlocking(const MediaItem &item, OutputFormat format, co
     const TemporaryRemoval scratch{OutputIO::createBeside(QFileInfo(outputURL).dir().filePath(scratchName))};
     try {
         VideoTranscoderPipeline::exportFile(item.url, temporary.path, scratch.path, format, preset, asset,
-                                            onProgress, stop);
+                                            onProgress, stop, removeLocation);
     } catch (const VideoTranscoderPipeline::SessionError &) {
         throw ConversionError::encodeFailed(QStringLiteral("Could not start a video export session."));
     } catch (const VideoTranscoderPipeline::TruncatedInput &) {
@@ -201,10 +201,10 @@ using Attempt = std::variant<ConversionOutcome, std::exception_ptr>;
 
 Attempt attemptConversion(const MediaItem &item, OutputFormat format, const QString &outputURL,
                           std::optional<qint64> targetBytes, const ProgressHandler &onProgress,
-                          std::stop_token stop)
+                          std::stop_token stop, bool removeLocation)
 {
     try {
-        return convertBlocking(item, format, outputURL, targetBytes, onProgress, stop);
+        return convertBlocking(item, format, outputURL, targetBytes, onProgress, stop, removeLocation);
     } catch (...) {
         return std::current_exception();
     }
@@ -214,13 +214,13 @@ Attempt attemptConversion(const MediaItem &item, OutputFormat format, const QStr
 
 QCoro::Task<ConversionOutcome> convert(MediaItem item, OutputFormat format, QString outputURL,
                                        std::optional<qint64> targetBytes, ProgressHandler onProgress,
-                                       std::stop_token stop)
+                                       std::stop_token stop, bool removeLocation)
 {
     if (stop.stop_requested()) {
         throw Cancelled();
     }
-    const Attempt attempt =
-        co_await QtConcurrent::run(attemptConversion, item, format, outputURL, targetBytes, onProgress, stop);
+    const Attempt attempt = co_await QtConcurrent::run(attemptConversion, item, format, outputURL,
+                                                       targetBytes, onProgress, stop, removeLocation);
     if (const auto *failure = std::get_if<std::exception_ptr>(&attempt)) {
         std::rethrow_exception(*failure);
     }

@@ -57,13 +57,16 @@ ExportPreset exportPreset(std::optional<qint64> targetBytes, double duration, qi
 // seconds. A stop requested before the work starts throws Cancelled; a stop during the export
 // ends the pipeline and throws ConversionError::cancelled. Failures are ConversionError values
 // (or SystemError for a folder that cannot be made). Blocks; run it off the main thread.
+// The export keeps the file's creation time (in its tags, as the framework cannot set the
+// movie header's date), title and camera, and turns the pictures upright; with `removeLocation`
+// it carries no location.
 ConversionOutcome convertBlocking(const MediaItem &item, OutputFormat format, const QString &outputURL,
                                   std::optional<qint64> targetBytes, const ProgressHandler &onProgress,
-                                  std::stop_token stop);
+                                  std::stop_token stop, bool removeLocation = false);
 
 // convertBlocking on the thread pool, awaited by the caller.
 QCoro::Task<ConversionOutcome> convert(MediaItem item, OutputFormat format, QString outputURL,
                                        std::optional<qint64> targetBytes, ProgressHandler onProgress,
-                                       std::stop_token stop);
+                                       std::stop_token stop, bool removeLocation = false);
 
 } // namespace VideoTranscoder

@@ -87,6 +87,9 @@ struct ExportSession
     // Request pads of the encoder bin; null when the input has no such stream.
     GstPad *videoSink = nullptr;
     GstPad *audioSink = nullptr;
+    // Where decoded pictures enter: the element that turns them upright, in front of `videoSink`
+    // (or `videoSink` itself where that element is missing).
+    GstPad *videoEntry = nullptr;
 
     std::mutex mutex;
     bool videoLinked = false;
@@ -120,6 +123,9 @@ struct ExportSession
         }
         if (videoSink) {
             gst_object_unref(videoSink);
+        }
+        if (videoEntry) {
+            gst_object_unref(videoEntry);
         }
         if (audioSink) {
             gst_object_unref(audioSink);
@@ -204,9 +210,9 @@ void onPadAdded(GstElement *, GstPad *pad, gpointer data)
     std::atomic<gint64> *position = nullptr;
     {
         const std::lock_guard lock(session->mutex);
-        if (g_str_has_prefix(media, "video/") && session->videoSink && !session->videoLinked) {
+        if (g_str_has_prefix(media, "video/") && session->videoEntry && !session->videoLinked) {
             session->videoLinked = true;
-            target = session->videoSink;
+            target = session->videoEntry;
             position = &session->videoPosition;
         } else if (g_str_has_prefix(media, "audio/") && session->audioSink && !session->audioLinked) {
             session->audioLinked = true;
@@ -236,9 +242,9 @@ void onNoMorePads(GstElement *, gpointer data)
     {
         const std::lock_guard lock(session->mutex);
         anyLinked =
-            (session->videoSink && session->videoLinked) || (session->audioSink && session->audioLinked);
-        if (session->videoSink && !session->videoLinked) {
-            unlinkedVideo = session->videoSink;
+            (session->videoEntry && session->videoLinked) || (session->audioSink && session->audioLinked);
+        if (session->videoEntry && !session->videoLinked) {
+            unlinkedVideo = session->videoEntry;
         }
         if (session->audioSink && !session->audioLinked) {
             unlinkedAudio = session->audioSink;
@@ -282,8 +288,76 @@ EncoderSettings encoderSettings(ExportPreset preset)
     return {"21", "40000"};
 }
 
-// Sets the encoder's quality and the muxer's index placement on the elements the encoder bin made.
-void configureElements(GstElement *encodebin, ExportPreset preset, const QByteArray &scratchPath)
+// The tags an export writes: when the video was filmed, its title and camera, and where it was
+// filmed unless that is to be removed.
+bool isCarriedTag(const gchar *name, bool removeLocation)
+{
+    if (g_str_has_prefix(name, "geo-location-")) {
+        return !removeLocation;
+    }
+    for (const gchar *kept : {GST_TAG_DATE_TIME, GST_TAG_DATE, GST_TAG_TITLE, GST_TAG_DEVICE_MANUFACTURER,
+                              GST_TAG_DEVICE_MODEL}) {
+        if (g_str_equal(name, kept)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+struct TagListUnref
+{
+    void operator()(GstTagList *tags) const { gst_tag_list_unref(tags); }
+};
+using TagListPtr = std::unique_ptr<GstTagList, TagListUnref>;
+
+// The carried tags of `from`, copied into a new list.
+TagListPtr carriedTags(const GstTagList *from, bool removeLocation)
+{
+    struct Filter
+    {
+        GstTagList *into;
+        bool removeLocation;
+    };
+    TagListPtr kept(gst_tag_list_new_empty());
+    if (!from) {
+        return kept;
+    }
+    Filter wanted{kept.get(), removeLocation};
+    gst_tag_list_foreach(
+        from,
+        [](const GstTagList *list, const gchar *tag, gpointer data) {
+            const auto *filter = static_cast<const Filter *>(data);
+            if (!isCarriedTag(tag, filter->removeLocation)) {
+                return;
+            }
+            const guint count = gst_tag_list_get_tag_size(list, tag);
+            for (guint i = 0; i < count; ++i) {
+                if (const GValue *value = gst_tag_list_get_value_index(list, tag, i)) {
+                    gst_tag_list_add_value(filter->into, GST_TAG_MERGE_APPEND, tag, value);
+                }
+            }
+        },
+        &wanted);
+    return kept;
+}
+
+// Whether the file's orientation tag turns the picture a quarter, so it is shown with its sides
+// swapped.
+bool turnsAQuarter(const GstTagList *tags)
+{
+    gchar *orientation = nullptr;
+    if (!tags || !gst_tag_list_get_string(tags, GST_TAG_IMAGE_ORIENTATION, &orientation)) {
+        return false;
+    }
+    const GCharPtr owned(orientation);
+    return g_str_has_suffix(orientation, "-90") || g_str_has_suffix(orientation, "-270");
+}
+
+// Sets the encoder's quality and the muxer's index placement and tags on the elements the encoder
+// bin made. The muxer writes only the tags given here, never those that arrive with the streams,
+// so a location the decoders pass on cannot slip through.
+void configureElements(GstElement *encodebin, ExportPreset preset, const QByteArray &scratchPath,
+                       const GstTagList *tags)
 {
     GstIterator *iterator = gst_bin_iterate_recurse(GST_BIN(encodebin));
     GValue item = G_VALUE_INIT;
@@ -301,6 +375,13 @@ void configureElements(GstElement *encodebin, ExportPreset preset, const QByteAr
                 gst_util_set_object_arg(G_OBJECT(element), "bitrate", settings.peakKbps);
             } else if (g_str_equal(name, "mp4mux") || g_str_equal(name, "qtmux")) {
                 g_object_set(element, "faststart", TRUE, "faststart-file", scratchPath.constData(), nullptr);
+                if (GST_IS_TAG_SETTER(element)) {
+                    GstTagSetter *setter = GST_TAG_SETTER(element);
+                    gst_tag_setter_set_tag_merge_mode(setter, GST_TAG_MERGE_KEEP_ALL);
+                    if (tags) {
+                        gst_tag_setter_merge_tags(setter, tags, GST_TAG_MERGE_REPLACE_ALL);
+                    }
+                }
             }
             g_value_reset(&item);
             break;
@@ -356,10 +437,37 @@ GCharPtr fileURI(const QString &path)
     return GCharPtr(gst_filename_to_uri(QFile::encodeName(path).constData(), nullptr));
 }
 
+// Puts the elements that turn decoded pictures as the file's orientation tag says in front of the
+// encoder's video pad. Without them the pictures go to the encoder as they are.
+void addUprightStage(ExportSession &session)
+{
+    GstElement *convert = gst_element_factory_make("videoconvert", nullptr);
+    GstElement *flip = gst_element_factory_make("videoflip", nullptr);
+    if (!convert || !flip) {
+        for (GstElement *element : {convert, flip}) {
+            if (element) {
+                gst_object_unref(gst_object_ref_sink(element));
+            }
+        }
+        session.videoEntry = GST_PAD(gst_object_ref(session.videoSink));
+        return;
+    }
+    gst_util_set_object_arg(G_OBJECT(flip), "video-direction", "auto");
+    gst_bin_add_many(GST_BIN(session.pipeline), convert, flip, nullptr);
+    GstPad *flipOut = gst_element_get_static_pad(flip, "src");
+    const bool linked =
+        gst_element_link(convert, flip) && gst_pad_link(flipOut, session.videoSink) == GST_PAD_LINK_OK;
+    gst_object_unref(flipOut);
+    if (!linked) {
+        throw SessionError("The pictures could not be turned upright.");
+    }
+    session.videoEntry = gst_element_get_static_pad(convert, "sink");
+}
+
 // Builds the decoder, the encoder bin with its profile and the file sink. Throws SessionError.
 void buildPipeline(ExportSession &session, const QString &inputPath, const QString &outputPath,
                    const QByteArray &scratchPath, OutputFormat format, ExportPreset preset,
-                   const AssetInfo &asset)
+                   const AssetInfo &asset, bool removeLocation)
 {
     const GCharPtr uri = fileURI(inputPath);
     session.pipeline = gst_pipeline_new("video-export");
@@ -387,6 +495,7 @@ void buildPipeline(ExportSession &session, const QString &inputPath, const QStri
         if (!session.videoSink) {
             throw SessionError("No H.264 encoder is available.");
         }
+        addUprightStage(session);
     }
     if (asset.hasAudio) {
         session.audioSink = gst_element_request_pad_simple(encodebin, "audio_%u");
@@ -397,7 +506,10 @@ void buildPipeline(ExportSession &session, const QString &inputPath, const QStri
     if (!gst_element_link(encodebin, sink)) {
         throw SessionError("The encoder could not be connected to the file.");
     }
-    configureElements(encodebin, preset, scratchPath);
+    const TagListPtr stored(asset.tags.isEmpty() ? nullptr
+                                                 : gst_tag_list_new_from_string(asset.tags.constData()));
+    const TagListPtr tags = carriedTags(stored.get(), removeLocation);
+    configureElements(encodebin, preset, scratchPath, tags.get());
 
     g_signal_connect(decoder, "pad-added", G_CALLBACK(onPadAdded), &session);
     g_signal_connect(decoder, "no-more-pads", G_CALLBACK(onNoMorePads), &session);
@@ -439,6 +551,31 @@ AssetInfo loadAsset(const QString &path)
     const GstClockTime duration = gst_discoverer_info_get_duration(info.get());
     asset.duration = GST_CLOCK_TIME_IS_VALID(duration) ? static_cast<double>(duration) / GST_SECOND : 0.0;
 
+    // The file's own tags and each stream's, the first value of each tag winning.
+    TagListPtr found(gst_tag_list_new_empty());
+    GList *streams = gst_discoverer_info_get_stream_list(info.get());
+    for (GList *entry = streams; entry; entry = entry->next) {
+        auto *stream = GST_DISCOVERER_STREAM_INFO(entry->data);
+        if (const GstTagList *streamTags = gst_discoverer_stream_info_get_tags(stream)) {
+            gst_tag_list_insert(found.get(), streamTags, GST_TAG_MERGE_KEEP);
+        }
+    }
+    gst_discoverer_stream_info_list_free(streams);
+    if (GstDiscovererStreamInfo *top = gst_discoverer_info_get_stream_info(info.get())) {
+        if (GST_IS_DISCOVERER_CONTAINER_INFO(top)) {
+            if (const GstTagList *fileTags =
+                    gst_discoverer_container_info_get_tags(GST_DISCOVERER_CONTAINER_INFO(top))) {
+                gst_tag_list_insert(found.get(), fileTags, GST_TAG_MERGE_KEEP);
+            }
+        }
+        gst_discoverer_stream_info_unref(top);
+    }
+    const TagListPtr carried = carriedTags(found.get(), false);
+    if (!gst_tag_list_is_empty(carried.get())) {
+        const GCharPtr text(gst_tag_list_to_string(carried.get()));
+        asset.tags = QByteArray(text.get());
+    }
+
     GList *videos = gst_discoverer_info_get_video_streams(info.get());
     if (videos) {
         auto *video = GST_DISCOVERER_VIDEO_INFO(videos->data);
@@ -449,6 +586,10 @@ AssetInfo loadAsset(const QString &path)
         const double par =
             parNumerator > 0 && parDenominator > 0 ? double(parNumerator) / parDenominator : 1.0;
         asset.displaySize = QSize(static_cast<int>(std::lround(width * par)), static_cast<int>(height));
+        if (turnsAQuarter(gst_discoverer_stream_info_get_tags(GST_DISCOVERER_STREAM_INFO(video))) ||
+            turnsAQuarter(found.get())) {
+            asset.displaySize.transpose();
+        }
         asset.hasVideo = width > 0 && height > 0;
     }
     gst_discoverer_stream_info_list_free(videos);
@@ -465,7 +606,7 @@ AssetInfo loadAsset(const QString &path)
 
 void exportFile(const QString &inputPath, const QString &outputPath, const QString &scratchPath,
                 OutputFormat format, ExportPreset preset, const AssetInfo &asset,
-                const VideoTranscoder::ProgressHandler &onProgress, std::stop_token stop)
+                const VideoTranscoder::ProgressHandler &onProgress, std::stop_token stop, bool removeLocation)
 {
     ensureInitialized();
     const QByteArray scratch = QFile::encodeName(scratchPath);
@@ -478,7 +619,7 @@ void exportFile(const QString &inputPath, const QString &outputPath, const QStri
     } scratchRemoval{scratchPath};
 
     ExportSession session;
-    buildPipeline(session, inputPath, outputPath, scratch, format, preset, asset);
+    buildPipeline(session, inputPath, outputPath, scratch, format, preset, asset, removeLocation);
 
     const GObjectPtr<GstBus> bus(gst_element_get_bus(session.pipeline));
     // A stop wakes the bus wait at once instead of at the next progress report.
