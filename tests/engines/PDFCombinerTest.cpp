@@ -4,11 +4,17 @@
 #include "FixtureTree.h"
 #include "PDFCombiner.h"
 #include "PhotoPDFTestSupport.h"
+#include "XMPLocation.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 using namespace PhotoPDFTestSupport;
@@ -51,6 +57,40 @@ QByteArray brokenXrefPDF(const QByteArray &good)
                    "xref\n0 3\n0000000000 65535 f \n0000000001 00000 n \n0000000002 00000 n \n"
                    "trailer\n<< /Size 3 /Root 1 0 R >>\nstartxref\n7\n%%EOF\n");
     return broken;
+}
+
+QString exiftool()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("exiftool"));
+}
+
+// Runs exiftool; its JSON for the file when `arguments` end with one.
+QJsonObject runExiftool(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(exiftool(), arguments);
+    process.waitForFinished(60'000);
+    const QJsonArray files = QJsonDocument::fromJson(process.readAllStandardOutput()).array();
+    return files.isEmpty() ? QJsonObject() : files.first().toObject();
+}
+
+// A document whose information and XMP were added by exiftool, which writes them as an
+// incremental update: a second cross-reference section and a second end-of-file marker.
+QString describedPDF(const QString &path, const QString &title, const QSize &page)
+{
+    writePDF(path, {page});
+    runExiftool(
+        {QStringLiteral("-overwrite_original"), QStringLiteral("-PDF:Title=") + title,
+         QStringLiteral("-PDF:Author=Ada"), QStringLiteral("-PDF:Subject=Towers"),
+         QStringLiteral("-PDF:Keywords=iron, river"),
+         QStringLiteral("-PDF:CreateDate=2021:06:05 14:03:07+02:00"),
+         QStringLiteral("-PDF:ModifyDate=2022:01:02 03:04:05+01:00"),
+         QStringLiteral("-XMP-dc:Title=") + title, QStringLiteral("-XMP-dc:Creator=Ada"),
+         QStringLiteral("-XMP-exif:GPSLatitude=48.8577"), QStringLiteral("-XMP-exif:GPSLatitudeRef=N"),
+         QStringLiteral("-XMP-exif:GPSLongitude=2.2950"), QStringLiteral("-XMP-exif:GPSLongitudeRef=E"),
+         QStringLiteral("-XMP-photoshop:City=Montmartre"),
+         QStringLiteral("-XMP-iptcCore:Location=Champ de Mars"), path});
+    return path;
 }
 
 } // namespace
@@ -194,4 +234,123 @@ void PDFCombinerTest::stopBetweenFilesWritesNothing()
     QVERIFY_THROWS_EXCEPTION(Cancelled, await(PDFCombiner::combine({a, b, c}, m_out, m_folder, stopAfterFirst,
                                                                    source.get_token())));
     QVERIFY(QDir(m_out).isEmpty());
+}
+
+void PDFCombinerTest::keepsTheFirstDocumentsDetails_data()
+{
+    QTest::addColumn<bool>("removeLocation");
+    QTest::addColumn<bool>("firstIsLocked");
+    QTest::addRow("kept whole") << false << false;
+    QTest::addRow("without the place") << true << false;
+    QTest::addRow("the first merged, after a locked file") << false << true;
+}
+
+void PDFCombinerTest::keepsTheFirstDocumentsDetails()
+{
+    QFETCH(bool, removeLocation);
+    QFETCH(bool, firstIsLocked);
+    if (exiftool().isEmpty()) {
+        QSKIP("exiftool writes and reads the document information");
+    }
+    const QString first = describedPDF(QDir(m_folder).filePath("holiday.pdf"), "Holiday", QSize(30, 40));
+    const QString second = describedPDF(QDir(m_folder).filePath("other.pdf"), "Other", QSize(50, 60));
+    QCOMPARE(readAll(first).count("%%EOF"), 2);
+    QList<PDFMergeSource> sources{sourceFor(first), sourceFor(second)};
+    if (firstIsLocked) {
+        sources.prepend(sourceFor(writeLockedPDF(second, QDir(m_folder).filePath("locked.pdf"))));
+    }
+
+    const PDFMergeResult result = PDFCombiner::combineSync(sources, m_out, m_folder, {}, {}, removeLocation);
+    QString report;
+    QVERIFY2(passesQpdfCheck(result.outputURL, &report), qPrintable(report));
+    QCOMPARE(popplerPageSizes(result.outputURL), (QList<QSize>{QSize(30, 40), QSize(50, 60)}));
+    // Written whole: one cross-reference section, one end.
+    const QByteArray bytes = readAll(result.outputURL);
+    QCOMPARE(bytes.count("%%EOF"), 1);
+    QCOMPARE(bytes.count("startxref"), 1);
+
+    const QJsonObject tags = runExiftool({QStringLiteral("-j"), QStringLiteral("-G1"), QStringLiteral("-a"),
+                                          QStringLiteral("-n"), result.outputURL});
+    QCOMPARE(tags.value("PDF:Title").toString(), QStringLiteral("Holiday"));
+    QCOMPARE(tags.value("PDF:Author").toString(), QStringLiteral("Ada"));
+    QCOMPARE(tags.value("PDF:Subject").toString(), QStringLiteral("Towers"));
+    // exiftool reads the keywords back as a list.
+    QCOMPARE(tags.value("PDF:Keywords").toVariant().toStringList(), (QStringList{"iron", "river"}));
+    QCOMPARE(tags.value("PDF:CreateDate").toString(), QStringLiteral("2021:06:05 14:03:07+02:00"));
+    QCOMPARE(tags.value("PDF:ModifyDate").toString(), QStringLiteral("2022:01:02 03:04:05+01:00"));
+    QCOMPARE(tags.value("XMP-dc:Title").toString(), QStringLiteral("Holiday"));
+    QCOMPARE(tags.value("XMP-dc:Creator").toString(), QStringLiteral("Ada"));
+    if (removeLocation) {
+        QJsonObject places = runExiftool({QStringLiteral("-j"), QStringLiteral("-a"), QStringLiteral("-ee"),
+                                          QStringLiteral("-*GPS*"), QStringLiteral("-*Location*"),
+                                          QStringLiteral("-*City*"), result.outputURL});
+        places.remove(QStringLiteral("SourceFile"));
+        QCOMPARE(places.keys(), QStringList());
+        QVERIFY(!bytes.contains("Montmartre") && !bytes.contains("Champ de Mars"));
+    } else {
+        QCOMPARE(tags.value("XMP-exif:GPSLatitude").toDouble(), 48.8577);
+        QCOMPARE(tags.value("XMP-photoshop:City").toString(), QStringLiteral("Montmartre"));
+    }
+}
+
+void PDFCombinerTest::xmpWithoutLocation_data()
+{
+    QTest::addColumn<QByteArray>("packet");
+    QTest::addColumn<QByteArray>("expected");
+    const QByteArray head = "<?xpacket begin='\xef\xbb\xbf' id='W5M0MpCehiHzreSzNTczkc9d'?>\n"
+                            "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+                            "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>";
+    const QByteArray tail = "</rdf:RDF></x:xmpmeta>\n   \n<?xpacket end='w'?>";
+    const QByteArray ns =
+        " xmlns:dc='http://purl.org/dc/elements/1.1/' xmlns:exif='http://ns.adobe.com/exif/1.0/'"
+        " xmlns:photoshop='http://ns.adobe.com/photoshop/1.0/'"
+        " xmlns:Iptc4xmpExt='http://iptc.org/std/Iptc4xmpExt/2008-02-29/'";
+    QTest::addRow("elements")
+        << head + "<rdf:Description rdf:about=''" + ns +
+               "><dc:format>application/pdf</dc:format><exif:GPSLatitude>48,51.46N"
+               "</exif:GPSLatitude><photoshop:City>Paris</photoshop:City></rdf:Description>" +
+               tail
+        << head + "<rdf:Description rdf:about=''" + ns +
+               "><dc:format>application/pdf</dc:format></rdf:Description>" + tail;
+    QTest::addRow("attributes")
+        << head + "<rdf:Description rdf:about=''" + ns +
+               " exif:GPSLongitude=\"2,17.7E\" dc:format='a/b' photoshop:Country='FR'/>" + tail
+        << head + "<rdf:Description rdf:about=''" + ns + " dc:format='a/b'/>" + tail;
+    QTest::addRow("a structure") << head + "<rdf:Description" + ns +
+                                        "><Iptc4xmpExt:LocationShown><rdf:Bag><rdf:li><Iptc4xmpExt:City>Paris"
+                                        "</Iptc4xmpExt:City></rdf:li></rdf:Bag></Iptc4xmpExt:LocationShown>"
+                                        "</rdf:Description>" +
+                                        tail
+                                 << head + "<rdf:Description" + ns + "></rdf:Description>" + tail;
+    // A prefix of its own does not hide the namespace, and a camera's own GPS names go too.
+    QTest::addRow("other prefixes")
+        << head +
+               "<rdf:Description xmlns:e='http://ns.adobe.com/exif/1.0/'"
+               " xmlns:drone='http://www.dji.com/drone-dji/1.0/'><e:GPSAltitude>35"
+               "</e:GPSAltitude><drone:GpsLatitude>48.8</drone:GpsLatitude>"
+               "<e:ExposureTime>1/50</e:ExposureTime></rdf:Description>" +
+               tail
+        << head +
+               "<rdf:Description xmlns:e='http://ns.adobe.com/exif/1.0/'"
+               " xmlns:drone='http://www.dji.com/drone-dji/1.0/'>"
+               "<e:ExposureTime>1/50</e:ExposureTime></rdf:Description>" +
+               tail;
+    QTest::addRow("nothing to remove")
+        << head + "<rdf:Description" + ns + "><dc:format>x</dc:format></rdf:Description>" + tail
+        << head + "<rdf:Description" + ns + "><dc:format>x</dc:format></rdf:Description>" + tail;
+    QTest::addRow("not XML") << QByteArray("<x:xmpmeta><rdf:RDF>") << QByteArray();
+    QTest::addRow("not text") << QByteArray("<a>\xff\xfe\xfd</a>") << QByteArray();
+}
+
+void PDFCombinerTest::xmpWithoutLocation()
+{
+    QFETCH(QByteArray, packet);
+    QFETCH(QByteArray, expected);
+    const std::optional<QByteArray> kept = XMPLocation::withoutLocation(packet);
+    if (expected.isEmpty()) {
+        QCOMPARE(kept, std::nullopt);
+    } else {
+        QVERIFY(kept);
+        QCOMPARE(*kept, expected);
+    }
 }

@@ -18,6 +18,10 @@ private Q_SLOTS:
     void nothingUsableWritesNothing();
     void noSourcesIsRefused();
     void stopBetweenFilesWritesNothing();
+    void keepsTheFirstDocumentsDetails_data();
+    void keepsTheFirstDocumentsDetails();
+    void xmpWithoutLocation_data();
+    void xmpWithoutLocation();
 
 private:
     QString m_folder;

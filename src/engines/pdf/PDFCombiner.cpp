@@ -5,11 +5,13 @@
 #include "OutputNaming.h"
 #include "RegularFile.h"
 #include "ThreadPoolWork.h"
+#include "XMPLocation.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <memory>
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -79,6 +81,67 @@ size_t appendPages(QPDFPageDocumentHelper &merged, QPDF &from)
     return added;
 }
 
+// Whether an entry of the document information dictionary says where the document was made.
+bool isLocationKey(const std::string &key)
+{
+    const QString name = QString::fromStdString(key);
+    for (const QString &word : {QStringLiteral("gps"), QStringLiteral("location"), QStringLiteral("latitude"),
+                                QStringLiteral("longitude")}) {
+        if (name.contains(word, Qt::CaseInsensitive)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Gives the merged document the information dictionary and the XMP metadata of `first`, the first
+// document merged, so the result is still found by its title, author and dates. A damaged entry is
+// left out rather than failing the merge.
+void carryDocumentDetails(QPDF &merged, QPDF &first, bool removeLocation)
+{
+    try {
+        QPDFObjectHandle info = first.getTrailer().getKey("/Info");
+        if (info.isDictionary()) {
+            if (!info.isIndirect()) {
+                info = first.makeIndirectObject(info);
+            }
+            QPDFObjectHandle copied = merged.copyForeignObject(info);
+            if (removeLocation) {
+                for (const std::string &key : copied.getKeys()) {
+                    if (isLocationKey(key)) {
+                        copied.removeKey(key);
+                    }
+                }
+            }
+            merged.getTrailer().replaceKey("/Info", copied);
+        }
+    } catch (const std::exception &) {
+    }
+    try {
+        QPDFObjectHandle metadata = first.getRoot().getKey("/Metadata");
+        if (!metadata.isStream()) {
+            return;
+        }
+        if (!removeLocation) {
+            merged.getRoot().replaceKey("/Metadata", merged.copyForeignObject(metadata));
+            return;
+        }
+        const std::shared_ptr<Buffer> data = metadata.getStreamData(qpdf_dl_all);
+        const QByteArray packet(reinterpret_cast<const char *>(data->getBuffer()),
+                                static_cast<qsizetype>(data->getSize()));
+        // A packet that cannot be read is not carried: it might hold the very place.
+        const std::optional<QByteArray> kept = XMPLocation::withoutLocation(packet);
+        if (!kept) {
+            return;
+        }
+        QPDFObjectHandle stream = merged.newStream(std::string(kept->constData(), size_t(kept->size())));
+        stream.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/Metadata"));
+        stream.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/XML"));
+        merged.getRoot().replaceKey("/Metadata", stream);
+    } catch (const std::exception &) {
+    }
+}
+
 ConversionError notCreated()
 {
     return ConversionError::encodeFailed(QStringLiteral("The PDF was not created."));
@@ -88,7 +151,7 @@ ConversionError notCreated()
 
 PDFMergeResult combineSync(const QList<PDFMergeSource> &sources,
                            const std::optional<QString> &outputDirectory, const QString &fallbackDirectory,
-                           const Progress &onProgress, std::stop_token stop)
+                           const Progress &onProgress, std::stop_token stop, bool removeLocation)
 {
     throwIfStopped(stop);
     if (sources.isEmpty()) {
@@ -114,6 +177,9 @@ PDFMergeResult combineSync(const QList<PDFMergeSource> &sources,
         }
         const std::shared_ptr<QPDF> &pdf = std::get<std::shared_ptr<QPDF>>(document);
         if (appendPages(mergedPages, *pdf) > 0) {
+            if (result.includedIDs.isEmpty()) {
+                carryDocumentDetails(*merged, *pdf, removeLocation);
+            }
             result.includedIDs.append(source.id);
             keptOpen.push_back(pdf);
         } else {
@@ -159,10 +225,12 @@ PDFMergeResult combineSync(const QList<PDFMergeSource> &sources,
 }
 
 QCoro::Task<PDFMergeResult> combine(QList<PDFMergeSource> sources, std::optional<QString> outputDirectory,
-                                    QString fallbackDirectory, Progress onProgress, std::stop_token stop)
+                                    QString fallbackDirectory, Progress onProgress, std::stop_token stop,
+                                    bool removeLocation)
 {
-    return ThreadPoolWork::run(
-        [=]() { return combineSync(sources, outputDirectory, fallbackDirectory, onProgress, stop); });
+    return ThreadPoolWork::run([=]() {
+        return combineSync(sources, outputDirectory, fallbackDirectory, onProgress, stop, removeLocation);
+    });
 }
 
 } // namespace PDFCombiner

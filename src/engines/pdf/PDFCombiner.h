@@ -38,18 +38,22 @@ struct PDFMergeResult
 
 // Merges PDFs, in the given order, into one new "Combined.pdf" with qpdf. Files that cannot be
 // used are reported one by one while the others are still merged; a file that needs a password
-// to be opened counts as locked.
+// to be opened counts as locked. The result carries the document information (title, author,
+// subject, keywords, dates) and the XMP metadata of the first file merged, and is written whole.
 namespace PDFCombiner {
 
 using Progress = std::function<void(double)>;
 
 // combineSync on the thread pool; a stop reaches the worker, which stops before the next file.
 QCoro::Task<PDFMergeResult> combine(QList<PDFMergeSource> sources, std::optional<QString> outputDirectory,
-                                    QString fallbackDirectory, Progress onProgress, std::stop_token stop);
+                                    QString fallbackDirectory, Progress onProgress, std::stop_token stop,
+                                    bool removeLocation = false);
 
-// Throws ConversionError, SystemError or Cancelled.
+// Throws ConversionError, SystemError or Cancelled. With `removeLocation` the carried XMP holds no
+// location.
 PDFMergeResult combineSync(const QList<PDFMergeSource> &sources,
                            const std::optional<QString> &outputDirectory, const QString &fallbackDirectory,
-                           const Progress &onProgress, std::stop_token stop = {});
+                           const Progress &onProgress, std::stop_token stop = {},
+                           bool removeLocation = false);
 
 } // namespace PDFCombiner
