@@ -54,6 +54,7 @@ void AppState::connectParts()
     connect(settings, &SettingsStore::openOutputFolderAfterConvertChanged, options,
             &TaskOptions::openOutputFolderAfterConvertChanged);
     connect(settings, &SettingsStore::combineIntoOneFileChanged, options, &TaskOptions::combineIntoOneFileChanged);
+    connect(settings, &SettingsStore::removeLocationChanged, options, &TaskOptions::removeLocationChanged);
     // The output type is remembered per kind, so it changes with the kind as well.
     for (auto changed : {&SettingsStore::lastPhotoFormatChanged, &SettingsStore::lastVideoFormatChanged,
                          &SettingsStore::lastPDFFormatChanged}) {

@@ -155,13 +155,14 @@ QCoro::Task<bool> AppState::startConversion(bool waitUntilFinished)
     const PhotoCrop crop = m_rules->outputCrop();
     const std::optional<qint64> target = m_rules->outputTargetBytes();
     const bool combine = m_rules->combinesPhotosIntoOnePDF();
+    const bool removeLocation = m_rules->outputRemovesLocation();
     const QHash<QUuid, QString> renameNames = task == WorkTask::rename
                                                   ? RenameNaming::previews(m_options->renameBaseName(), m_queue->items())
                                                   : QHash<QUuid, QString>();
 
     m_run->setConverting(true);
-    QCoro::Task<void> run =
-        m_run->runConversion(output, task, crop, target, renameNames, combine, m_run->runStopToken());
+    QCoro::Task<void> run = m_run->runConversion(output, task, crop, target, renameNames, combine,
+                                                 removeLocation, m_run->runStopToken());
     if (waitUntilFinished) {
         co_await run;
     }

@@ -45,6 +45,9 @@ QString describe(const SettingsStore &store, const QString &property)
     if (property == QLatin1String("combineIntoOneFile")) {
         return store.combineIntoOneFile() ? QStringLiteral("true") : QStringLiteral("false");
     }
+    if (property == QLatin1String("removeLocation")) {
+        return store.removeLocation() ? QStringLiteral("true") : QStringLiteral("false");
+    }
     if (property == QLatin1String("photoCrop")) {
         return store.photoCrop().rawValue();
     }
@@ -119,6 +122,9 @@ void SettingsStoreTest::storedValuesLoadCorrected_data()
     add("combine into one file defaults to off", Map{}, "combineIntoOneFile", "false", "absent");
     add("combine into one file remembered", Map{{"combineIntoOneFile", true}}, "combineIntoOneFile", "true",
         "true");
+    add("remove location defaults to off", Map{}, "removeLocation", "false", "absent");
+    add("remove location remembered", Map{{"removeLocation", true}}, "removeLocation", "true", "true");
+    add("remove location as text", Map{{"removeLocation", "true"}}, "removeLocation", "true", "true");
     add("unknown crop is off", Map{{"photoCrop", "ratio4x3"}}, "photoCrop", "off", "ratio4x3");
     add("crop without last ratio writes the ratio", Map{{"photoCrop", "ratio900"}}, "lastCropRatio", "ratio900",
         "ratio900");
@@ -160,6 +166,7 @@ void SettingsStoreTest::garbageValuesLoadAsDefaults()
                "lastVideoFormat=\n"
                "openOutputFolderAfterConvert=banana\n"
                "combineIntoOneFile=sometimes\n"
+               "removeLocation=1\n"
                "photoCrop=@Invalid()\n"
                "lastCropRatio=1, 2, 3\n"
                "outputFolderBookmark=not a bookmark\n"
@@ -179,6 +186,7 @@ void SettingsStoreTest::garbageValuesLoadAsDefaults()
     // Text that is not a boolean counts as no value, so the default holds.
     QCOMPARE(store.openOutputFolderAfterConvert(), true);
     QCOMPARE(store.combineIntoOneFile(), false);
+    QCOMPARE(store.removeLocation(), false);
     QCOMPARE(store.photoCrop(), PhotoCrop::off);
     QCOMPARE(store.lastCropRatio(), std::nullopt);
     QCOMPARE(store.outputDisplayPath(), std::nullopt);
@@ -228,8 +236,14 @@ void SettingsStoreTest::assignmentsWriteThroughAndNotifyOnChange()
     store.setOpenOutputFolderAfterConvert(false);
     store.setLastVideoFormat(OutputFormat::mkv);
     store.setLastPDFFormat(OutputFormat::png);
+    QSignalSpy placeSpy(&store, &SettingsStore::removeLocationChanged);
+    store.setRemoveLocation(true);
+    store.setRemoveLocation(true);
+    QCOMPARE(placeSpy.count(), 1);
+    QCOMPARE(storedText(QStringLiteral("removeLocation")), QStringLiteral("true"));
 
     SettingsStore relaunched;
+    QCOMPARE(relaunched.removeLocation(), true);
     QCOMPARE(relaunched.targetSizeUnit(), SizeUnit::kilobytes);
     QCOMPARE(relaunched.openOutputFolderAfterConvert(), false);
     QCOMPARE(relaunched.lastVideoFormat(), OutputFormat(OutputFormat::mkv));

@@ -1,23 +1,24 @@
 #include "AppStateRunTest.h"
 
 #include "AppState.h"
-#include "SettingsStore.h"
 #include "ConversionEngine.h"
 #include "ConversionRun.h"
-#include "ItemQueue.h"
-#include "Notices.h"
-#include "TaskOptions.h"
-#include "TaskRules.h"
 #include "FixtureTree.h"
 #include "HostilePhotos.h"
+#include "ItemQueue.h"
+#include "Notices.h"
 #include "OutputIO.h"
 #include "PreferencesFile.h"
 #include "RunFixture.h"
 #include "SessionFixture.h"
+#include "SettingsStore.h"
+#include "TaskOptions.h"
+#include "TaskRules.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -484,6 +485,57 @@ void AppStateRunTest::videoReducedToSize()
     QVERIFY(*item.outputBytes < QFileInfo(original).size());
     QVERIFY(streamTypes(*item.outputURL).contains(QStringLiteral("video")));
     QCOMPARE(state.notices().notice(), QStringLiteral("Saved 1 file") + kNextToOriginals);
+}
+
+void AppStateRunTest::videoPlaceFollowsTheChoice_data()
+{
+    QTest::addColumn<bool>("removeLocation");
+    QTest::addColumn<QString>("task");
+    QTest::addRow("kept when converting") << false << "convert";
+    QTest::addRow("removed when converting") << true << "convert";
+    QTest::addRow("removed when reducing") << true << "reduceSize";
+}
+
+// The choice reaches ffmpeg from the session, whichever task writes the video.
+void AppStateRunTest::videoPlaceFollowsTheChoice()
+{
+    QFETCH(bool, removeLocation);
+    QFETCH(QString, task);
+    Session session;
+    AppState &state = *session.state;
+    const QString folder = FixtureTree::freshFolder(QStringLiteral("placed"));
+    const QString plain = video(folder, QStringLiteral("plain.mp4"));
+    const QString placed = folder + QStringLiteral("/placed.mov");
+    QVERIFY(QProcess::execute(QStringLiteral("ffmpeg"),
+                              {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-nostdin"),
+                               QStringLiteral("-i"), plain, QStringLiteral("-c"), QStringLiteral("copy"),
+                               QStringLiteral("-metadata"), QStringLiteral("location=+48.8577+002.2950/"),
+                               QStringLiteral("-metadata"),
+                               QStringLiteral("creation_time=2021-06-05T14:03:07Z"), placed}) == 0);
+    add(state, {placed});
+    state.options().setRemoveLocation(removeLocation);
+    state.openTask(task);
+    if (task == u"reduceSize") {
+        state.options().setTargetSizeUnit(SizeUnit::kilobytes);
+        state.options().setTargetSizeText(QString::number(double(QFileInfo(placed).size()) / 2000.0));
+    } else {
+        state.options().setSelectedFormat(OutputFormat::mp4);
+    }
+    QCOMPARE(state.rules().outputRemovesLocation(), removeLocation);
+
+    QVERIFY(run(state));
+
+    const MediaItem &item = state.queue().items().first();
+    QCOMPARE(statusNames(state.queue().items()), QStringList{"succeeded"});
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                 QStringLiteral("format_tags"), QStringLiteral("-of"), QStringLiteral("default=nw=1"),
+                 *item.outputURL});
+    QVERIFY(probe.waitForFinished(60'000));
+    const QString tags = QString::fromUtf8(probe.readAllStandardOutput());
+    QCOMPARE(tags.contains(QStringLiteral("48.8577")), !removeLocation);
+    QVERIFY2(tags.contains(QStringLiteral("creation_time=2021-06-05T14:03:07")), qPrintable(tags));
 }
 
 void AppStateRunTest::videoProbedWhileTheTaskIsSet()

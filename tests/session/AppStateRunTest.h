@@ -26,6 +26,8 @@ private Q_SLOTS:
     void pdfsCombined();
     void photosReducedToSize();
     void videoReducedToSize();
+    void videoPlaceFollowsTheChoice_data();
+    void videoPlaceFollowsTheChoice();
     void videoProbedWhileTheTaskIsSet();
     void photosCropped();
     void copiesRenamed();

@@ -17,6 +17,7 @@ const QString kLastPDFFormat = QStringLiteral("lastPDFFormat");
 const QString kLastVideoFormat = QStringLiteral("lastVideoFormat");
 const QString kOpenOutputFolderAfterConvert = QStringLiteral("openOutputFolderAfterConvert");
 const QString kCombineIntoOneFile = QStringLiteral("combineIntoOneFile");
+const QString kRemoveLocation = QStringLiteral("removeLocation");
 const QString kPhotoCrop = QStringLiteral("photoCrop");
 const QString kLastCropRatio = QStringLiteral("lastCropRatio");
 const QString kOutputFolderBookmark = QStringLiteral("outputFolderBookmark");
@@ -103,6 +104,7 @@ void SettingsStore::load()
 
     m_openOutputFolderAfterConvert = storedBool(*m_settings, kOpenOutputFolderAfterConvert).value_or(true);
     m_combineIntoOneFile = storedBool(*m_settings, kCombineIntoOneFile).value_or(false);
+    m_removeLocation = storedBool(*m_settings, kRemoveLocation).value_or(false);
 
     const std::optional<QString> cropText = storedString(*m_settings, kPhotoCrop);
     m_photoCrop =
@@ -203,6 +205,12 @@ void SettingsStore::setCombineIntoOneFile(bool value)
 {
     write(kCombineIntoOneFile, value);
     publish(m_combineIntoOneFile, value, &SettingsStore::combineIntoOneFileChanged);
+}
+
+void SettingsStore::setRemoveLocation(bool value)
+{
+    write(kRemoveLocation, value);
+    publish(m_removeLocation, value, &SettingsStore::removeLocationChanged);
 }
 
 void SettingsStore::setPhotoCrop(PhotoCrop value)

@@ -11,7 +11,8 @@
 #include <optional>
 
 // The user's choices that outlive a launch: the target size, the last output format of each
-// kind, the crop, whether to open the output folder after a run, and the output folder itself.
+// kind, the crop, whether to open the output folder after a run, whether outputs leave out where
+// they were taken, and the output folder itself.
 // Every assignment is written through to the preferences file at once; a change signal fires
 // only when the value really changes. Lives on the main thread.
 class SettingsStore : public QObject
@@ -22,6 +23,7 @@ class SettingsStore : public QObject
         QString targetSizeText READ targetSizeText WRITE setTargetSizeText NOTIFY targetSizeTextChanged)
     Q_PROPERTY(bool openOutputFolderAfterConvert READ openOutputFolderAfterConvert WRITE
                    setOpenOutputFolderAfterConvert NOTIFY openOutputFolderAfterConvertChanged)
+    Q_PROPERTY(bool removeLocation READ removeLocation WRITE setRemoveLocation NOTIFY removeLocationChanged)
     // The vocabulary types below have no default value, so no QVariant can hold them: the
     // meta-object (and QML) sees their raw values instead, an empty text standing for none.
     // C++ callers use the typed accessors.
@@ -58,6 +60,10 @@ public:
     // Whether photos converted to PDF are gathered into one document; off until chosen.
     bool combineIntoOneFile() const { return m_combineIntoOneFile; }
     void setCombineIntoOneFile(bool value);
+    // Whether converted photos, videos and combined PDFs leave out where they were taken; off
+    // until chosen.
+    bool removeLocation() const { return m_removeLocation; }
+    void setRemoveLocation(bool value);
     // Setting a crop other than `off` also makes it the last crop ratio.
     PhotoCrop photoCrop() const { return m_photoCrop; }
     void setPhotoCrop(PhotoCrop value);
@@ -84,6 +90,7 @@ Q_SIGNALS:
     void lastVideoFormatChanged();
     void openOutputFolderAfterConvertChanged();
     void combineIntoOneFileChanged();
+    void removeLocationChanged();
     void photoCropChanged();
     void lastCropRatioChanged();
     void outputDisplayPathChanged();
@@ -133,6 +140,7 @@ private:
     std::optional<OutputFormat> m_lastVideoFormat;
     bool m_openOutputFolderAfterConvert = true;
     bool m_combineIntoOneFile = false;
+    bool m_removeLocation = false;
     PhotoCrop m_photoCrop = PhotoCrop::off;
     std::optional<PhotoCrop> m_lastCropRatio;
     std::optional<QString> m_outputDisplayPath;

@@ -106,6 +106,16 @@ void TaskOptions::setSizeEnabled(bool enabled)
     }
 }
 
+bool TaskOptions::removeLocation() const
+{
+    return settings().removeLocation();
+}
+
+void TaskOptions::setRemoveLocation(bool remove)
+{
+    settings().setRemoveLocation(remove);
+}
+
 QString TaskOptions::targetSizeText() const
 {
     return settings().targetSizeText();

@@ -13,8 +13,8 @@
 class SettingsStore;
 
 // The choices a task reads: the output type, the target size, the crop, the base name for
-// renaming, combining into one file and the output folder. All but the base name are remembered
-// across launches in the settings; setting them here also keeps the notice and the finished mark
+// renaming, combining into one file, removing the location and the output folder. All but the base name are
+// remembered across launches in the settings; setting them here also keeps the notice and the finished mark
 // in step.
 class TaskOptions : public QObject
 {
@@ -25,6 +25,7 @@ class TaskOptions : public QObject
     Q_PROPERTY(bool combineIntoOneFile READ combineIntoOneFile WRITE setCombineIntoOneFile NOTIFY
                    combineIntoOneFileChanged)
     Q_PROPERTY(bool sizeEnabled READ sizeEnabled WRITE setSizeEnabled NOTIFY sizeEnabledChanged)
+    Q_PROPERTY(bool removeLocation READ removeLocation WRITE setRemoveLocation NOTIFY removeLocationChanged)
     Q_PROPERTY(
         QString targetSizeText READ targetSizeText WRITE setTargetSizeText NOTIFY targetSizeTextChanged)
     Q_PROPERTY(QString targetSizeUnit READ targetSizeUnitText WRITE setTargetSizeUnitText NOTIFY targetSizeUnitChanged)
@@ -44,6 +45,8 @@ public:
     void setCombineIntoOneFile(bool combine);
     bool sizeEnabled() const;
     void setSizeEnabled(bool enabled);
+    bool removeLocation() const;
+    void setRemoveLocation(bool remove);
     QString targetSizeText() const;
     void setTargetSizeText(const QString &text);
     SizeUnit targetSizeUnit() const;
@@ -66,6 +69,7 @@ Q_SIGNALS:
     void renameBaseNameChanged();
     void combineIntoOneFileChanged();
     void sizeEnabledChanged();
+    void removeLocationChanged();
     void targetSizeTextChanged();
     void targetSizeUnitChanged();
     void photoCropChanged();

@@ -165,6 +165,11 @@ PhotoCrop TaskRules::outputCrop() const
     return PhotoCrop::off;
 }
 
+bool TaskRules::outputRemovesLocation() const
+{
+    return m_parts.settings->removeLocation();
+}
+
 QHash<QUuid, FileSizeOutlook> TaskRules::likelySizes() const
 {
     const std::optional<WorkTask> task = resolvedTask();

@@ -65,6 +65,10 @@ public:
     std::optional<qint64> outputTargetBytes() const;
     // The crop handed to the engines: the chosen crop while cropping photos, else off.
     PhotoCrop outputCrop() const;
+    // Whether the engines leave every location out of what they write. The choice holds for every
+    // task that writes new files, where the switch is shown or not, so a remembered "remove" is
+    // never quietly ignored.
+    bool outputRemovesLocation() const;
 
 Q_SIGNALS:
     void activeTaskChanged();

@@ -239,9 +239,9 @@ struct ConversionRun::RunTally
 };
 
 QCoro::Task<void> ConversionRun::runConversion(std::optional<QString> output, WorkTask task, PhotoCrop crop,
-                                          std::optional<qint64> targetBytes,
-                                          QHash<QUuid, QString> renameNames, bool combineIntoOnePDF,
-                                          std::stop_token stop)
+                                               std::optional<qint64> targetBytes,
+                                               QHash<QUuid, QString> renameNames, bool combineIntoOnePDF,
+                                               bool removeLocation, std::stop_token stop)
 {
     const QPointer<ConversionRun> self(this);
     // The engine stays alive for the work already handed to it, even if the session goes.
@@ -267,7 +267,7 @@ QCoro::Task<void> ConversionRun::runConversion(std::optional<QString> output, Wo
     bool stopped = false;
 
     if (task == WorkTask::imagesToPDF || (task == WorkTask::convert && combineIntoOnePDF)) {
-        QCoro::Task<OneFileWrite> writing = buildCombinedPDF(work, output, targetBytes, stop);
+        QCoro::Task<OneFileWrite> writing = buildCombinedPDF(work, output, targetBytes, stop, removeLocation);
         const OneFileWrite written = co_await writing;
         if (!self) {
             co_return;
@@ -275,7 +275,7 @@ QCoro::Task<void> ConversionRun::runConversion(std::optional<QString> output, Wo
         converted = written.saved ? 1 : 0;
         stopped = written.stopped;
     } else if (task == WorkTask::combinePDFs) {
-        QCoro::Task<OneFileWrite> merging = mergeQueuedPDFs(work, output, stop);
+        QCoro::Task<OneFileWrite> merging = mergeQueuedPDFs(work, output, stop, removeLocation);
         const OneFileWrite written = co_await merging;
         if (!self) {
             co_return;
@@ -405,7 +405,7 @@ QCoro::Task<void> ConversionRun::runConversion(std::optional<QString> output, Wo
                     return engine->extractMusic(item, output, onProgress, stop);
                 }
                 return engine->convert(item, plan.format, output, targetBytes, crop, plan.externalSubtitle,
-                                       onProgress, stop);
+                                       onProgress, stop, removeLocation);
             }();
             inFlight.push_back(finishWhenDone(tally, id, plan.action == ItemPlan::Action::convert,
                                               std::move(itemWork), stop));

@@ -96,9 +96,10 @@ public:
     // the pages of PDFs are converted side by side within the pool's limits; everything else one
     // item at a time. Rows, counters, progress and notices read as in a run of one item after
     // another, and so do output names: items that could want the same name never overlap.
+    // `removeLocation` asks every engine to leave out where the files were taken.
     QCoro::Task<void> runConversion(std::optional<QString> output, WorkTask task, PhotoCrop crop,
                                     std::optional<qint64> targetBytes, QHash<QUuid, QString> renameNames,
-                                    bool combineIntoOnePDF, std::stop_token stop);
+                                    bool combineIntoOnePDF, bool removeLocation, std::stop_token stop);
     // Ends the previous run's work and gives the next run its own stop.
     void renewRunStop();
     // The stop of the present run, or of the last one; the duplicate removal run checks it too.
@@ -121,9 +122,10 @@ public:
     // The one-file writers: all waiting photos into one PDF, and all waiting PDFs into one. Both
     // mark the work items themselves; `stop` is the run's.
     QCoro::Task<OneFileWrite> buildCombinedPDF(QList<MediaItem> work, std::optional<QString> output,
-                                               std::optional<qint64> targetBytes, std::stop_token stop = {});
+                                               std::optional<qint64> targetBytes, std::stop_token stop = {},
+                                               bool removeLocation = false);
     QCoro::Task<OneFileWrite> mergeQueuedPDFs(QList<MediaItem> work, std::optional<QString> output,
-                                              std::stop_token stop = {});
+                                              std::stop_token stop = {}, bool removeLocation = false);
     // Writes a copy of the item's file named `fileName` (made unique) into `outputRoot`, or next
     // to the original without one. The original is never moved or changed. The copy runs on the
     // thread pool and notices a stop between chunks. Throws ConversionError.

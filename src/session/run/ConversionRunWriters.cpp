@@ -86,14 +86,16 @@ QString fallbackFolder(const QList<MediaItem> &work)
 
 } // namespace
 
-QCoro::Task<ConversionRun::OneFileWrite> ConversionRun::buildCombinedPDF(QList<MediaItem> work,
-                                                               std::optional<QString> output,
-                                                               std::optional<qint64> targetBytes,
-                                                               std::stop_token stop)
+QCoro::Task<ConversionRun::OneFileWrite>
+ConversionRun::buildCombinedPDF(QList<MediaItem> work, std::optional<QString> output,
+                                std::optional<qint64> targetBytes, std::stop_token stop, bool removeLocation)
 {
     if (work.isEmpty()) {
         co_return OneFileWrite{};
     }
+    // Seam for the photo engines: ImagePDFBuilder::build reads `removeLocation` here once it takes
+    // one, since a JPEG it places as it is keeps its own EXIF block.
+    [[maybe_unused]] const bool pagesRemoveLocation = removeLocation;
     const QPointer<ConversionRun> self(this);
     markBatchConverting(work);
     QCoro::Task<ImagePDFBuildResult> building =
@@ -107,8 +109,10 @@ QCoro::Task<ConversionRun::OneFileWrite> ConversionRun::buildCombinedPDF(QList<M
     co_return applyOneFileOutcome(work, outcome);
 }
 
-QCoro::Task<ConversionRun::OneFileWrite>
-ConversionRun::mergeQueuedPDFs(QList<MediaItem> work, std::optional<QString> output, std::stop_token stop)
+QCoro::Task<ConversionRun::OneFileWrite> ConversionRun::mergeQueuedPDFs(QList<MediaItem> work,
+                                                                        std::optional<QString> output,
+                                                                        std::stop_token stop,
+                                                                        bool removeLocation)
 {
     if (work.isEmpty()) {
         co_return OneFileWrite{};
@@ -117,7 +121,7 @@ ConversionRun::mergeQueuedPDFs(QList<MediaItem> work, std::optional<QString> out
     markBatchConverting(work);
     QCoro::Task<PDFMergeResult> merging =
         PDFCombiner::combine(sourcesOf<PDFMergeSource>(work), output, fallbackFolder(work),
-                             batchProgress(self, idsOf(work)), stop);
+                             batchProgress(self, idsOf(work)), stop, removeLocation);
     QCoro::Task<OneFileOutcome> settling = outcomeOf(std::move(merging));
     const OneFileOutcome outcome = co_await settling;
     if (!self) {
