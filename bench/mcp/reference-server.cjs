@@ -1,5 +1,5 @@
 // The reference endpoint the assistant benchmark compares against: the official MCP TypeScript
-// SDK's McpServer behind its Streamable HTTP transport in stateless mode, serving the same 21 tools
+// SDK's McpServer behind its Streamable HTTP transport in stateless mode, serving the same 24 tools
 // (names, descriptions and input schemas read from the application's own tools/list answer).
 // Answers are plain JSON (enableJsonResponse), as the application's are. Following the SDK's
 // stateless pattern, every request gets a fresh server and transport.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Measures the assistant endpoint of the running application (Release build) with wrk over
 # keep-alive connections: "tools/list" and tools/call "get_status", side by side with the official
-# MCP TypeScript SDK's Streamable HTTP server (stateless) answering "tools/list" for the same 21
+# MCP TypeScript SDK's Streamable HTTP server (stateless) answering "tools/list" for the same 22
 # tools. Then times "ping" round trips through the --mcp stdio bridge. Last, both servers are put
 # under a hostile load (hostile.mjs: 200 connections trickling headers, 60 tokenless 8 MB uploads)
 # while wrk measures ours on get_status and the SDK's on tools/list, with each server's peak
@@ -55,7 +55,7 @@ if [[ -z $reference_port ]]; then
 fi
 reference="http://127.0.0.1:$reference_port/mcp"
 
-# The reference must list the same 21 tools, so both answer the same question.
+# The reference must list the same 24 tools, so both answer the same question.
 curl -sS --max-time 10 -H 'Accept: application/json, text/event-stream' -H 'Content-Type: application/json' \
   --data-binary "$list_body" "$reference" >"$work/reference-catalog.json"
 # shellcheck disable=SC2016 # JavaScript, not shell
@@ -63,9 +63,9 @@ node -e '
   const fs = require("fs");
   const names = (f) => JSON.parse(fs.readFileSync(f, "utf8")).result.tools.map((t) => t.name).join(",");
   const [a, b] = [names(process.argv[1]), names(process.argv[2])];
-  if (a !== b || a.split(",").length !== 21) { console.error(`catalogs differ:\n${a}\n${b}`); process.exit(1); }
+  if (a !== b || a.split(",").length !== 24) { console.error(`catalogs differ:\n${a}\n${b}`); process.exit(1); }
 ' "$work/catalog.json" "$work/reference-catalog.json"
-echo "catalog: 21 tools, $(wc -c <"$work/catalog.json") bytes from ours, $(wc -c <"$work/reference-catalog.json") from the reference"
+echo "catalog: 24 tools, $(wc -c <"$work/catalog.json") bytes from ours, $(wc -c <"$work/reference-catalog.json") from the reference"
 
 # Warm both up briefly, then measure.
 MCP_BODY=$list_body MCP_TOKEN=$app_token wrk -t1 -c"$connections" -d2s -s "$here/post.lua" "$ours" >/dev/null

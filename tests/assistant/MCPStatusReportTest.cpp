@@ -55,8 +55,9 @@ void MCPStatusReportTest::describesAnEmptySession()
     QCOMPARE(crops.at(6), ToolCalls::value(QStringLiteral(R"({"id":"ratio800x1100","title":"800:1100"})")));
     QCOMPARE(status.value(QStringLiteral("canConvert")), QJsonValue(false));
     QCOMPARE(status.value(QStringLiteral("isConverting")), QJsonValue(false));
+    QCOMPARE(status.value(QStringLiteral("removeLocation")), QJsonValue(false));
     QVERIFY(status.value(QStringLiteral("videoFormats")).toArray().contains(QStringLiteral("mp4")));
-    QCOMPARE(status.keys().size(), 21);
+    QCOMPARE(status.keys().size(), 22);
 }
 
 void MCPStatusReportTest::summarizes_data()
@@ -210,10 +211,10 @@ void MCPStatusReportTest::boundsLongLists()
     const QStringList added{QStringLiteral("itemCount"), QStringLiteral("statusCounts"),
                             QStringLiteral("itemsLeftOut"), QStringLiteral("itemsNote")};
     if (items.size() == count) {
-        QCOMPARE(status.keys().size(), 21);
+        QCOMPARE(status.keys().size(), 22);
         return;
     }
-    QCOMPARE(status.keys().size(), 21 + added.size());
+    QCOMPARE(status.keys().size(), 22 + added.size());
     QCOMPARE(status.value(QStringLiteral("itemCount")), QJsonValue(count));
     QCOMPARE(status.value(QStringLiteral("itemsLeftOut")), QJsonValue(count - items.size()));
     QCOMPARE(status.value(QStringLiteral("statusCounts")),

@@ -46,6 +46,7 @@ void MCPToolCatalogTest::listsTheToolsInOrder()
                                QStringLiteral("revoke_source_folder"),
                                QStringLiteral("choose_output_folder"),
                                QStringLiteral("set_open_folder_after_convert"),
+                               QStringLiteral("set_remove_location"),
                                QStringLiteral("list_items"),
                                QStringLiteral("list_history"),
                                QStringLiteral("undo")};
@@ -109,6 +110,10 @@ void MCPToolCatalogTest::schemasOfSingleTools_data()
            R"("unit":{"type":"string","description":"KB, MB, or GB.","enum":["KB","MB","GB"]},)"
            R"("enabled":{"type":"boolean","description":"Turn target size on or off for Convert."}},)"
            R"("required":["text"]})";
+    QTest::addRow("a required boolean")
+        << "set_remove_location"
+        << R"({"type":"object","properties":{"enabled":{"type":"boolean","description":"True removes the )"
+           R"(location from the files this app writes."}},"required":["enabled"]})";
     QTest::addRow("a number")
         << "start_conversion"
         << R"({"type":"object","properties":{"waitSeconds":{"type":"number","description":"Optional. Keep the )"

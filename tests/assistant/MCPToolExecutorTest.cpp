@@ -227,6 +227,25 @@ void MCPToolExecutorTest::refusesBadCalls_data()
                                                    << "set_open_folder_after_convert"
                                                    << R"({"enabled":"maybe"})"
                                                    << "Provide enabled true or false.";
+    QTest::addRow("remove location without a boolean") << "empty"
+                                                       << "[]"
+                                                       << "set_remove_location"
+                                                       << R"({"enabled":"maybe"})"
+                                                       << "Provide enabled true or false.";
+    QTest::addRow("remove location as a number") << "empty"
+                                                 << "[]"
+                                                 << "set_remove_location"
+                                                 << R"({"enabled":1})"
+                                                 << "Provide enabled true or false.";
+    QTest::addRow("remove location left out") << "empty"
+                                              << "[]"
+                                              << "set_remove_location"
+                                              << "{}"
+                                              << "Provide enabled true or false.";
+    QTest::addRow("remove location while converting") << "converting"
+                                                      << "[]"
+                                                      << "set_remove_location"
+                                                      << R"({"enabled":true})" << busy;
     QTest::addRow("a page from a negative offset") << "photos"
                                                    << "[]"
                                                    << "list_items"
@@ -357,6 +376,16 @@ void MCPToolExecutorTest::changesTheSession_data()
                                      << R"({"enabled":"no"})"
                                      << "status.openFolderAfterConvert"
                                      << "false";
+    QTest::addRow("remove location on") << "empty"
+                                        << "set_remove_location"
+                                        << R"({"enabled":true})"
+                                        << "status.removeLocation"
+                                        << "true";
+    QTest::addRow("remove location off as text") << "empty"
+                                                 << "set_remove_location"
+                                                 << R"({"enabled":"no"})"
+                                                 << "status.removeLocation"
+                                                 << "false";
     QTest::addRow("focus") << "empty"
                            << "focus_window"
                            << "{}"
@@ -703,7 +732,7 @@ void MCPToolExecutorTest::convertsEndToEndThroughTheDispatcher()
 {
     ToolSession session;
     const MCPTools tools = makeMCPTools(*session.state, session.host());
-    QCOMPARE(tools.catalog().size(), 23);
+    QCOMPARE(tools.catalog().size(), 24);
 
     const QString photos = FixtureTree::freshFolder(QStringLiteral("trip"));
     for (int n = 1; n <= 2; ++n) {

@@ -301,6 +301,7 @@ QJsonObject payload(const SessionParts &app)
          QJsonObject{{QStringLiteral("enabled"), app.options->sizeEnabled()},
                      {QStringLiteral("text"), TargetSizeParser::sanitizedText(app.options->targetSizeText())},
                      {QStringLiteral("unit"), app.options->targetSizeUnit().rawValue()}}},
+        {QStringLiteral("removeLocation"), app.options->removeLocation()},
         {QStringLiteral("canConvert"), app.rules->canPressConvert() && !app.run->isConverting()},
         {QStringLiteral("isConverting"), app.run->isConverting()},
         {QStringLiteral("progress"), app.run->overallProgress()},

@@ -183,6 +183,15 @@ QJsonArray build()
                               typed(QStringLiteral("boolean"),
                                     QStringLiteral("True opens the folder after a successful save."))}},
                             {QStringLiteral("enabled")})));
+    list.append(
+        tool(QStringLiteral("set_remove_location"),
+             QStringLiteral("Turn on or off leaving out where photos and videos were taken (GPS "
+                            "coordinates and place names) when converting, reducing, cropping or "
+                            "combining. Off keeps the location."),
+             object({{QStringLiteral("enabled"),
+                      typed(QStringLiteral("boolean"),
+                            QStringLiteral("True removes the location from the files this app writes."))}},
+                    {QStringLiteral("enabled")})));
     // The status report lists only part of a long queue, so one more tool pages through all of it.
     list.append(tool(
         QStringLiteral("list_items"),

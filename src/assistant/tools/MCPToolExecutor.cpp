@@ -735,6 +735,18 @@ std::optional<MCPToolResult> performAtOnce(AppState &app, const MCPToolHost &hos
         }
         return success(app);
     }
+    if (name == QLatin1String("set_remove_location")) {
+        const std::optional<bool> enabled = MCPArguments::boolean(arguments, QStringLiteral("enabled"));
+        if (!enabled) {
+            return refusal(QStringLiteral("Provide enabled true or false."));
+        }
+        // The run took its choice when it started; the window's switch is off until it ends too.
+        if (app.run().isConverting()) {
+            return busy();
+        }
+        app.options().setRemoveLocation(*enabled);
+        return success(app);
+    }
     if (name == QLatin1String("set_open_folder_after_convert")) {
         const std::optional<bool> enabled = MCPArguments::boolean(arguments, QStringLiteral("enabled"));
         if (!enabled) {
