@@ -208,6 +208,72 @@ void ControlsBarTest::combineSwitchAppearsForPhotosToPDF()
     QVERIFY_NO_QML_WARNINGS();
 }
 
+void ControlsBarTest::locationSwitchFollowsTheTask_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("task");
+    QTest::addColumn<bool>("visible");
+    QTest::addRow("converting photos") << "photo"
+                                       << "convert" << true;
+    QTest::addRow("reducing photos") << "photo"
+                                     << "reduceSize" << true;
+    QTest::addRow("cropping photos") << "photo"
+                                     << "crop" << true;
+    QTest::addRow("converting videos") << "video"
+                                       << "convert" << true;
+    QTest::addRow("reducing videos") << "video"
+                                     << "reduceSize" << true;
+    QTest::addRow("renaming photos") << "photo"
+                                     << "rename" << false;
+    QTest::addRow("extracting music") << "video"
+                                      << "extractMusic" << false;
+    QTest::addRow("converting PDFs") << "pdf"
+                                     << "convert" << false;
+    QTest::addRow("combining PDFs") << "pdf"
+                                    << "combinePDFs" << false;
+}
+
+void ControlsBarTest::locationSwitchFollowsTheTask()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, task);
+    QFETCH(bool, visible);
+    QmlHarness &harness = QmlHarness::instance();
+    harness.addFiles(namesOf(kind, 2));
+    auto bar = makeBar();
+    harness.session().openTask(task);
+    QObject *location = findNamed(bar.get(), QStringLiteral("locationSwitch"));
+    QVERIFY(location);
+    QCOMPARE(shown(location), visible);
+    QVERIFY_NO_QML_WARNINGS();
+}
+
+// The switch shows the remembered choice, writes it, and is off limits while a run goes on, like
+// the combine switch beside it.
+void ControlsBarTest::locationSwitchSetsTheChoice()
+{
+    QmlHarness &harness = QmlHarness::instance();
+    harness.addFiles(namesOf(QStringLiteral("video"), 1));
+    auto bar = makeBar();
+    harness.session().openTask(QStringLiteral("convert"));
+    QObject *location = findNamed(bar.get(), QStringLiteral("locationSwitch"));
+    QVERIFY(location);
+    QCOMPARE(location->property("text").toString(), QStringLiteral("Remove location"));
+    QCOMPARE(location->property("checked").toBool(), false);
+
+    harness.session().options().setRemoveLocation(true);
+    QCOMPARE(location->property("checked").toBool(), true);
+    QMetaObject::invokeMethod(location, "toggle");
+    QMetaObject::invokeMethod(location, "toggled");
+    QCOMPARE(harness.session().options().removeLocation(), false);
+
+    harness.session().run().setConverting(true);
+    QCOMPARE(location->property("enabled").toBool(), false);
+    harness.session().run().setConverting(false);
+    QCOMPARE(location->property("enabled").toBool(), true);
+    QVERIFY_NO_QML_WARNINGS();
+}
+
 void ControlsBarTest::primaryButtonInEveryState_data()
 {
     QTest::addColumn<QString>("task");

@@ -17,6 +17,9 @@ private Q_SLOTS:
     void unitMenuFollowsTheTask_data();
     void unitMenuFollowsTheTask();
     void combineSwitchAppearsForPhotosToPDF();
+    void locationSwitchFollowsTheTask_data();
+    void locationSwitchFollowsTheTask();
+    void locationSwitchSetsTheChoice();
     void primaryButtonInEveryState_data();
     void primaryButtonInEveryState();
     void tasksWithoutOptionsExplainThemselves_data();

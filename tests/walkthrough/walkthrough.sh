@@ -624,6 +624,63 @@ walk_photo_pdf() {
   finish_walk
 }
 
+# A phone's clip that says where it was filmed: the coordinate in its QuickTime metadata, and its
+# time.
+make_placed_video() {
+  make_video "$1.plain.mp4"
+  ffmpeg -nostdin -loglevel error -i "$1.plain.mp4" -c copy -metadata location=+48.8577+002.2950/ \
+    -metadata creation_time=2021-06-05T14:03:07Z -movflags use_metadata_tags "$1"
+  rm -f "$1.plain.mp4"
+}
+
+# The tags ffprobe reads from a file, one "key=value" a line.
+tags_of() {
+  ffprobe -v error -show_entries format_tags -of default=nw=1 "$1"
+}
+
+# Convert a video with the mouse, the "Remove location" switch clicked on: the copy keeps its
+# time and holds no trace of the place.
+walk_location() {
+  make_placed_video "$media/location/filmed.mov"
+  add_files "$media/location" filmed.mov
+  open_task "Convert"
+  pick_from_menu Format MP4
+  switch_on "Remove location"
+  shot "location-options"
+  save_and_expect "Saved 1 file next to the originals." "$media/location" "*.mp4" 1 "Convert Ctrl+S"
+  local output
+  output=$(find "$media/location" -name '*.mp4')
+  tags_of "$output" | grep -q '^TAG:creation_time=2021-06-05T14:03:07' || fail "$output lost its creation time"
+  ! grep -qa '48.8577' "$output" || fail "$output still holds the coordinate"
+  finish_walk
+}
+
+# The same switch from the keyboard, reducing a video's size: Tab to it, Space turns it off, and
+# the copy keeps its place.
+walk_location_keys() {
+  make_placed_video "$media/location-keys/trip.mov"
+  keyboard_only=1
+  add_files "$media/location-keys" trip.mov
+  open_task "Reduce file size"
+  tab_to EditableText "Target size"
+  xdotool type --delay 30 "0.008"
+  key Return
+  if switch_is "Remove location" on; then
+    tab_to CheckBox "Remove location"
+    key space
+  fi
+  wait_until 20 switch_is "Remove location" off || fail "Space did not turn the \"Remove location\" switch off"
+  shot "location-keys-options"
+  save_and_expect "Saved 1 file next to the originals." "$media/location-keys" "*.mov" 2
+  local output
+  output=$(find "$media/location-keys" -name '*.mov' ! -name trip.mov)
+  tags_of "$output" | grep -q '48.8577' || fail "$output lost its place although it was to be kept"
+  tab_to CheckBox "Remove location"
+  key space
+  wait_until 20 switch_is "Remove location" on || fail "Space did not turn the \"Remove location\" switch on"
+  finish_walk
+}
+
 # Crop with the keyboard alone: Ctrl+O, Tab to the task, the Crop menu, Ctrl+S.
 walk_crop() {
   make_photos "$media/crop" c.jpg
@@ -828,8 +885,8 @@ walk_photo_pdf_keys() {
   finish_walk
 }
 
-# Choices outlive the window: after a restart the Format menu still says PDF and the combine switch
-# a person turned on earlier is still on.
+# Choices outlive the window: after a restart the Format menu still says PDF, and the combine and
+# "Remove location" switches a person turned on earlier are still on.
 walk_remembered() {
   stop_app
   start_app app-again.log
@@ -839,6 +896,7 @@ walk_remembered() {
   open_task "Convert"
   # The switch shows only while the Format menu says PDF.
   wait_until 20 switch_is "Combine into one file" on || fail "PDF and the combine switch were forgotten"
+  wait_until 20 switch_is "Remove location" on || fail "the \"Remove location\" switch was forgotten"
   shot "remembered-choices"
   save_and_expect "Saved 1 PDF next to the originals." "$media/remembered" "*.pdf" 1 "Convert Ctrl+S"
   finish_walk
@@ -1024,10 +1082,11 @@ walk_sizes() {
     resize_window "$1" "$2"
     shot "size-$1x$2"
     open_task "Convert"
-    # The widest row of options: photos to one PDF of a target size.
+    # The widest row of options: photos to one PDF of a target size, without their place.
     pick_from_menu Format PDF
     switch_on "Combine into one file"
     switch_on "Target Size"
+    switch_on "Remove location"
     settle
     check_bar_inside
     shot "size-$1x$2-options"
@@ -1092,7 +1151,8 @@ shot "empty"
 # KESTRAVA_WALKS names the walks to take (all by default), for working on one of them; the looks
 # come last, as they end the walking window.
 all_walks="convert side_by_side reduce photo_pdf crop rename subtitle music combine_pdfs pdf_pages
-  duplicates crop_mouse rename_mouse photo_pdf_keys remembered subtitle_keys duplicates_keys undo sizes"
+  duplicates location crop_mouse rename_mouse photo_pdf_keys location_keys remembered subtitle_keys
+  duplicates_keys undo sizes"
 for walk in ${KESTRAVA_WALKS:-$all_walks looks}; do
   "walk_$walk"
 done

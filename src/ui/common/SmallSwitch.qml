@@ -8,7 +8,8 @@ Switch {
 
     padding: 0
     spacing: 8
-    implicitWidth: text !== "" ? 32 + spacing + label.implicitWidth : 32
+    // The label's own width already holds the room it leaves for the indicator.
+    implicitWidth: text !== "" ? label.implicitWidth : 32
     implicitHeight: Math.max(18, label.implicitHeight)
 
     indicator: Rectangle {

@@ -3,7 +3,8 @@ import QtQuick.Controls.Basic
 import Kestrava
 
 // The open task's options in the controls bar: the output type, the target size, the crop
-// ratio, the base name, or the task's one-line explanation and the duplicate check's progress.
+// ratio, removing the location, the base name, or the task's one-line explanation and the
+// duplicate check's progress.
 // A new task with options adds its editor here; everything else it needs comes from its row in
 // the task table. The options take the room they are given and wrap onto a further line where
 // the window is too narrow for them. Every option is 28 points high, so a line's parts stay
@@ -148,6 +149,22 @@ Flow {
             menuIcon: CropRatioIcon { slot: 30; ratio: parent && parent.option ? parent.option.ratio : 0 }
             onPicked: value => Session.options.photoCrop = value
         }
+    }
+
+    // convert, reduceSize and crop of photos and videos: leaving out where they were taken. One
+    // choice for every task, kept in the settings like the others.
+    SmallSwitch {
+        id: locationSwitch
+        objectName: "locationSwitch"
+        visible: (view.task === "convert" || view.task === "reduceSize" || view.task === "crop")
+                 && (Session.queue.sessionKind === "photo" || Session.queue.sessionKind === "video")
+        height: 28
+        text: "Remove location"
+        font.pixelSize: 13
+        enabled: !view.converting
+        checked: Session.options.removeLocation
+        onToggled: Session.options.removeLocation = checked
+        Accessible.description: "Leave out where the photos or videos were taken."
     }
 
     // rename: the base name.
