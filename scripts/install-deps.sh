@@ -27,6 +27,8 @@ packages=(
   ffmpeg libjpeg-turbo-progs procps util-linux
   # strict readers that judge every kind of output the application writes (tests/engines)
   pngcheck jpeginfo webp libheif-examples gifsicle python3-pil mupdf-tools
+  # what the tests read back the details outputs carry (dates, camera, places) with
+  libimage-exiftool-perl
   # the fuzzers in tests/fuzz (the lossless JPEG crop, the assistant endpoint, the photo intake)
   clang libclang-rt-14-dev
   # random bytes (libssl), and the fast content hash of the duplicate check (xxhash)
