@@ -690,6 +690,19 @@ void FFmpegArgumentsTest::metadataArguments_data()
         << QStringList() << true
         << args("-map_metadata -1 -metadata creation_time=2021-06-05T14:03:07.000000Z -metadata title=Eiffel "
                 "-metadata make=Apple");
+    // ffprobe prints a byte that is no UTF-8 as U+FFFD, which may stand inside "location".
+    QTest::addRow("a stream tag ffprobe could not print")
+        << OutputFormat(OutputFormat::mkv) << QVariantMap{{"title", "Eiffel"}}
+        << QStringList{QStringLiteral("loc\uFFFDation")} << true
+        << args("-map_metadata 0 -map_metadata:s -1 -metadata major_brand= -metadata minor_version= "
+                "-metadata compatible_brands=");
+    // A place is a place under any name.
+    QTest::addRow("a coordinate under a name of its own")
+        << OutputFormat(OutputFormat::mp4)
+        << QVariantMap{{"loc\u00ffation", "+48.8577+002.2950/"},
+                       {"where", " +48.85-002.29+35.5CRSWGS_84/ "},
+                       {"comment", "48 apples"}}
+        << QStringList() << true << kUntaggedMetadata + args("-metadata loc\u00ffation= -metadata where=");
     QTest::addRow("nothing is dropped for a name when keeping")
         << OutputFormat(OutputFormat::mov) << QVariantMap{{"location=x", "+48.8577+002.2950/"}}
         << QStringList() << false << kUntaggedMetadata;
@@ -706,8 +719,8 @@ void FFmpegArgumentsTest::metadataArguments()
     for (auto it = tags.cbegin(); it != tags.cend(); ++it) {
         result.tags.insert(it.key(), it.value().toString());
     }
-    result.streamTagNames = streamTags;
     for (const QString &name : streamTags) {
+        result.streamTags.append({name, QStringLiteral("2021-06-05T14:03:07.000000Z")});
         result.videoTags.insert(name, QStringLiteral("2021-06-05T14:03:07.000000Z"));
     }
     QCOMPARE(VideoMetadata::arguments(format, result, removeLocation), expected);

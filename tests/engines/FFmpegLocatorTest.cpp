@@ -57,9 +57,9 @@ FFmpegProbe::Result result(double duration, std::optional<QString> video, std::o
     return probe;
 }
 
-FFmpegProbe::Result withStreamTagNames(FFmpegProbe::Result probe, const QStringList &names)
+FFmpegProbe::Result withStreamTags(FFmpegProbe::Result probe, const QList<FFmpegProbe::Tag> &tags)
 {
-    probe.streamTagNames = names;
+    probe.streamTags = tags;
     return probe;
 }
 
@@ -228,18 +228,19 @@ void FFmpegLocatorTest::parse_data()
         << R"({"streams":[{"codec_type":"subtitle","codec_name":"subrip","tags":{"language":"eng","title":"Full"}},
               {"codec_type":"subtitle"},{"codec_type":"subtitle","codec_name":"ass","tags":{"language":5}},
               {"codec_name":"mystery"}],"format":{"duration":"3"}})"
-        << std::optional(withStreamTagNames(
+        << std::optional(withStreamTags(
                result(3, std::nullopt, std::nullopt,
                       {{QStringLiteral("subrip"), QStringLiteral("eng"), QStringLiteral("Full")},
                        {QStringLiteral("ass"), std::nullopt, std::nullopt}}),
-               {QStringLiteral("language"), QStringLiteral("title")}));
+               {{QStringLiteral("language"), QStringLiteral("eng")},
+                {QStringLiteral("title"), QStringLiteral("Full")}}));
 
     FFmpegProbe::Result phone = result(1, QStringLiteral("h264"), std::nullopt);
     phone.rotation = 270;
     phone.tags = {{QStringLiteral("creation_time"), QStringLiteral("2021-06-05T14:03:07.000000Z")},
                   {QStringLiteral("location"), QStringLiteral("+48.8577+002.2950/")}};
     phone.videoTags = {{QStringLiteral("handler_name"), QStringLiteral("Core Media Video")}};
-    phone.streamTagNames = {QStringLiteral("handler_name")};
+    phone.streamTags = {{QStringLiteral("handler_name"), QStringLiteral("Core Media Video")}};
     QTest::addRow("the file's tags and the video's turn")
         << R"({"streams":[{"codec_type":"video","codec_name":"h264","tags":{"handler_name":"Core Media Video"},
                           "side_data_list":[{"side_data_type":"Display Matrix","rotation":-90}]}],
@@ -249,7 +250,7 @@ void FFmpegLocatorTest::parse_data()
     FFmpegProbe::Result old = result(1, QStringLiteral("h264"), std::nullopt);
     old.rotation = 180;
     old.videoTags = {{QStringLiteral("rotate"), QStringLiteral("180")}};
-    old.streamTagNames = {QStringLiteral("rotate")};
+    old.streamTags = {{QStringLiteral("rotate"), QStringLiteral("180")}};
     QTest::addRow("an older ffprobe's rotate tag")
         << R"({"streams":[{"codec_type":"video","codec_name":"h264","tags":{"rotate":"180"}}],
               "format":{"duration":"1"}})"

@@ -246,8 +246,7 @@ void VideoMetadataTest::probeReadsTagsAndTurn()
     QCOMPARE(probe.tags.value(QStringLiteral("make")), QStringLiteral("Apple"));
     QVERIFY(!probe.tagsLeftOut);
     const FFmpegProbe::Result tagged = m_converter->probeMedia(media(QStringLiteral("tagged.mkv")));
-    QVERIFY2(tagged.streamTagNames.contains(QStringLiteral("LOCATION")),
-             qPrintable(tagged.streamTagNames.join(u',')));
+    QVERIFY(tagged.streamTags.contains(FFmpegProbe::Tag{QStringLiteral("LOCATION"), kLocation}));
     QCOMPARE(tagged.rotation, 0);
 }
 
@@ -412,6 +411,43 @@ void VideoMetadataTest::musicCarriesTitleAndYear()
     // A song has no use for where the video was filmed.
     QCOMPARE(locationTagsFound(path), QStringList());
     QVERIFY(!bytesHoldCoordinate(path));
+}
+
+void VideoMetadataTest::hostileTagsStayValues_data()
+{
+    QTest::addColumn<OutputFormat>("format");
+    QTest::addColumn<bool>("removeLocation");
+    QTest::addRow("mp4 keeping everything") << OutputFormat(OutputFormat::mp4) << false;
+    QTest::addRow("mp4 without the place") << OutputFormat(OutputFormat::mp4) << true;
+    QTest::addRow("mkv without the place") << OutputFormat(OutputFormat::mkv) << true;
+}
+
+// A file's tags are its author's: a title with a line break, an equals sign, an option's dash and
+// letters beyond ASCII, and a location under a name that does not say so. None of it
+// reaches ffmpeg as an option; the place still goes when asked, and the title stays.
+void VideoMetadataTest::hostileTagsStayValues()
+{
+    QFETCH(OutputFormat, format);
+    QFETCH(bool, removeLocation);
+    const QString hostile = media(QStringLiteral("hostile.mkv"));
+    if (!QFileInfo::exists(hostile)) {
+        QVERIFY(FFmpegTestMedia::make(
+            {QStringLiteral("-i"), media(QStringLiteral("upright.mov")), QStringLiteral("-map"),
+             QStringLiteral("0"), QStringLiteral("-c"), QStringLiteral("copy"),
+             QStringLiteral("-map_metadata"), QStringLiteral("-1"), QStringLiteral("-metadata"),
+             QString::fromLatin1("title=-y a=b\n\xff\xfe end"), QStringLiteral("-metadata"),
+             QStringLiteral("creation_time=") + kCreated, QStringLiteral("-metadata"),
+             QString::fromLatin1("loc\xff") + QStringLiteral("ation=") + kLocation, hostile}));
+    }
+    m_out = FixtureTree::freshFolder(QStringLiteral("hostile"));
+    const QString path = m_out + QStringLiteral("/out.") + format.fileExtension();
+    m_converter->convert(videoItem(hostile), format, path, std::nullopt, PhotoCrop::off, std::nullopt, {}, {},
+                         removeLocation);
+    const QJsonObject probed = probedTags(path);
+    QCOMPARE(probed.value(QStringLiteral("creation_time")).toString(), kCreated);
+    QVERIFY2(probed.value(QStringLiteral("title")).toString().startsWith(QStringLiteral("-y a=b\n")),
+             qPrintable(probed.value(QStringLiteral("title")).toString()));
+    QCOMPARE(bytesHoldCoordinate(path), !removeLocation);
 }
 
 void VideoMetadataTest::exportKeepsDetails_data()

@@ -24,6 +24,8 @@ private Q_SLOTS:
     void removesLocation();
 
     void musicCarriesTitleAndYear();
+    void hostileTagsStayValues_data();
+    void hostileTagsStayValues();
 
     void exportKeepsDetails_data();
     void exportKeepsDetails();

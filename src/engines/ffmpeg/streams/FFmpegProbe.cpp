@@ -38,28 +38,17 @@ std::optional<QString> stringMember(const QJsonObject &object, const QString &ke
     return std::nullopt;
 }
 
-// Keeps the string tags of one ffprobe "tags" object in `into`, within the bounds; the names of
-// every tag seen go to `names` when given.
-void keepTags(const QJsonObject &tags, QMap<QString, QString> *into, QStringList *names, bool *leftOut)
+// Keeps the text tags of one ffprobe "tags" object, within the bounds, in `into` and, when given,
+// in `all`.
+void keepTags(const QJsonObject &tags, QMap<QString, QString> *into, QList<Tag> *all, bool *leftOut)
 {
     for (auto it = tags.constBegin(); it != tags.constEnd(); ++it) {
         const QString &name = it.key();
-        if (name.isEmpty() || name.size() > kMostTagNameLength) {
-            *leftOut = true;
-            continue;
-        }
-        if (names && !names->contains(name)) {
-            if (names->size() >= kMostTags) {
-                *leftOut = true;
-            } else {
-                names->append(name);
-            }
-        }
         // ffprobe writes every tag as text; anything else is no tag ffmpeg would copy.
-        if (!into || !it.value().isString()) {
+        if (!it.value().isString()) {
             continue;
         }
-        if (into->size() >= kMostTags) {
+        if (name.isEmpty() || name.size() > kMostTagNameLength) {
             *leftOut = true;
             continue;
         }
@@ -67,7 +56,20 @@ void keepTags(const QJsonObject &tags, QMap<QString, QString> *into, QStringList
         if (value.size() > kMostTagValueLength) {
             value.truncate(kMostTagValueLength);
         }
-        into->insert(name, value);
+        if (all) {
+            if (all->size() >= kMostTags) {
+                *leftOut = true;
+            } else {
+                all->append(Tag{name, value});
+            }
+        }
+        if (into) {
+            if (into->size() >= kMostTags) {
+                *leftOut = true;
+            } else {
+                into->insert(name, value);
+            }
+        }
     }
 }
 
@@ -155,7 +157,7 @@ std::optional<Result> parse(const QString &text)
         const std::optional<QString> codec = stringMember(stream, QStringLiteral("codec_name"));
         const bool firstVideo = *type == u"video" && !sawVideo;
         keepTags(stream.value(QStringLiteral("tags")).toObject(), firstVideo ? &result.videoTags : nullptr,
-                 &result.streamTagNames, &result.tagsLeftOut);
+                 &result.streamTags, &result.tagsLeftOut);
         if (*type == u"video") {
             if (!sawVideo) {
                 sawVideo = true;

@@ -18,6 +18,15 @@ struct SubtitleStream
     friend bool operator==(const SubtitleStream &, const SubtitleStream &) = default;
 };
 
+// One tag of a stream, as ffprobe names it.
+struct Tag
+{
+    QString name;
+    QString value;
+
+    friend bool operator==(const Tag &, const Tag &) = default;
+};
+
 struct Result
 {
     // Seconds; always finite and above 0.
@@ -32,14 +41,14 @@ struct Result
     // How far the first video stream turns when it is shown, in degrees counter-clockwise: 0, 90,
     // 180 or 270.
     int rotation = 0;
-    // The file's own tags (creation time, title, make, location, …) and those of the first video
-    // stream, as ffprobe names them, and the tag names of every stream. A file decides what it
+    // The file's own tags (creation time, title, make, location, …), those of the first video
+    // stream, and every stream's, in stream order, as ffprobe names them. A file decides what it
     // says here, so each is bounded: names of more than kMostTagNameLength characters and tags
     // past the first kMostTags are not kept, values are cut at kMostTagValueLength characters,
     // and `tagsLeftOut` tells that something was not kept.
     QMap<QString, QString> tags;
     QMap<QString, QString> videoTags;
-    QStringList streamTagNames;
+    QList<Tag> streamTags;
     bool tagsLeftOut = false;
 
     // The subtitle codec names, in stream order.

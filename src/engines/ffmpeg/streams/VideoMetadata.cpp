@@ -49,10 +49,17 @@ bool isNameable(const QString &name)
     return true;
 }
 
-bool anyLocationUnnameable(const QStringList &names)
+bool holdsLocation(const QString &name, const QString &value)
 {
-    return std::any_of(names.cbegin(), names.cend(),
-                       [](const QString &name) { return isLocationTag(name) && !isNameable(name); });
+    return isLocationTag(name) || isLocationValue(value);
+}
+
+// Whether a tag may hold a location that "-metadata NAME=" cannot remove. A name with a byte
+// ffprobe had to replace is neither known to be no location (the byte may split the word) nor
+// nameable.
+bool unnameableLocation(const QString &name, const QString &value)
+{
+    return name.contains(QChar::ReplacementCharacter) || (holdsLocation(name, value) && !isNameable(name));
 }
 
 // A tag value made fit for one argument: without control characters other than line breaks and
@@ -73,6 +80,13 @@ QString plainValue(const QString &value, qsizetype most)
 }
 
 } // namespace
+
+bool isLocationValue(const QString &value)
+{
+    static const QRegularExpression iso6709(
+        QStringLiteral(R"(^[+-]\d{2,6}(\.\d+)?[+-]\d{3,7}(\.\d+)?([+-]\d+(\.\d+)?)?(CRS[^/\s]*)?/?$)"));
+    return iso6709.match(value.trimmed()).hasMatch();
+}
 
 bool isLocationTag(const QString &name)
 {
@@ -176,10 +190,15 @@ QStringList arguments(OutputFormat format, const FFmpegProbe::Result &probe, boo
 {
     // A tag ffmpeg cannot be told to remove, or one the probe did not keep, may be a location: the
     // whole scope it sits in is then left behind.
-    const bool dropFileTags =
-        removeLocation && (probe.tagsLeftOut || anyLocationUnnameable(probe.tags.keys()));
+    bool dropFileTags = removeLocation && probe.tagsLeftOut;
+    for (auto it = probe.tags.constBegin(); removeLocation && it != probe.tags.constEnd(); ++it) {
+        dropFileTags = dropFileTags || unnameableLocation(it.key(), it.value());
+    }
     const bool dropStreamTags =
-        removeLocation && (probe.tagsLeftOut || anyLocationUnnameable(probe.streamTagNames));
+        removeLocation &&
+        (probe.tagsLeftOut ||
+         std::any_of(probe.streamTags.cbegin(), probe.streamTags.cend(),
+                     [](const FFmpegProbe::Tag &tag) { return unnameableLocation(tag.name, tag.value); }));
 
     QStringList arguments{QStringLiteral("-map_metadata"),
                           dropFileTags ? QStringLiteral("-1") : QStringLiteral("0")};
@@ -230,15 +249,17 @@ QStringList arguments(OutputFormat format, const FFmpegProbe::Result &probe, boo
     if (removeLocation) {
         if (!dropFileTags) {
             for (auto it = probe.tags.constBegin(); it != probe.tags.constEnd(); ++it) {
-                if (isLocationTag(it.key())) {
+                if (holdsLocation(it.key(), it.value())) {
                     set(it.key(), {});
                 }
             }
         }
         if (!dropStreamTags) {
-            for (const QString &name : probe.streamTagNames) {
-                if (isLocationTag(name)) {
-                    arguments << QStringLiteral("-metadata:s") << name + u'=';
+            QStringList removed;
+            for (const FFmpegProbe::Tag &tag : probe.streamTags) {
+                if (holdsLocation(tag.name, tag.value) && !removed.contains(tag.name)) {
+                    removed.append(tag.name);
+                    arguments << QStringLiteral("-metadata:s") << tag.name + u'=';
                 }
             }
         }

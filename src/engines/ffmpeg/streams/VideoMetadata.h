@@ -19,6 +19,8 @@ namespace VideoMetadata {
 // Whether a tag's name says it holds where the video was filmed: QuickTime's "location" and its
 // language variants, Apple's ISO 6709 keys, Matroska's LOCATION, GPS tags of any kind.
 bool isLocationTag(const QString &name);
+// Whether a tag's value is a place in ISO 6709's form ("+48.8577+002.2950/"), whatever its name.
+bool isLocationValue(const QString &value);
 
 // A creation time as ffmpeg's muxers read it, "YYYY-MM-DDTHH:MM:SS.ffffffZ" in UTC, from an ISO
 // 8601 text with or without a fraction and an offset (no offset is UTC); none for any other
@@ -45,7 +47,8 @@ QString quickTimeFlags();
 // creation time named again (ffmpeg would otherwise leave it out of the file's header), the
 // source container's brand tags left behind, Apple's camera and title keys also said in plain
 // names outside the QuickTime family, and for AVI the day in the RIFF date. With
-// `removeLocation`, every location tag of the file and of its streams is removed; when one
+// `removeLocation`, every location tag of the file and of its streams (named for a place, or
+// holding an ISO 6709 place under any name) is removed; when one
 // cannot be named on the command line, or the probe did not keep every tag, the tags of that
 // scope are dropped altogether.
 QStringList arguments(OutputFormat format, const FFmpegProbe::Result &probe, bool removeLocation);
