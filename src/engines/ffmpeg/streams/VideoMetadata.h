@@ -48,9 +48,8 @@ QString quickTimeFlags();
 // source container's brand tags left behind, Apple's camera and title keys also said in plain
 // names outside the QuickTime family, and for AVI the day in the RIFF date. With
 // `removeLocation`, every location tag of the file and of its streams (named for a place, or
-// holding an ISO 6709 place under any name) is removed; when one
-// cannot be named on the command line, or the probe did not keep every tag, the tags of that
-// scope are dropped altogether.
+// holding an ISO 6709 place under any name) is removed; when one cannot be named on the command
+// line, or the probe did not keep every tag, the tags of that scope are dropped altogether.
 QStringList arguments(OutputFormat format, const FFmpegProbe::Result &probe, bool removeLocation);
 
 // Whether copying the video stream into `format` still shows it the right way up. ffmpeg 5.1
