@@ -264,8 +264,10 @@ void PDFCombinerTest::keepsTheFirstDocumentsDetails()
     QString report;
     QVERIFY2(passesQpdfCheck(result.outputURL, &report), qPrintable(report));
     QCOMPARE(popplerPageSizes(result.outputURL), (QList<QSize>{QSize(30, 40), QSize(50, 60)}));
-    // Written whole: one cross-reference section, one end.
+    // Written whole: one cross-reference section, one end; and as new a version as its sources,
+    // since it holds their pages and metadata stream.
     const QByteArray bytes = readAll(result.outputURL);
+    QVERIFY2(bytes.startsWith("%PDF-1.4\n"), bytes.left(9).constData());
     QCOMPARE(bytes.count("%%EOF"), 1);
     QCOMPARE(bytes.count("startxref"), 1);
 
@@ -291,6 +293,19 @@ void PDFCombinerTest::keepsTheFirstDocumentsDetails()
         QCOMPARE(tags.value("XMP-exif:GPSLatitude").toDouble(), 48.8577);
         QCOMPARE(tags.value("XMP-photoshop:City").toString(), QStringLiteral("Montmartre"));
     }
+}
+
+// Combining a PDF 1.4 and a PDF 1.7 file must not make a PDF 1.3 of their pages.
+void PDFCombinerTest::declaresTheNewestSourceVersion()
+{
+    const QString older = writePDF(QDir(m_folder).filePath("older.pdf"), {QSize(10, 10)});
+    const QString newer = QDir(m_folder).filePath("newer.pdf");
+    QCOMPARE(qpdf({"--force-version=1.7", older, newer}), 0);
+    const PDFMergeResult result =
+        PDFCombiner::combineSync({sourceFor(older), sourceFor(newer)}, m_out, m_folder, {});
+    QCOMPARE(readAll(result.outputURL).left(9), QByteArray("%PDF-1.7\n"));
+    QString report;
+    QVERIFY2(passesQpdfCheck(result.outputURL, &report), qPrintable(report));
 }
 
 void PDFCombinerTest::xmpWithoutLocation_data()

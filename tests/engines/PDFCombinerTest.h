@@ -20,6 +20,7 @@ private Q_SLOTS:
     void stopBetweenFilesWritesNothing();
     void keepsTheFirstDocumentsDetails_data();
     void keepsTheFirstDocumentsDetails();
+    void declaresTheNewestSourceVersion();
     void xmpWithoutLocation_data();
     void xmpWithoutLocation();
 

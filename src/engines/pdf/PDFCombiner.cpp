@@ -164,6 +164,9 @@ PDFMergeResult combineSync(const QList<PDFMergeSource> &sources,
     QPDFPageDocumentHelper mergedPages(*merged);
     // The merged document refers to the pages of its sources until it is written.
     std::vector<std::shared_ptr<QPDF>> keptOpen;
+    // The result declares the newest version among the files merged, whose features its pages
+    // use, and never one older than 1.4, which brought the metadata stream it carries.
+    PDFVersion version(1, 4);
     PDFMergeResult result;
 
     for (qsizetype i = 0; i < sources.size(); ++i) {
@@ -181,6 +184,7 @@ PDFMergeResult combineSync(const QList<PDFMergeSource> &sources,
                 carryDocumentDetails(*merged, *pdf, removeLocation);
             }
             result.includedIDs.append(source.id);
+            version.updateIfGreater(pdf->getVersionAsPDFVersion());
             keptOpen.push_back(pdf);
         } else {
             result.failures.append({source.id, couldNotRead(source)});
@@ -205,6 +209,7 @@ PDFMergeResult combineSync(const QList<PDFMergeSource> &sources,
         // Streams the sources already compressed are copied as they are rather than inflated and
         // deflated again: the pages look the same and combining costs little more than copying.
         writer.setDecodeLevel(qpdf_dl_none);
+        writer.setMinimumPDFVersion(version);
         writer.write();
     } catch (const std::exception &error) {
         OutputIO::discard(temporary);
