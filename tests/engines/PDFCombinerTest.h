@@ -18,6 +18,10 @@ private Q_SLOTS:
     void nothingUsableWritesNothing();
     void noSourcesIsRefused();
     void stopBetweenFilesWritesNothing();
+    void largeResultLandsWhole();
+    void combineIntoAFullFolderFailsWhole();
+    void sourceFileReadsAsABuffer_data();
+    void sourceFileReadsAsABuffer();
 
 private:
     QString m_folder;
