@@ -31,27 +31,14 @@ ffmpeg -v error -nostdin -y -f lavfi -i "testsrc2=s=1920x1080:r=30:d=30,noise=al
   -shortest "$work/grain/clip.mp4"
 cat "$work"/*/clip.mp4 >/dev/null
 
-# The app's run; another program's stray-ffmpeg sweep can end an encode on a shared machine, so a
-# run that did not convert is run again, twice at most. Prints the milliseconds.
-app_run() {
-  local clip_dir=$1 megabytes=$2 line tries
-  for tries in 1 2 3; do
-    rm -rf "$work/out"
-    if line=$("$bench" "$clip_dir" "reduce=$megabytes" "$work/out" 2>"$work/app.err"); then
-      echo "${line%% *}"
-      return 0
-    fi
-    echo "run $tries did not convert ($(tail -n 1 "$work/app.err")); again" >&2
-  done
-  return 1
-}
-
 for clip in pattern grain; do
   for megabytes in 3 8; do
     target=$((megabytes * 1000 * 1000))
     app=() anchor=() shares=()
     for _ in $(seq 1 "$runs"); do
-      app+=("$(app_run "$work/$clip" "$megabytes")")
+      rm -rf "$work/out"
+      line=$(batch_run "$work/$clip" "reduce=$megabytes" "$work/out")
+      app+=("${line%% *}")
       out="$work/out/clip.mp4"
       size=$(stat -c %s "$out")
       shares+=("$size")
