@@ -61,6 +61,18 @@ bool isCancellation(const std::exception_ptr &failure)
     }
 }
 
+// The run's own stop signal, as opposed to a conversion that ended as cancelled.
+bool isStopSignal(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Cancelled &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 void removeAll(const QStringList &paths)
 {
     for (const QString &path : paths) {
@@ -104,6 +116,10 @@ struct PageRun
     // The failure that ends the conversion, and the page it came from.
     std::exception_ptr failure;
     int failedPage = -1;
+    // Whether the run's stop ended the conversion, and whether it ended a page while that was
+    // being converted rather than only being noticed between pages.
+    bool stopped = false;
+    bool stoppedInAPage = false;
 
     // Set by the run's stop, and by the first failure, so the other lanes end their pages early.
     std::stop_source halt;
@@ -129,19 +145,45 @@ struct PageRun
         }
     }
 
-    // Keeps the failure of the earliest page. A stop that only this conversion's own halt caused
-    // is no failure of its page.
+    // Keeps the failure of the earliest page that failed of itself; a stop counts only when no
+    // page did. A cancellation that only this conversion's own halt caused is no failure at all.
     void fail(int index, std::exception_ptr thrown)
     {
-        if (!stop.stop_requested() && isCancellation(thrown) && halt.stop_requested()) {
-            return;
+        if (isCancellation(thrown)) {
+            if (stop.stop_requested()) {
+                stopped = true;
+                stoppedInAPage = stoppedInAPage || !isStopSignal(thrown);
+                halt.request_stop();
+                return;
+            }
+            if (halt.stop_requested()) {
+                return;
+            }
         }
+        halt.request_stop();
         if (!failure || index < failedPage) {
             failure = std::move(thrown);
             failedPage = index;
         }
-        halt.request_stop();
     }
+
+    // What the conversion ends with: the earliest page's own failure; else, after a stop, the
+    // stop as a page in conversion meets it (ConversionError::cancelled) or as it is noticed
+    // between pages (Cancelled); else nothing.
+    std::exception_ptr outcome() const
+    {
+        if (failure) {
+            return failure;
+        }
+        if (stopped) {
+            return stoppedInAPage ? std::make_exception_ptr(ConversionError::cancelled())
+                                  : std::make_exception_ptr(Cancelled());
+        }
+        return nullptr;
+    }
+
+    // Whether no further page should begin.
+    bool ending() const { return failure || stopped; }
 };
 
 // A page drawn and, when the photo converter could write it, converted; otherwise its picture,
@@ -238,7 +280,7 @@ QCoro::Task<void> convertPages(std::shared_ptr<PageRun> run, std::shared_ptr<con
         run->fail(run->nextPage, std::current_exception());
         co_return;
     }
-    while (run->nextPage < run->pageCount && !run->failure) {
+    while (run->nextPage < run->pageCount && !run->ending()) {
         const int index = run->nextPage++;
         if (run->stop.stop_requested()) {
             run->fail(index, std::make_exception_ptr(Cancelled()));
@@ -305,12 +347,13 @@ QCoro::Task<ConversionOutcome> convert(MediaItem item, OutputFormat format, std:
             totalBytes += outcome->outputBytes;
         }
     }
-    if (!run->failure && finished.isEmpty()) {
-        run->failure = std::make_exception_ptr(ConversionError::unreadableFile(QFileInfo(path).fileName()));
+    std::exception_ptr failure = run->outcome();
+    if (!failure && finished.isEmpty()) {
+        failure = std::make_exception_ptr(ConversionError::unreadableFile(QFileInfo(path).fileName()));
     }
-    if (run->failure) {
+    if (failure) {
         removeAll(run->started + finished);
-        std::rethrow_exception(run->failure);
+        std::rethrow_exception(failure);
     }
     if (run->onProgress) {
         run->onProgress(1.0);

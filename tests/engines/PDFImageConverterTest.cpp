@@ -289,13 +289,21 @@ void PDFImageConverterTest::stopDuringAPageRemovesEveryPage()
             source.request_stop();
         }
     };
+    std::exception_ptr failure;
     try {
         run(pdfItem(path), OutputFormat::jpeg, m_out, 1, stopInSecondPage, source.get_token(), {},
             pagesAtOnce);
-        QFAIL("the stop was not noticed");
-    } catch (const ConversionError &error) {
-        QCOMPARE(error, ConversionError::cancelled());
+    } catch (...) {
+        failure = std::current_exception();
     }
+    QVERIFY2(failure, "the stop was not noticed");
+    QVERIFY(isStop(failure));
+    if (pagesAtOnce == 1) {
+        // The second page is in its size search: the stop ends it there, as a cancelled page.
+        QVERIFY_THROWS_EXCEPTION(ConversionError, std::rethrow_exception(failure));
+    }
+    // Side by side, the pages under way may finish first, and the stop is then noticed before
+    // the next page begins.
     QVERIFY2(QDir(m_out).isEmpty(), qPrintable(QDir(m_out).entryList(QDir::Files | QDir::Hidden).join(u' ')));
 }
 
