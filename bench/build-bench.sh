@@ -31,6 +31,22 @@ use_private_home() {
   mkdir -p "$TMPDIR" "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME"
 }
 
+# Runs batch_bench (`$bench`) with the arguments given and prints its line. On a shared machine
+# another copy of the application ends every ffmpeg writing a hidden output when it starts or
+# quits, whoever started it, which leaves the run's row unconverted: such a run is made again,
+# twice at most, and each retry is said on standard error.
+batch_run() {
+  local line tries
+  for tries in 1 2 3; do
+    if line=$("$bench" "$@" 2>"$work/batch.err"); then
+      echo "$line"
+      return 0
+    fi
+    echo "batch_bench run $tries did not convert ($(tail -n 1 "$work/batch.err")); again" >&2
+  done
+  return 1
+}
+
 # Runs a command, prints "<seconds> <peak KiB>"; a command that fails prints "failed".
 # Uses the script's own scratch folder `$work`.
 measure() {

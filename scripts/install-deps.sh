@@ -38,6 +38,8 @@ packages=(
   libsqlite3-dev libblkid-dev e2fsprogs mount sqlite3
   # headless windows, screenshots and the benchmark anchors
   xvfb xauth imagemagick hyperfine time findutils jdupes rmlint
+  # LibreOffice without its windows lays out the real multi-page manual of bench/pdfpages
+  libreoffice-writer-nogui
   # the real-input walk-through (tests/walkthrough): real pointer and key events, and the GTK
   # platform theme, through which its dark screenshot takes the desktop's own dark palette
   xdotool qt6-gtk-platformtheme

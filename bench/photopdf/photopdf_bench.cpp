@@ -15,6 +15,8 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QThread>
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -90,8 +92,9 @@ int run(const QStringList &args)
         ConversionOutcome outcome;
         std::exception_ptr error;
         bool done = false;
+        // As many pages side by side as a run on this machine would give a PDF alone.
         settle(PDFImageConverter::convert(itemFor(args[3], MediaKind::pdf), *format, args[2], std::nullopt, {}, {},
-                                          {}),
+                                          {}, std::max(1, QThread::idealThreadCount())),
                outcome, error, done, loop);
         if (!done) {
             loop.exec();

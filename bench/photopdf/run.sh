@@ -9,7 +9,8 @@
 #      quality 95 (drawn and encoded again; goal no slower than before, when BEFORE names the
 #      photopdf_bench of the previous build), with how each set's pages split between the paths;
 #   5. 10 PDFs combined against `qpdf --empty --pages … --`;
-#   6. a 50-page PDF to PNG pages against `pdftoppm -r 144 -png`;
+#   6. a 50-page PDF to PNG pages, a page per core, against `pdftoppm -r 144 -png` (the whole run
+#      on a real manual against pdftoppm over every core is bench/pdfpages/run.sh);
 #   7. peak memory converting one 12 MP photo, against three times its decoded size;
 #   8. peak memory converting a 20000 x 20000 picture.
 # Each comparison runs ours and its anchors side by side in one hyperfine run, alternating, so load

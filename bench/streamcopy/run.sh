@@ -46,11 +46,11 @@ for _ in $(seq 1 "$runs"); do
   anchor_times+=("$(( ($(date +%s%N) - start) / 1000000 ))")
   rm -rf "$work/anchor" && sync
 
-  line=$(BATCH_BENCH_PAUSE_MS=1000 "$bench" "$work/in" mp4 "$work/out")
+  line=$(BATCH_BENCH_PAUSE_MS=1000 batch_run "$work/in" mp4 "$work/out")
   app_times+=("${line%% *}")
   rm -rf "$work/out" && sync
 
-  line=$("$bench" "$work/in" mp4 "$work/out")
+  line=$(batch_run "$work/in" mp4 "$work/out")
   at_once_times+=("${line%% *}")
   rm -rf "$work/out" && sync
 done

@@ -140,7 +140,7 @@ QCoro::Task<ConversionOutcome> ConversionEngine::convert(MediaItem item, OutputF
                                                          std::optional<qint64> targetBytes, PhotoCrop crop,
                                                          std::optional<QString> externalSubtitle,
                                                          Progress onProgress, std::stop_token stop,
-                                                         bool removeLocation)
+                                                         bool removeLocation, int pagesAtOnce)
 {
     // The run was stopped before any engine started: the run's own signal, not a row's outcome.
     FFmpegWorkspace::checkStop(stop);
@@ -159,7 +159,7 @@ QCoro::Task<ConversionOutcome> ConversionEngine::convert(MediaItem item, OutputF
             return PDFImageConverterFFmpeg::pageConverter(std::move(*converter));
         };
         auto task = PDFImageConverter::convert(std::move(item), format, std::move(outputRoot), targetBytes,
-                                               std::move(lookup), std::move(onProgress), stop);
+                                               std::move(lookup), std::move(onProgress), stop, pagesAtOnce);
         co_return co_await std::move(task);
     }
 

@@ -35,13 +35,15 @@ public:
 
     // Writes the item in `format` into `outputRoot` (next to the original without one). The output
     // keeps what the file says about itself; with `removeLocation` nothing of where it was taken.
-    // Throws Cancelled when the run was stopped before any engine started, ConversionError for the
-    // failures users see, and SystemError for failures of the system.
+    // A PDF's pages are converted up to `pagesAtOnce` at the same time. Throws Cancelled when the
+    // run was stopped before any engine started, ConversionError for the failures users see, and
+    // SystemError for failures of the system.
     QCoro::Task<ConversionOutcome> convert(MediaItem item, OutputFormat format,
                                            std::optional<QString> outputRoot,
                                            std::optional<qint64> targetBytes, PhotoCrop crop,
                                            std::optional<QString> externalSubtitle, Progress onProgress,
-                                           std::stop_token stop, bool removeLocation = false);
+                                           std::stop_token stop, bool removeLocation = false,
+                                           int pagesAtOnce = 1);
 
     // Writes the video's sound as an MP3 file.
     QCoro::Task<ConversionOutcome> extractMusic(MediaItem item, std::optional<QString> outputRoot,

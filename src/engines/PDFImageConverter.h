@@ -9,9 +9,10 @@
 #include <optional>
 #include <stop_token>
 
-// Turns a PDF into pictures, one output file per page: each page is drawn on white paper,
-// written to a temporary PNG, and that PNG is converted like a photo to the chosen type, with
-// ffmpeg as the fallback. A failed or stopped run removes every page file it began or finished.
+// Turns a PDF into pictures, one output file per page: each page is drawn on white paper and
+// converted like a photo to the chosen type, with ffmpeg (through a temporary PNG) as the
+// fallback. Several pages may be drawn and converted side by side, each lane with its own copy of
+// the document. A failed or stopped run removes every page file it began or finished.
 namespace PDFImageConverter {
 
 using Progress = std::function<void(double)>;
@@ -27,11 +28,12 @@ using FFmpegLookup = std::function<std::optional<FFmpegPageConverter>()>;
 // The formats a page may be written as: jpeg, png, heic, webp and gif.
 bool isPageFormat(OutputFormat format);
 
-// Converts every page of the item's PDF and returns the page files in page order, the first as
-// the main output and the sum of their sizes. Throws ConversionError, SystemError or, for a stop
-// noticed between pages, Cancelled.
+// Converts every page of the item's PDF, up to `pagesAtOnce` pages at the same time, and returns
+// the page files in page order, the first as the main output and the sum of their sizes. Progress
+// is the pages' fractions added up, and only grows. When pages fail, the failure of the earliest
+// is thrown: ConversionError, SystemError or, for a stop noticed between pages, Cancelled.
 QCoro::Task<ConversionOutcome> convert(MediaItem item, OutputFormat format, std::optional<QString> outputRoot,
                                        std::optional<qint64> targetBytes, FFmpegLookup ffmpeg,
-                                       Progress onProgress, std::stop_token stop);
+                                       Progress onProgress, std::stop_token stop, int pagesAtOnce = 1);
 
 } // namespace PDFImageConverter

@@ -247,6 +247,32 @@ void discard(const QString &temporary)
     OutputJournal::discarded(temporary);
 }
 
+OutputStream::OutputStream(const QString &temporary)
+    : m_file(openFile(temporary, O_WRONLY | O_TRUNC))
+{
+    if (!m_file.isOpen()) {
+        throw WriteError(systemText(errno));
+    }
+}
+
+void OutputStream::append(const char *data, qint64 size)
+{
+    writeAll(m_file.get(), data, size);
+    m_written += size;
+    if (m_written - m_flushedUpTo >= kWriteBehindBytes) {
+        // Only starts the writing; a file system that cannot do this still gets the full flush.
+        ::sync_file_range(m_file.get(), m_flushedUpTo, m_written - m_flushedUpTo, SYNC_FILE_RANGE_WRITE);
+        m_flushedUpTo = m_written;
+    }
+}
+
+void OutputStream::close()
+{
+    if (!m_file.close()) {
+        throw WriteError(systemText(errno));
+    }
+}
+
 QString write(const QByteArray &data, const QString &url)
 {
     return write(QList<QByteArray>{data}, url);
@@ -256,16 +282,11 @@ QString write(const QList<QByteArray> &parts, const QString &url)
 {
     const QString temporary = createBeside(url);
     try {
-        FileDescriptor file(openFile(temporary, O_WRONLY | O_TRUNC));
-        if (!file.isOpen()) {
-            throw WriteError(systemText(errno));
-        }
+        OutputStream file(temporary);
         for (const QByteArray &part : parts) {
-            writeAll(file.get(), part.constData(), part.size());
+            file.append(part.constData(), part.size());
         }
-        if (!file.close()) {
-            throw WriteError(systemText(errno));
-        }
+        file.close();
     } catch (const SystemError &) {
         discard(temporary);
         throw ConversionError::outputNotWritable();

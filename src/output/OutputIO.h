@@ -33,6 +33,27 @@ public:
     using SystemError::SystemError;
 };
 
+// A hidden output written front to back in pieces. After every kWriteBehindBytes the kernel is
+// asked to start putting what came before on the disk while the writer goes on, so the flush
+// before the file is promoted waits only for the last stretch rather than for the whole file.
+class OutputStream
+{
+public:
+    static constexpr qint64 kWriteBehindBytes = 8 * 1024 * 1024;
+
+    // Opens a hidden file made by createBeside, emptied. Throws WriteError.
+    explicit OutputStream(const QString &temporary);
+    // Throws WriteError.
+    void append(const char *data, qint64 size);
+    // Closes the file, reporting a failure of the close itself. Throws WriteError.
+    void close();
+
+private:
+    FileDescriptor m_file;
+    qint64 m_written = 0;
+    qint64 m_flushedUpTo = 0;
+};
+
 // A new path "brevlin-<UUID>.<extension>" in the temporary folder; the file is not created. Only
 // for small scratch files (probes, links, page images): nothing that grows with an output.
 QString temporaryFile(const QString &extension);

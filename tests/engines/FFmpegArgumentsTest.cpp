@@ -5,6 +5,7 @@
 #include "SubtitleAttach.h"
 #include "SubtitlePreserve.h"
 #include "VideoMetadata.h"
+#include "VideoSizeGoal.h"
 #include "VideoStreamCopy.h"
 
 #include <QTest>
@@ -124,38 +125,154 @@ void FFmpegArgumentsTest::streamCopyArguments()
     QCOMPARE(VideoStreamCopy::arguments(format, video, subtitles), expected);
 }
 
-void FFmpegArgumentsTest::videoBitrate_data()
+void FFmpegArgumentsTest::sizeGoalRate_data()
 {
+    QTest::addColumn<OutputFormat>("format");
     QTest::addColumn<double>("duration");
-    QTest::addColumn<std::optional<qint64>>("target");
-    QTest::addColumn<double>("audio");
-    QTest::addColumn<QString>("rate");
-    QTest::addColumn<QString>("buffer");
-    QTest::addRow("ten seconds, one megabyte")
-        << 10.0 << std::optional<qint64>(1'000'000) << 160000.0 << "640000"
-        << "1280000";
-    QTest::addRow("no target") << 10.0 << std::optional<qint64>() << 160000.0 << "8M"
-                               << "16M";
-    QTest::addRow("exactly a quarter second") << 0.25 << std::optional<qint64>(1'000'000) << 160000.0 << "8M"
-                                              << "16M";
-    QTest::addRow("tiny target gives the floor")
-        << 10.0 << std::optional<qint64>(1000) << 160000.0 << "120000"
-        << "240000";
-    QTest::addRow("room for audio only") << 100.0 << std::optional<qint64>(2'000'000) << 160000.0 << "120000"
-                                         << "240000";
-    QTest::addRow("rounds halves away from zero") << 4.0 << std::optional<qint64>(100'001) << 0.5 << "200002"
-                                                  << "400004";
+    QTest::addColumn<qint64>("target");
+    QTest::addColumn<qint64>("audio");
+    QTest::addColumn<bool>("withAudio");
+    QTest::addColumn<std::optional<qint64>>("rate");
+    // (98.5 % of the goal - audio - container) * 8 / duration; the MP4 container beside audio is
+    // 2048 bytes and 30 a frame at 30 frames a second.
+    QTest::addRow("30 s to 3 MB beside measured audio")
+        << OutputFormat(OutputFormat::mp4) << 30.0 << qint64(3'000'000) << qint64(491'392) << true
+        << std::optional<qint64>(649'216);
+    QTest::addRow("no audio, a smaller index") << OutputFormat(OutputFormat::mp4) << 30.0 << qint64(3'000'000)
+                                               << qint64(0) << false << std::optional<qint64>(784'334);
+    QTest::addRow("matroska frames a block each")
+        << OutputFormat(OutputFormat::mkv) << 30.0 << qint64(8'000'000) << qint64(500'000) << true
+        << std::optional<qint64>(1'964'508);
+    QTest::addRow("mpeg packs take a share") << OutputFormat(OutputFormat::mpeg) << 10.0 << qint64(1'000'000)
+                                             << qint64(240'000) << true << std::optional<qint64>(576'963);
+    QTest::addRow("audio filling the goal gives the floor")
+        << OutputFormat(OutputFormat::mp4) << 100.0 << qint64(2'000'000) << qint64(2'000'000) << true
+        << std::optional<qint64>(120'000);
+    QTest::addRow("a quarter second is too short")
+        << OutputFormat(OutputFormat::mp4) << 0.25 << qint64(1'000'000) << qint64(5'000) << true
+        << std::optional<qint64>();
 }
 
-void FFmpegArgumentsTest::videoBitrate()
+void FFmpegArgumentsTest::sizeGoalRate()
+{
+    QFETCH(OutputFormat, format);
+    QFETCH(double, duration);
+    QFETCH(qint64, target);
+    QFETCH(qint64, audio);
+    QFETCH(bool, withAudio);
+    QFETCH(std::optional<qint64>, rate);
+    QCOMPARE(VideoSizeGoal::videoRate(format, duration, target, audio, withAudio), rate);
+}
+
+void FFmpegArgumentsTest::sizeGoalMeasuresAudio_data()
+{
+    QTest::addColumn<double>("duration");
+    QTest::addColumn<qint64>("target");
+    QTest::addColumn<bool>("measures");
+    // 160 kbit/s of AAC: 20,000 bytes a second.
+    QTest::addRow("30 s in 3 MB, a fifth is sound") << 30.0 << qint64(3'000'000) << true;
+    QTest::addRow("30 s in 30 MB, exactly 2 percent") << 30.0 << qint64(30'000'000) << false;
+    QTest::addRow("an hour in 1 GB, 7 percent") << 3600.0 << qint64(1'000'000'000) << true;
+    QTest::addRow("ten minutes in 1 GB, 1.2 percent") << 600.0 << qint64(1'000'000'000) << false;
+}
+
+void FFmpegArgumentsTest::sizeGoalMeasuresAudio()
 {
     QFETCH(double, duration);
-    QFETCH(std::optional<qint64>, target);
-    QFETCH(double, audio);
-    QFETCH(QString, rate);
-    QFETCH(QString, buffer);
-    QCOMPARE(FFmpegConverter::videoBitrate(duration, target, audio), rate);
-    QCOMPARE(FFmpegConverter::bufferSize(duration, target, audio), buffer);
+    QFETCH(qint64, target);
+    QFETCH(bool, measures);
+    QCOMPARE(VideoSizeGoal::measuresAudio(OutputFormat::mp4, duration, target), measures);
+}
+
+void FFmpegArgumentsTest::measuredAudioIsTheEncodedAudio_data()
+{
+    QTest::addColumn<OutputFormat>("format");
+    for (const OutputFormat format : OutputFormat::allCases()) {
+        if (format.isVideo()) {
+            QTest::addRow("%s", qPrintable(format.rawValue())) << format;
+        }
+    }
+}
+
+// The audio measured before a size goal's encode must be encoded as that encode encodes it.
+void FFmpegArgumentsTest::measuredAudioIsTheEncodedAudio()
+{
+    QFETCH(OutputFormat, format);
+    const QStringList audio = FFmpegConverter::audioEncodeArgs(format);
+    QCOMPARE(FFmpegConverter::audioAttempt(QStringLiteral("/v.mp4"), format),
+             args("-i /v.mp4 -map 0:a? -vn -sn -dn") + audio);
+    for (const std::optional<qint64> rate : {std::optional<qint64>(), std::optional<qint64>(500'000)}) {
+        const QStringList encode = FFmpegConverter::videoEncodeArgs(format, rate);
+        const qsizetype at = encode.indexOf(audio.constFirst());
+        QVERIFY(at >= 0);
+        QCOMPARE(encode.mid(at, audio.size()), audio);
+    }
+}
+
+void FFmpegArgumentsTest::sizeGoalLands_data()
+{
+    QTest::addColumn<qint64>("made");
+    QTest::addColumn<bool>("lands");
+    QTest::addRow("exactly the goal") << qint64(3'000'000) << true;
+    QTest::addRow("a byte over") << qint64(3'000'001) << false;
+    QTest::addRow("97 percent of it") << qint64(2'910'000) << true;
+    QTest::addRow("a byte under 97 percent") << qint64(2'909'999) << false;
+}
+
+void FFmpegArgumentsTest::sizeGoalLands()
+{
+    QFETCH(qint64, made);
+    QFETCH(bool, lands);
+    QCOMPARE(VideoSizeGoal::lands(made, 3'000'000), lands);
+}
+
+void FFmpegArgumentsTest::sizeGoalCorrection_data()
+{
+    QTest::addColumn<qint64>("rate");
+    QTest::addColumn<qint64>("made");
+    QTest::addColumn<qint64>("target");
+    QTest::addColumn<std::optional<qint64>>("next");
+    // A 30-second MP4 beside 491,392 bytes of audio, whose container takes 29,048 bytes: the rate
+    // is scaled by what the video should have taken over what it took.
+    QTest::addRow("over the goal, slower")
+        << qint64(649'216) << qint64(3'060'000) << qint64(3'000'000) << std::optional<qint64>(622'374);
+    QTest::addRow("under the band, faster")
+        << qint64(649'216) << qint64(2'800'000) << qint64(3'000'000) << std::optional<qint64>(693'360);
+    QTest::addRow("on the aim, no change")
+        << qint64(649'216) << qint64(2'955'000) << qint64(3'000'000) << std::optional<qint64>();
+    QTest::addRow("at the floor already")
+        << qint64(120'000) << qint64(3'500'000) << qint64(1'000'000) << std::optional<qint64>();
+    QTest::addRow("nothing but audio, the floor")
+        << qint64(300'000) << qint64(400'000) << qint64(3'000'000) << std::optional<qint64>(120'000);
+}
+
+void FFmpegArgumentsTest::sizeGoalCorrection()
+{
+    QFETCH(qint64, rate);
+    QFETCH(qint64, made);
+    QFETCH(qint64, target);
+    QFETCH(std::optional<qint64>, next);
+    QCOMPARE(VideoSizeGoal::correctedRate(OutputFormat::mp4, 30.0, rate, made, target, 491'392, true), next);
+}
+
+void FFmpegArgumentsTest::sizeGoalKeepsTheBetterEncode_data()
+{
+    QTest::addColumn<qint64>("first");
+    QTest::addColumn<qint64>("second");
+    QTest::addColumn<bool>("secondWins");
+    QTest::addRow("the one that lands") << qint64(3'050'000) << qint64(2'950'000) << true;
+    QTest::addRow("landing beats fitting") << qint64(2'950'000) << qint64(2'700'000) << false;
+    QTest::addRow("the larger of two that fit") << qint64(2'700'000) << qint64(2'800'000) << true;
+    QTest::addRow("fitting beats over") << qint64(2'800'000) << qint64(3'010'000) << false;
+    QTest::addRow("the smaller of two over") << qint64(3'100'000) << qint64(3'010'000) << true;
+}
+
+void FFmpegArgumentsTest::sizeGoalKeepsTheBetterEncode()
+{
+    QFETCH(qint64, first);
+    QFETCH(qint64, second);
+    QFETCH(bool, secondWins);
+    QCOMPARE(VideoSizeGoal::prefersSecond(first, second, 3'000'000), secondWins);
 }
 
 void FFmpegArgumentsTest::videoEncodeArgs_data()
@@ -168,27 +285,25 @@ void FFmpegArgumentsTest::videoEncodeArgs_data()
     QTest::addRow("mp4") << OutputFormat(OutputFormat::mp4) << none
                          << args("-c:v libx264 -b:v 8M -pix_fmt yuv420p -c:a aac -b:a 160k -movflags "
                                  "+faststart+use_metadata_tags");
-    QTest::addRow("mp4 with target")
-        << OutputFormat(OutputFormat::mp4) << megabyte
-        << args("-c:v libx264 -b:v 640000 -pix_fmt yuv420p -c:a aac -b:a 160k "
-                "-movflags +faststart+use_metadata_tags -maxrate 640000 -bufsize 1280000");
+    QTest::addRow("mp4 with target") << OutputFormat(OutputFormat::mp4) << megabyte
+                                     << args("-c:v libx264 -b:v 619162 -pix_fmt yuv420p -c:a aac -b:a 160k "
+                                             "-movflags +faststart+use_metadata_tags -x264-params ratetol=0.1");
     QTest::addRow("mkv has no movflags")
         << OutputFormat(OutputFormat::mkv) << megabyte
-        << args("-c:v libx264 -b:v 640000 -pix_fmt yuv420p -c:a aac -b:a 160k "
-                "-maxrate 640000 -bufsize 1280000");
+        << args("-c:v libx264 -b:v 622323 -pix_fmt yuv420p -c:a aac -b:a 160k -x264-params ratetol=0.1");
     QTest::addRow("webm") << OutputFormat(OutputFormat::webm) << none
                           << args("-c:v libvpx-vp9 -b:v 8M -row-mt 1 -deadline good -cpu-used 4 -c:a libopus "
                                   "-b:a 96k");
     QTest::addRow("webm with target")
         << OutputFormat(OutputFormat::webm) << megabyte
-        << args("-c:v libvpx-vp9 -b:v 704000 -row-mt 1 -deadline good -cpu-used 4 "
-                "-c:a libopus -b:a 96k -maxrate 704000 -bufsize 1408000");
+        << args("-c:v libvpx-vp9 -b:v 686323 -row-mt 1 -deadline good -cpu-used 4 "
+                "-c:a libopus -b:a 96k -maxrate 686323 -bufsize 1372646");
     QTest::addRow("avi") << OutputFormat(OutputFormat::avi) << none
                          << args("-c:v mpeg4 -q:v 4 -c:a libmp3lame -b:a 192k");
     QTest::addRow("avi with target") << OutputFormat(OutputFormat::avi) << megabyte
                                      << args("-c:v mpeg4 -q:v 6 -c:a libmp3lame -b:a 192k");
     QTest::addRow("mpeg with target") << OutputFormat(OutputFormat::mpeg) << megabyte
-                                      << args("-c:v mpeg2video -b:v 608000 -c:a mp2 -b:a 192k");
+                                      << args("-c:v mpeg2video -b:v 576963 -c:a mp2 -b:a 192k");
     QTest::addRow("wmv") << OutputFormat(OutputFormat::wmv) << none
                          << args("-c:v wmv2 -b:v 8M -c:a wmav2 -b:a 160k");
 }
@@ -225,12 +340,12 @@ void FFmpegArgumentsTest::videoAttempts_data()
                    args("-i /v.mp4 -map 0:v:0 -map 0:a?") + encode});
     QTest::addRow("a size goal never copies")
         << OutputFormat(OutputFormat::mov) << probe(10, "h264", "aac") << std::optional<qint64>(1'000'000)
-        << tagged({args("-hwaccel auto -i /v.mp4 -map 0:v:0 -map 0:a? -c:v libx264 -b:v 640000 "
+        << tagged({args("-hwaccel auto -i /v.mp4 -map 0:v:0 -map 0:a? -c:v libx264 -b:v 619162 "
                         "-pix_fmt yuv420p -c:a aac "
-                        "-b:a 160k -movflags +faststart+use_metadata_tags -maxrate 640000 -bufsize 1280000"),
-                   args("-i /v.mp4 -map 0:v:0 -map 0:a? -c:v libx264 -b:v 640000 -pix_fmt yuv420p "
+                        "-b:a 160k -movflags +faststart+use_metadata_tags -x264-params ratetol=0.1"),
+                   args("-i /v.mp4 -map 0:v:0 -map 0:a? -c:v libx264 -b:v 619162 -pix_fmt yuv420p "
                         "-c:a aac -b:a 160k "
-                        "-movflags +faststart+use_metadata_tags -maxrate 640000 -bufsize 1280000")});
+                        "-movflags +faststart+use_metadata_tags -x264-params ratetol=0.1")});
     QTest::addRow("subtitles add attempts without them")
         << OutputFormat(OutputFormat::mp4) << probe(10, "h264", "aac", codecs("subrip")) << none
         << tagged({args("-i /v.mp4 -map 0:v:0 -map 0:a? -map 0:s:0 -c copy -c:s mov_text -movflags "

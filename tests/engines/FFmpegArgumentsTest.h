@@ -13,8 +13,18 @@ private Q_SLOTS:
     void streamCopyArguments_data();
     void streamCopyArguments();
 
-    void videoBitrate_data();
-    void videoBitrate();
+    void sizeGoalRate_data();
+    void sizeGoalRate();
+    void sizeGoalMeasuresAudio_data();
+    void sizeGoalMeasuresAudio();
+    void measuredAudioIsTheEncodedAudio_data();
+    void measuredAudioIsTheEncodedAudio();
+    void sizeGoalLands_data();
+    void sizeGoalLands();
+    void sizeGoalCorrection_data();
+    void sizeGoalCorrection();
+    void sizeGoalKeepsTheBetterEncode_data();
+    void sizeGoalKeepsTheBetterEncode();
     void videoEncodeArgs_data();
     void videoEncodeArgs();
 

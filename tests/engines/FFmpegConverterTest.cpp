@@ -275,6 +275,45 @@ void FFmpegConverterTest::convertsVideo()
     QCOMPARE(QDir(m_out).entryList(QDir::Files), QStringList{QFileInfo(output).fileName()});
 }
 
+void FFmpegConverterTest::reducedVideoLandsWithinItsGoal_data()
+{
+    QTest::addColumn<OutputFormat>("format");
+    QTest::addColumn<qint64>("target");
+    QTest::addRow("mp4") << OutputFormat(OutputFormat::mp4) << qint64(400'000);
+    QTest::addRow("mkv") << OutputFormat(OutputFormat::mkv) << qint64(400'000);
+    QTest::addRow("mov, a tighter goal") << OutputFormat(OutputFormat::mov) << qint64(250'000);
+}
+
+void FFmpegConverterTest::reducedVideoLandsWithinItsGoal()
+{
+    QFETCH(OutputFormat, format);
+    QFETCH(qint64, target);
+    // Six seconds of a moving pattern under grain, with a tone: far larger than the goal.
+    const QString source = media(QStringLiteral("grain.mp4"));
+    if (!QFileInfo::exists(source)) {
+        QVERIFY(FFmpegTestMedia::make(
+            list("-f lavfi -i testsrc2=s=640x360:r=30:d=6,noise=alls=6:allf=t -f lavfi -i "
+                 "sine=frequency=330:d=6 "
+                 "-c:v libx264 -preset ultrafast -qp 16 -pix_fmt yuv420p -c:a aac -b:a 192k -shortest") +
+            QStringList{source}));
+    }
+    QVERIFY(QFileInfo(source).size() > 4 * target);
+    const QString output = m_out + QStringLiteral("/small.") + format.fileExtension();
+    ProgressLog progress;
+    const ConversionOutcome outcome = m_converter->convert(item(source), format, output, target,
+                                                           PhotoCrop::off, std::nullopt, progress.handler());
+    QVERIFY2(outcome.outputBytes <= target, qPrintable(QString::number(outcome.outputBytes)));
+    QVERIFY2(outcome.outputBytes >= qint64(0.97 * double(target)),
+             qPrintable(QString::number(outcome.outputBytes)));
+    QCOMPARE(outcome.outputBytes, QFileInfo(output).size());
+    QCOMPARE(streamCodecs(output).value(QStringLiteral("audio")), QStringList{QStringLiteral("aac")});
+    // One bar for the audio, the encode and any correction: it only fills.
+    const QList<double> values = progress.values();
+    QVERIFY(std::is_sorted(values.cbegin(), values.cend()));
+    QCOMPARE(values.constLast(), 1.0);
+    QCOMPARE(QDir(m_out).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(output).fileName()});
+}
+
 void FFmpegConverterTest::keepsOrWritesSubtitles_data()
 {
     QTest::addColumn<QString>("file");

@@ -21,6 +21,8 @@ private Q_SLOTS:
 
     void convertsVideo_data();
     void convertsVideo();
+    void reducedVideoLandsWithinItsGoal_data();
+    void reducedVideoLandsWithinItsGoal();
 
     void keepsOrWritesSubtitles_data();
     void keepsOrWritesSubtitles();

@@ -2,9 +2,13 @@
 
 #include "ConversionError.h"
 #include "FixtureTree.h"
+#include "ImagePDFBuilder.h"
+#include "OutputIO.h"
 #include "PDFCombiner.h"
+#include "PDFSourceFile.h"
 #include "PhotoPDFTestSupport.h"
 #include "XMPLocation.h"
+#include "RegularFile.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>
@@ -15,7 +19,11 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QRandomGenerator>
 #include <QTest>
+#include <qpdf/Buffer.hh>
+#include <qpdf/BufferInputSource.hh>
+#include <vips/vips8>
 
 using namespace PhotoPDFTestSupport;
 
@@ -367,5 +375,131 @@ void PDFCombinerTest::xmpWithoutLocation()
     } else {
         QVERIFY(kept);
         QCOMPARE(*kept, expected);
+    }
+}
+
+void PDFCombinerTest::largeResultLandsWhole()
+{
+    // Pages of grain compress badly, so four copies make a result of several write-behind
+    // stretches.
+    const vips::VImage grain =
+        vips::VImage::gaussnoise(1500, 1500, vips::VImage::option()->set("sigma", 60.0))
+            .bandjoin({vips::VImage::gaussnoise(1500, 1500), vips::VImage::gaussnoise(1500, 1500)})
+            .cast(VIPS_FORMAT_UCHAR)
+            .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+    const ImagePDFPage page{ImagePDFBuilder::jpegData(DecodedImage(grain), 0.98), 1500, 1500};
+    const QString path =
+        FixtureTree::writeFile(m_folder, "grain.pdf", ImagePDFBuilder::pdfDocument({page, page, page}));
+    QList<PDFMergeSource> sources;
+    for (int i = 0; i < 4; ++i) {
+        sources.append(sourceFor(path));
+    }
+    const PDFMergeResult result = PDFCombiner::combineSync(sources, m_out, m_folder, {});
+    QVERIFY2(result.outputBytes > 2 * OutputIO::OutputStream::kWriteBehindBytes,
+             qPrintable(QString::number(result.outputBytes)));
+    QCOMPARE(result.outputBytes, QFileInfo(result.outputURL).size());
+    QString output;
+    QVERIFY2(passesQpdfCheck(result.outputURL, &output), qPrintable(output));
+    QCOMPARE(popplerPageSizes(result.outputURL).size(), 12);
+}
+
+void PDFCombinerTest::combineIntoAFullFolderFailsWhole()
+{
+    const QString small = qEnvironmentVariable("KESTRAVA_TEST_SMALL_FOLDER");
+    if (small.isEmpty()) {
+        QSKIP("needs a small file system of its own: run by the engines_full_folder_combine test");
+    }
+    // Two megabytes of grain: more than the folder holds.
+    const vips::VImage grain =
+        vips::VImage::gaussnoise(1200, 1200, vips::VImage::option()->set("sigma", 60.0))
+            .cast(VIPS_FORMAT_UCHAR)
+            .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_B_W));
+    const ImagePDFPage page{ImagePDFBuilder::jpegData(DecodedImage(grain), 0.98), 1200, 1200};
+    const QString path = FixtureTree::writeFile(m_folder, "large.pdf", ImagePDFBuilder::pdfDocument({page}));
+    QVERIFY(QFileInfo(path).size() > 600 * 1024);
+    try {
+        PDFCombiner::combineSync({sourceFor(path), sourceFor(path)}, small, m_folder, {});
+        QFAIL("a combined PDF larger than its folder was written");
+    } catch (const ConversionError &error) {
+        QCOMPARE(error, ConversionError::outputNotWritable());
+    }
+    QCOMPARE(QDir(small).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+void PDFCombinerTest::sourceFileReadsAsABuffer_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<quint32>("seed");
+
+    const qsizetype window = qsizetype(PDFSourceFile::kWindowBytes);
+    // Lines ending in runs of \r and \n, one run straddling the end of the first window.
+    QByteArray lines;
+    for (int i = 0; lines.size() < 3 * window; ++i) {
+        lines += QByteArray(i % 97, 'a' + char(i % 26)) + (i % 3 ? "\r\n" : "\n\r\n");
+    }
+    lines.replace(window - 2, 4, "\r\n\r\n");
+    QTest::addRow("line breaks across windows") << lines << 1u;
+    QTest::addRow("line breaks, other steps") << lines << 2u;
+    QTest::addRow("one long line") << QByteArray(2 * window + 17, 'x') << 3u;
+    QTest::addRow("shorter than a window")
+        << QByteArray("%PDF-1.4\r\n1 0 obj\n<< >>\nendobj\r\r\n%%EOF") << 4u;
+}
+
+// qpdf's own reader of bytes in memory is the reference for how a source must behave: every
+// position, count, byte and end-of-line offset of a long walk of seeks and reads must match it.
+void PDFCombinerTest::sourceFileReadsAsABuffer()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(quint32, seed);
+    const QString path = FixtureTree::writeFile(m_folder, "bytes.bin", bytes);
+    PDFSourceFile file(RegularFile::openForReading(path), "bytes.bin");
+    auto *held = new Buffer(reinterpret_cast<unsigned char *>(bytes.data()), size_t(bytes.size()));
+    BufferInputSource memory("bytes.bin", held, true);
+
+    QRandomGenerator random(seed);
+    const qint64 size = bytes.size();
+    std::vector<char> ours(PDFSourceFile::kWindowBytes * 2);
+    std::vector<char> theirs(ours.size());
+    for (int step = 0; step < 4000; ++step) {
+        const QString at = QStringLiteral("step %1").arg(step);
+        switch (random.bounded(7)) {
+        case 0: {
+            const qint64 offset = random.bounded(size + 10);
+            file.seek(offset, SEEK_SET);
+            memory.seek(offset, SEEK_SET);
+            break;
+        }
+        case 1: {
+            const qint64 back = -qint64(random.bounded(qint64(std::min<qint64>(size, 5000))));
+            file.seek(back, SEEK_END);
+            memory.seek(back, SEEK_END);
+            break;
+        }
+        case 2: {
+            const qint64 forward = random.bounded(300);
+            file.seek(forward, SEEK_CUR);
+            memory.seek(forward, SEEK_CUR);
+            break;
+        }
+        case 3:
+        case 4: {
+            // Mostly small reads, now and then one larger than a window.
+            const size_t length =
+                random.bounded(10) ? random.bounded(200) + 1 : ours.size() - random.bounded(1000);
+            const size_t got = file.read(ours.data(), length);
+            QCOMPARE_EQ(got, memory.read(theirs.data(), length));
+            QVERIFY2(std::equal(ours.begin(), ours.begin() + qsizetype(got), theirs.begin()), qPrintable(at));
+            QCOMPARE_EQ(file.getLastOffset(), memory.getLastOffset());
+            break;
+        }
+        case 5:
+            QCOMPARE_EQ(file.findAndSkipNextEOL(), memory.findAndSkipNextEOL());
+            break;
+        case 6:
+            file.unreadCh('x');
+            memory.unreadCh('x');
+            break;
+        }
+        QVERIFY2(file.tell() == memory.tell(), qPrintable(at));
     }
 }

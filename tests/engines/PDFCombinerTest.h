@@ -23,6 +23,10 @@ private Q_SLOTS:
     void declaresTheNewestSourceVersion();
     void xmpWithoutLocation_data();
     void xmpWithoutLocation();
+    void largeResultLandsWhole();
+    void combineIntoAFullFolderFailsWhole();
+    void sourceFileReadsAsABuffer_data();
+    void sourceFileReadsAsABuffer();
 
 private:
     QString m_folder;

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <mutex>
 
 using namespace PhotoPDFTestSupport;
 
@@ -24,9 +25,32 @@ MediaItem pdfItem(const QString &path)
 
 ConversionOutcome run(const MediaItem &item, OutputFormat format, const QString &root,
                       std::optional<qint64> target = std::nullopt, PDFImageConverter::Progress progress = {},
-                      std::stop_token stop = {}, PDFImageConverter::FFmpegLookup ffmpeg = {})
+                      std::stop_token stop = {}, PDFImageConverter::FFmpegLookup ffmpeg = {},
+                      int pagesAtOnce = 1)
 {
-    return await(PDFImageConverter::convert(item, format, root, target, ffmpeg, progress, stop));
+    return await(PDFImageConverter::convert(item, format, root, target, ffmpeg, progress, stop, pagesAtOnce));
+}
+
+// One page at a time, and more pages side by side than some of the documents have.
+void addPagesAtOnceRows()
+{
+    QTest::addColumn<int>("pagesAtOnce");
+    QTest::addRow("one page at a time") << 1;
+    QTest::addRow("two pages at once") << 2;
+    QTest::addRow("four pages at once") << 4;
+}
+
+bool isStop(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Cancelled &) {
+        return true;
+    } catch (const ConversionError &error) {
+        return error == ConversionError::cancelled();
+    } catch (...) {
+        return false;
+    }
 }
 
 QSize pixelSizeOf(const QString &path)
@@ -93,13 +117,25 @@ void PDFImageConverterTest::onlyPageFormatsAreAccepted()
     }
 }
 
+void PDFImageConverterTest::threePagesBecomeThreeFiles_data()
+{
+    addPagesAtOnceRows();
+}
+
 void PDFImageConverterTest::threePagesBecomeThreeFiles()
 {
+    QFETCH(int, pagesAtOnce);
     const QString path =
         writePDF(QDir(m_folder).filePath("Scan.pdf"), {QSize(40, 30), QSize(30, 40), QSize(20, 20)});
     QList<double> progress;
-    const ConversionOutcome outcome = run(pdfItem(path), OutputFormat::png, m_out, std::nullopt,
-                                          [&progress](double value) { progress.append(value); });
+    std::mutex progressLock;
+    const ConversionOutcome outcome = run(
+        pdfItem(path), OutputFormat::png, m_out, std::nullopt,
+        [&](double value) {
+            const std::lock_guard lock(progressLock);
+            progress.append(value);
+        },
+        {}, {}, pagesAtOnce);
     const QStringList expected{QDir(m_out).filePath("Scan-1.png"), QDir(m_out).filePath("Scan-2.png"),
                                QDir(m_out).filePath("Scan-3.png")};
     QCOMPARE(outcome.outputURLs, expected);
@@ -112,10 +148,58 @@ void PDFImageConverterTest::threePagesBecomeThreeFiles()
     QCOMPARE(pixelSizeOf(expected[0]), QSize(80, 60));
     QCOMPARE(pixelSizeOf(expected[1]), QSize(60, 80));
     QCOMPARE(pixelSizeOf(expected[2]), QSize(40, 40));
-    QVERIFY(progress.contains(1.0 / 3.0));
-    QVERIFY(progress.contains(2.0 / 3.0));
+    if (pagesAtOnce == 1) {
+        QVERIFY(progress.contains(1.0 / 3.0));
+        QVERIFY(progress.contains(2.0 / 3.0));
+    }
     QCOMPARE(progress.last(), 1.0);
     QVERIFY(std::is_sorted(progress.begin(), progress.end()));
+}
+
+void PDFImageConverterTest::pagesSideBySideMatchOneAtATime()
+{
+    QList<QSize> sizes;
+    for (int i = 0; i < 9; ++i) {
+        sizes.append(QSize(20 + 7 * i, 40 - 3 * i));
+    }
+    const QString path = writePDF(QDir(m_folder).filePath("Many.pdf"), sizes);
+    const QString one = QDir(m_out).filePath("one");
+    const QString many = QDir(m_out).filePath("many");
+    const ConversionOutcome alone = run(pdfItem(path), OutputFormat::png, one);
+    const ConversionOutcome together =
+        run(pdfItem(path), OutputFormat::png, many, std::nullopt, {}, {}, {}, 4);
+    QCOMPARE(together.outputURLs.size(), 9);
+    QCOMPARE(together.outputBytes, alone.outputBytes);
+    for (qsizetype i = 0; i < together.outputURLs.size(); ++i) {
+        QCOMPARE(QFileInfo(together.outputURLs[i]).fileName(), QFileInfo(alone.outputURLs[i]).fileName());
+        QFile a(alone.outputURLs[i]);
+        QFile b(together.outputURLs[i]);
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        QCOMPARE(b.readAll(), a.readAll());
+    }
+    QDir(one).removeRecursively();
+    QDir(many).removeRecursively();
+}
+
+void PDFImageConverterTest::aFailingPageRemovesEveryPage_data()
+{
+    addPagesAtOnceRows();
+}
+
+void PDFImageConverterTest::aFailingPageRemovesEveryPage()
+{
+    QFETCH(int, pagesAtOnce);
+    // The fifth page is one point wide: it has no size to draw, while the pages around it do.
+    const QString path = writePDF(QDir(m_folder).filePath("Gap.pdf"),
+                                  {QSize(30, 30), QSize(30, 30), QSize(30, 30), QSize(30, 30), QSize(1, 30),
+                                   QSize(30, 30), QSize(30, 30), QSize(30, 30)});
+    try {
+        run(pdfItem(path), OutputFormat::png, m_out, std::nullopt, {}, {}, {}, pagesAtOnce);
+        QFAIL("a page without a size was converted");
+    } catch (const ConversionError &error) {
+        QCOMPARE(error.errorDescription(), QStringLiteral("This PDF page has no size."));
+    }
+    QVERIFY2(QDir(m_out).isEmpty(), qPrintable(QDir(m_out).entryList(QDir::Files | QDir::Hidden).join(u' ')));
 }
 
 void PDFImageConverterTest::onePageHasNoNumber()
@@ -188,8 +272,14 @@ void PDFImageConverterTest::targetSizeAppliesToEachPage()
     QVERIFY(outcome.outputBytes > target / 2);
 }
 
+void PDFImageConverterTest::stopDuringAPageRemovesEveryPage_data()
+{
+    addPagesAtOnceRows();
+}
+
 void PDFImageConverterTest::stopDuringAPageRemovesEveryPage()
 {
+    QFETCH(int, pagesAtOnce);
     const QString path =
         writePDF(QDir(m_folder).filePath("Stop.pdf"), {QSize(60, 60), QSize(60, 60), QSize(60, 60)});
     std::stop_source source;
@@ -199,13 +289,22 @@ void PDFImageConverterTest::stopDuringAPageRemovesEveryPage()
             source.request_stop();
         }
     };
+    std::exception_ptr failure;
     try {
-        run(pdfItem(path), OutputFormat::jpeg, m_out, 1, stopInSecondPage, source.get_token());
-        QFAIL("the stop was not noticed");
-    } catch (const ConversionError &error) {
-        QCOMPARE(error, ConversionError::cancelled());
+        run(pdfItem(path), OutputFormat::jpeg, m_out, 1, stopInSecondPage, source.get_token(), {},
+            pagesAtOnce);
+    } catch (...) {
+        failure = std::current_exception();
     }
-    QVERIFY2(QDir(m_out).isEmpty(), qPrintable(QDir(m_out).entryList(QDir::Files).join(u' ')));
+    QVERIFY2(failure, "the stop was not noticed");
+    QVERIFY(isStop(failure));
+    if (pagesAtOnce == 1) {
+        // The second page is in its size search: the stop ends it there, as a cancelled page.
+        QVERIFY_THROWS_EXCEPTION(ConversionError, std::rethrow_exception(failure));
+    }
+    // Side by side, the pages under way may finish first, and the stop is then noticed before
+    // the next page begins.
+    QVERIFY2(QDir(m_out).isEmpty(), qPrintable(QDir(m_out).entryList(QDir::Files | QDir::Hidden).join(u' ')));
 }
 
 void PDFImageConverterTest::stopBetweenPagesOfALongPDF()
@@ -235,6 +334,27 @@ void PDFImageConverterTest::stopBetweenPagesOfALongPDF()
     QVERIFY(progress.size() > 3);
     QCOMPARE(progress.last(), 3.0 / 500.0);
     QVERIFY(QDir(m_out).isEmpty());
+
+    // Side by side, the pages already under way end too, and no page begins after the stop.
+    std::stop_source again;
+    std::mutex progressLock;
+    progress.clear();
+    const PDFImageConverter::Progress stopAtThird = [&](double value) {
+        const std::lock_guard lock(progressLock);
+        progress.append(value);
+        if (value >= 3.0 / 500.0) {
+            again.request_stop();
+        }
+    };
+    std::exception_ptr failure;
+    try {
+        run(pdfItem(path), OutputFormat::png, m_out, std::nullopt, stopAtThird, again.get_token(), {}, 4);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    QVERIFY(failure && isStop(failure));
+    QVERIFY(progress.last() < 20.0 / 500.0);
+    QVERIFY2(QDir(m_out).isEmpty(), qPrintable(QDir(m_out).entryList(QDir::Files | QDir::Hidden).join(u' ')));
 }
 
 void PDFImageConverterTest::ffmpegIsOnlyLookedForWhenNeeded()

@@ -15,12 +15,17 @@ private Q_SLOTS:
     void pageSizeGivesPixelSize();
     void onlyPageFormatsAreAccepted_data();
     void onlyPageFormatsAreAccepted();
+    void threePagesBecomeThreeFiles_data();
     void threePagesBecomeThreeFiles();
+    void pagesSideBySideMatchOneAtATime();
+    void aFailingPageRemovesEveryPage_data();
+    void aFailingPageRemovesEveryPage();
     void onePageHasNoNumber();
     void unusablePDFsGetTheirSentence_data();
     void unusablePDFsGetTheirSentence();
     void brokenCrossReferenceStillConverts();
     void targetSizeAppliesToEachPage();
+    void stopDuringAPageRemovesEveryPage_data();
     void stopDuringAPageRemovesEveryPage();
     void stopBetweenPagesOfALongPDF();
     void ffmpegIsOnlyLookedForWhenNeeded();

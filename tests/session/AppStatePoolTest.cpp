@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <numeric>
 
 using namespace RunFixture;
 
@@ -231,6 +232,62 @@ void AppStatePoolTest::budgetDecidesWhatOverlaps()
     QCOMPARE(most, mostBusy);
     QVERIFY(!shared);
     QVERIFY(state.run().lastPeakEstimate() <= budget);
+}
+
+void AppStatePoolTest::pagesTakeTheFreeWorkers_data()
+{
+    QTest::addColumn<int>("workers");
+    QTest::addColumn<qint64>("budget");
+    // The estimates of the items already in flight, one lane each.
+    QTest::addColumn<QList<qint64>>("running");
+    QTest::addColumn<std::optional<qint64>>("estimate");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<int>("lanes");
+
+    const qint64 page = 100;
+    QTest::addRow("a long PDF alone takes every worker")
+        << 4 << 100 * page << QList<qint64>{} << std::optional(page) << 36 << 4;
+    QTest::addRow("no more lanes than pages")
+        << 8 << 100 * page << QList<qint64>{} << std::optional(page) << 3 << 3;
+    QTest::addRow("one page, one lane")
+        << 4 << 100 * page << QList<qint64>{} << std::optional(page) << 1 << 1;
+    QTest::addRow("the workers left")
+        << 4 << 100 * page << QList<qint64>{page, page} << std::optional(page) << 36 << 2;
+    QTest::addRow("the budget left") << 8 << 5 * page << QList<qint64>{2 * page} << std::optional(page) << 36
+                                     << 3;
+    QTest::addRow("a page larger than the budget runs alone")
+        << 4 << page << QList<qint64>{} << std::optional(2 * page) << 36 << 1;
+    QTest::addRow("no estimate, one lane")
+        << 4 << 100 * page << QList<qint64>{} << std::optional<qint64>() << 36 << 1;
+}
+
+void AppStatePoolTest::pagesTakeTheFreeWorkers()
+{
+    QFETCH(int, workers);
+    QFETCH(qint64, budget);
+    QFETCH(QList<qint64>, running);
+    QFETCH(std::optional<qint64>, estimate);
+    QFETCH(int, pages);
+    QFETCH(int, lanes);
+
+    PoolAdmission admission(PoolLimits{workers, budget});
+    for (const qint64 bytes : running) {
+        admission.start(QUuid::createUuid(), bytes, {});
+    }
+    QVERIFY(admission.admits(estimate, {}));
+    QCOMPARE(admission.lanesFor(estimate, pages), lanes);
+
+    const QUuid pdf = QUuid::createUuid();
+    admission.start(pdf, estimate, {}, lanes);
+    // Each lane is a worker holding a page's estimate, so nothing fits beside a PDF that took the
+    // last worker or the last of the budget, nor beside one that runs alone.
+    QCOMPARE(admission.busyWorkers(), int(running.size()) + lanes);
+    const qint64 held =
+        std::accumulate(running.cbegin(), running.cend(), qint64(0)) + lanes * estimate.value_or(0);
+    const bool alone = !estimate || *estimate > budget;
+    QCOMPARE(admission.admits(qint64(1), {}), !alone && admission.busyWorkers() < workers && held < budget);
+    admission.finish(pdf);
+    QCOMPARE(admission.busyWorkers(), int(running.size()));
 }
 
 void AppStatePoolTest::progressReadsAsOneAtATime_data()

@@ -16,6 +16,8 @@ private Q_SLOTS:
     void sameAsOneAtATime();
     void budgetDecidesWhatOverlaps_data();
     void budgetDecidesWhatOverlaps();
+    void pagesTakeTheFreeWorkers_data();
+    void pagesTakeTheFreeWorkers();
     void progressReadsAsOneAtATime_data();
     void progressReadsAsOneAtATime();
     void stopEndsEveryWorker();

@@ -7,11 +7,13 @@
 #include "SubtitlePreserve.h"
 #include "SubtitleText.h"
 #include "VideoMetadata.h"
+#include "VideoSizeGoal.h"
 #include "VideoStreamCopy.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QUuid>
 #include <cmath>
 #include <cstdio>
 
@@ -231,14 +233,128 @@ FFmpegProbe::Result FFmpegConverter::convertVideo(const QString &source, OutputF
 {
     const FFmpegProbe::Result probe = probeMedia(source, stop);
     const WorkFolder work;
+    if (targetBytes && VideoSizeGoal::aims(format) &&
+        VideoSizeGoal::videoRate(format, probe.duration, *targetBytes, 0, false)) {
+        convertVideoToSize(source, format, tempURL, probe, *targetBytes, work.path(), onProgress, stop,
+                           removeLocation);
+        return probe;
+    }
     runAttempts(videoAttempts(source, format, probe, targetBytes, removeLocation), tempURL, work.path(),
                 probe.duration, onProgress, QStringLiteral("Video conversion failed."), stop);
     return probe;
 }
 
+namespace {
+
+// The share of the bar for measuring the audio, and where the first video encode ends: a
+// correction, when one is needed, fills the rest.
+constexpr double kAudioProgress = 0.03;
+constexpr double kFirstEncodeProgress = 0.9;
+constexpr double kLastProgress = 0.99;
+
+} // namespace
+
+void FFmpegConverter::convertVideoToSize(const QString &source, OutputFormat format, const QString &tempURL,
+                                         const FFmpegProbe::Result &probe, qint64 targetBytes,
+                                         const QString &workFolder, const ProgressHandler &onProgress,
+                                         std::stop_token stop, bool removeLocation) const
+{
+    const double duration = probe.duration;
+    const bool withAudio = probe.audioCodec.has_value();
+    std::optional<qint64> measured;
+    if (withAudio && VideoSizeGoal::measuresAudio(format, duration, targetBytes)) {
+        measured = measuredAudioBytes(source, format, duration, workFolder, onProgress, stop);
+    }
+    const qint64 audioBytes =
+        withAudio ? measured.value_or(VideoSizeGoal::nominalAudioBytes(format, duration)) : 0;
+    qint64 rate = *VideoSizeGoal::videoRate(format, duration, targetBytes, audioBytes, withAudio);
+    const int used = runAttempts(videoAttempts(source, format, probe, targetBytes, removeLocation, rate), tempURL, workFolder,
+                                 duration, onProgress, QStringLiteral("Video conversion failed."), stop,
+                                 kAudioProgress, kFirstEncodeProgress);
+    qint64 made = fileSize(tempURL);
+
+    double from = kFirstEncodeProgress;
+    for (int correction = 0; correction < VideoSizeGoal::kMostCorrections; ++correction) {
+        // A result under the band is corrected once; one over the goal until it fits.
+        if (VideoSizeGoal::lands(made, targetBytes) || (correction > 0 && made <= targetBytes)) {
+            return;
+        }
+        const std::optional<qint64> next =
+            VideoSizeGoal::correctedRate(format, duration, rate, made, targetBytes, audioBytes, withAudio);
+        if (!next) {
+            return;
+        }
+        // The same attempt that worked, at the corrected rate, into a second hidden file: the
+        // first result stays until a better one is whole.
+        FileGuard again(OutputIO::createBeside(tempURL));
+        const double to = from + (kLastProgress - from) * 0.7;
+        try {
+            runAttempts({videoAttempts(source, format, probe, targetBytes, removeLocation, *next).at(used)}, again.path(),
+                        workFolder, duration, onProgress, QStringLiteral("Video conversion failed."), stop,
+                        from, to);
+        } catch (const ConversionError &error) {
+            if (error.errorCase() == ConversionError::Case::cancelled ||
+                error.errorCase() == ConversionError::Case::outputNotWritable) {
+                throw;
+            }
+            // The first result still stands.
+            return;
+        }
+        from = to;
+        const qint64 remade = fileSize(again.path());
+        if (!VideoSizeGoal::prefersSecond(made, remade, targetBytes)) {
+            return;
+        }
+        if (::rename(QFile::encodeName(again.path()).constData(), QFile::encodeName(tempURL).constData()) !=
+            0) {
+            throw ConversionError::outputNotWritable();
+        }
+        OutputIO::discard(again.release());
+        rate = *next;
+        made = remade;
+    }
+}
+
+std::optional<qint64> FFmpegConverter::measuredAudioBytes(const QString &source, OutputFormat format,
+                                                          double duration, const QString &workFolder,
+                                                          const ProgressHandler &onProgress,
+                                                          std::stop_token stop) const
+{
+    // Named as every hidden output is, so a stray encode is found and ended with the others.
+    const QString scratch = workFolder + QStringLiteral("/.brevlin-") +
+                            QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + u'.' +
+                            format.fileExtension();
+    const auto removeScratch = qScopeGuard([&scratch] { QFile::remove(scratch); });
+    try {
+        runAttempts({audioAttempt(source, format)}, scratch, workFolder, duration, onProgress,
+                    QStringLiteral("The audio could not be measured."), stop, 0.0, kAudioProgress);
+    } catch (const ConversionError &error) {
+        if (error.errorCase() == ConversionError::Case::cancelled) {
+            throw;
+        }
+        return std::nullopt;
+    } catch (const Cancelled &) {
+        throw;
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+    const qint64 size = fileSize(scratch);
+    return size > 0 ? std::optional(size) : std::nullopt;
+}
+
+QStringList FFmpegConverter::audioAttempt(const QString &source, OutputFormat format)
+{
+    return QStringList{QStringLiteral("-i"),   source,
+                       QStringLiteral("-map"), QStringLiteral("0:a?"),
+                       QStringLiteral("-vn"),  QStringLiteral("-sn"),
+                       QStringLiteral("-dn")} +
+           audioEncodeArgs(format);
+}
+
 QList<QStringList> FFmpegConverter::videoAttempts(const QString &source, OutputFormat format,
                                                   const FFmpegProbe::Result &probe,
-                                                  std::optional<qint64> targetBytes, bool removeLocation)
+                                                  std::optional<qint64> targetBytes, bool removeLocation,
+                                                  std::optional<qint64> videoRate)
 {
     const QStringList subs = probe.subtitleCodecs();
     const QStringList input = {QStringLiteral("-i"), source};
@@ -247,7 +363,8 @@ QList<QStringList> FFmpegConverter::videoAttempts(const QString &source, OutputF
         if (format == OutputFormat::mkv) {
             list << QStringLiteral("-map") << QStringLiteral("0:t?");
         }
-        list += videoEncodeArgs(format, probe.duration, targetBytes);
+        list += videoRate ? videoEncodeArgs(format, videoRate)
+                          : videoEncodeArgs(format, probe.duration, targetBytes);
         list += dynamicRangeArgs(format, probe);
         list += SubtitlePreserve::codecArguments(format, codecs);
         return list;
@@ -293,25 +410,25 @@ QList<QStringList> FFmpegConverter::attemptLadder(const QStringList &inputs,
     return attempts;
 }
 
-void FFmpegConverter::runAttempts(const QList<QStringList> &attempts, const QString &tempURL,
-                                  const QString &workFolder, double duration,
-                                  const ProgressHandler &onProgress, const QString &noAttemptFailure,
-                                  std::stop_token stop) const
+int FFmpegConverter::runAttempts(const QList<QStringList> &attempts, const QString &tempURL,
+                                 const QString &workFolder, double duration,
+                                 const ProgressHandler &onProgress, const QString &noAttemptFailure,
+                                 std::stop_token stop, double from, double to) const
 {
     ProcessRunner::ProgressHandler progress;
     if (onProgress) {
-        progress = [onProgress, duration](const QString &chunk) {
+        progress = [onProgress, duration, from, to](const QString &chunk) {
             if (const std::optional<double> fraction = FFmpegProgress::parse(chunk, duration)) {
-                onProgress(std::min(std::max(*fraction, 0.0), 0.99));
+                onProgress(std::min(from + std::clamp(*fraction, 0.0, 1.0) * (to - from), 0.99));
             }
         };
     }
     std::exception_ptr lastFailure;
-    for (const QStringList &attempt : attempts) {
+    for (int index = 0; index < attempts.size(); ++index) {
         try {
-            m_runner->run(m_tools.ffmpeg, progressPrefix() + attempt + QStringList{tempURL}, workFolder,
-                          progress, stop);
-            return;
+            m_runner->run(m_tools.ffmpeg, progressPrefix() + attempts[index] + QStringList{tempURL},
+                          workFolder, progress, stop);
+            return index;
         } catch (...) {
             lastFailure = std::current_exception();
         }
@@ -335,8 +452,46 @@ void FFmpegConverter::runAttempts(const QList<QStringList> &attempts, const QStr
 QStringList FFmpegConverter::videoEncodeArgs(OutputFormat format, double duration,
                                              std::optional<qint64> targetBytes)
 {
-    auto rate = [&](double audio) { return videoBitrate(duration, targetBytes, audio); };
-    auto buffer = [&](double audio) { return bufferSize(duration, targetBytes, audio); };
+    const std::optional<qint64> rate =
+        targetBytes ? VideoSizeGoal::videoRate(format, duration, *targetBytes,
+                                               VideoSizeGoal::nominalAudioBytes(format, duration), true)
+                    : std::nullopt;
+    // A clip too short to divide a goal by gets the encoder's own rate, as without a goal; avi's
+    // encoder, which takes a quality, still gets the lower quality of a goal.
+    if (targetBytes && !rate && format == OutputFormat::avi) {
+        return videoEncodeArgs(format, std::optional<qint64>(VideoSizeGoal::kLowestRate));
+    }
+    return videoEncodeArgs(format, rate);
+}
+
+QStringList FFmpegConverter::audioEncodeArgs(OutputFormat format)
+{
+    switch (format.value()) {
+    case OutputFormat::webm:
+        return {QStringLiteral("-c:a"), QStringLiteral("libopus"), QStringLiteral("-b:a"),
+                QStringLiteral("96k")};
+    case OutputFormat::avi:
+        return {QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-b:a"),
+                QStringLiteral("192k")};
+    case OutputFormat::mpeg:
+        return {QStringLiteral("-c:a"), QStringLiteral("mp2"), QStringLiteral("-b:a"),
+                QStringLiteral("192k")};
+    case OutputFormat::wmv:
+        return {QStringLiteral("-c:a"), QStringLiteral("wmav2"), QStringLiteral("-b:a"),
+                QStringLiteral("160k")};
+    default:
+        return {QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-b:a"),
+                QStringLiteral("160k")};
+    }
+}
+
+QStringList FFmpegConverter::videoEncodeArgs(OutputFormat format, std::optional<qint64> videoRate)
+{
+    const bool goal = videoRate.has_value();
+    // The rate already leaves room for the audio (VideoSizeGoal), so the audio bitrate each format
+    // names beside its rate below only tells which encoder's rate it is.
+    auto rate = [&](double) { return goal ? QString::number(*videoRate) : QStringLiteral("8M"); };
+    auto buffer = [&](double) { return QString::number(*videoRate * 2); };
     QStringList arguments;
     switch (format) {
     case OutputFormat::webm:
@@ -347,14 +502,14 @@ QStringList FFmpegConverter::videoEncodeArgs(OutputFormat format, double duratio
                      QStringLiteral("-cpu-used"), QStringLiteral("4"),
                      QStringLiteral("-c:a"),      QStringLiteral("libopus"),
                      QStringLiteral("-b:a"),      QStringLiteral("96k")};
-        if (targetBytes) {
+        if (goal) {
             arguments << QStringLiteral("-maxrate") << rate(96000) << QStringLiteral("-bufsize")
                       << buffer(96000);
         }
         return arguments;
     case OutputFormat::avi:
         return {QStringLiteral("-c:v"), QStringLiteral("mpeg4"),
-                QStringLiteral("-q:v"), targetBytes ? QStringLiteral("6") : QStringLiteral("4"),
+                QStringLiteral("-q:v"), goal ? QStringLiteral("6") : QStringLiteral("4"),
                 QStringLiteral("-c:a"), QStringLiteral("libmp3lame"),
                 QStringLiteral("-b:a"), QStringLiteral("192k")};
     case OutputFormat::mpeg:
@@ -372,9 +527,11 @@ QStringList FFmpegConverter::videoEncodeArgs(OutputFormat format, double duratio
                      rate(160000),           QStringLiteral("-pix_fmt"),  QStringLiteral("yuv420p"),
                      QStringLiteral("-c:a"), QStringLiteral("aac"),       QStringLiteral("-b:a"),
                      QStringLiteral("160k"), QStringLiteral("-movflags"), VideoMetadata::quickTimeFlags()};
-        if (targetBytes) {
-            arguments << QStringLiteral("-maxrate") << rate(160000) << QStringLiteral("-bufsize")
-                      << buffer(160000);
+        if (goal) {
+            // For a size goal the average is what counts: a tenth of x264's usual rate tolerance
+            // keeps the average close to the rate all through the clip, and no peak limit makes
+            // the encoder spend less than it may.
+            arguments << QStringLiteral("-x264-params") << QStringLiteral("ratetol=0.1");
         }
         if (format == OutputFormat::mkv) {
             arguments.removeAll(QStringLiteral("-movflags"));
@@ -401,29 +558,6 @@ QStringList FFmpegConverter::dynamicRangeArgs(OutputFormat format, const FFmpegP
             QStringLiteral("bt709"),
             QStringLiteral("-colorspace"),
             QStringLiteral("bt709")};
-}
-
-QString FFmpegConverter::videoBitrate(double duration, std::optional<qint64> targetBytes, double audioBitrate)
-{
-    if (!targetBytes || !(duration > 0.25)) {
-        return QStringLiteral("8M");
-    }
-    double videoBits = static_cast<double>(*targetBytes) * 8 - duration * audioBitrate;
-    if (!(videoBits > 180'000)) {
-        videoBits = 180'000;
-    }
-    qint64 rate = std::llround(videoBits / duration);
-    if (rate < 120'001) {
-        rate = 120'000;
-    }
-    return QString::number(rate);
-}
-
-QString FFmpegConverter::bufferSize(double duration, std::optional<qint64> targetBytes, double audioBitrate)
-{
-    bool ok = false;
-    const qint64 rate = videoBitrate(duration, targetBytes, audioBitrate).toLongLong(&ok);
-    return ok ? QString::number(rate * 2) : QStringLiteral("16M");
 }
 
 QStringList FFmpegConverter::photoEncodeArgs(OutputFormat format, int quality, double scale,

@@ -75,26 +75,32 @@ public:
     // ffprobe's arguments for reading a file's duration, codecs and subtitle streams as JSON.
     static QStringList probeArguments(const QString &path);
 
-    // Video and audio encoder arguments for a container, with bitrates for the size goal.
+    // Video and audio encoder arguments for a container, with bitrates for the size goal planned
+    // from the audio encoder's nominal bitrate (VideoSizeGoal).
     static QStringList videoEncodeArgs(OutputFormat format, double duration,
                                        std::optional<qint64> targetBytes);
+    // The same with the video bitrate a size goal asks for; none without a goal.
+    static QStringList videoEncodeArgs(OutputFormat format, std::optional<qint64> videoRate);
+    // The audio encoder arguments of a container.
+    static QStringList audioEncodeArgs(OutputFormat format);
+    // The attempt that encodes only the audio of `source` as it will be in `format`, so its size
+    // is known before the video's bitrate is chosen.
+    static QStringList audioAttempt(const QString &source, OutputFormat format);
     // Filter and tag arguments that tone-map an HDR source to 8-bit BT.709 SDR when the output's
     // encoder cannot carry HDR; none for SDR sources and for VP9, which keeps HDR.
     static QStringList dynamicRangeArgs(OutputFormat format, const FFmpegProbe::Result &probe);
-    // Video bits per second that leave room for the audio, as decimal text; "8M" without a goal.
-    static QString videoBitrate(double duration, std::optional<qint64> targetBytes, double audioBitrate);
-    // Twice the video bitrate, or "16M" when the bitrate is not a plain number.
-    static QString bufferSize(double duration, std::optional<qint64> targetBytes, double audioBitrate);
     // One-frame photo encode arguments: crop and scale filters, then the encoder for the format.
     // `quality` is ffmpeg's quality index, 2 (best) to 31.
     static QStringList photoEncodeArgs(OutputFormat format, int quality, double scale,
                                        const std::optional<PhotoCropBox> &crop);
     // The attempts for a video conversion, cheapest first; each list goes between the common
-    // prefix and the output path.
-    // A turned video is copied only into a container that can say so (VideoMetadata).
+    // prefix and the output path. A turned video is copied only into a container that can say so
+    // (VideoMetadata). With a size goal the video bitrate is `videoRate`, or the one planned from
+    // the nominal audio bitrate when none is given.
     static QList<QStringList> videoAttempts(const QString &source, OutputFormat format,
                                             const FFmpegProbe::Result &probe,
-                                            std::optional<qint64> targetBytes, bool removeLocation = false);
+                                            std::optional<qint64> targetBytes, bool removeLocation = false,
+                                            std::optional<qint64> videoRate = std::nullopt);
     // The attempts for adding a subtitle file to a video.
     static QList<QStringList> subtitleAttempts(const QString &source, const QString &subtitle,
                                                OutputFormat format, const FFmpegProbe::Result &probe,
@@ -134,12 +140,22 @@ private:
     static QList<QStringList> withMetadata(QList<QStringList> attempts, const QStringList &metadata);
     static QList<QStringList> attemptLadder(const QStringList &inputs, const QStringList &subtitleCodecs,
                                             const ArgumentsFor &copy, const ArgumentsFor &encode);
-    // Runs the attempts in order into `tempURL` until one succeeds, with progress read from
-    // ffmpeg's progress lines. A stop ends it as ConversionError::cancelled at once; otherwise the
-    // last attempt's failure is thrown, or `noAttemptFailure` when there was none.
-    void runAttempts(const QList<QStringList> &attempts, const QString &tempURL, const QString &workFolder,
-                     double duration, const ProgressHandler &onProgress, const QString &noAttemptFailure,
-                     std::stop_token stop) const;
+    // Runs the attempts in order into `tempURL` until one succeeds, and returns its index, with
+    // progress read from ffmpeg's progress lines and reported between `from` and `to`. A stop ends
+    // it as ConversionError::cancelled at once; otherwise the last attempt's failure is thrown, or
+    // `noAttemptFailure` when there was none.
+    int runAttempts(const QList<QStringList> &attempts, const QString &tempURL, const QString &workFolder,
+                    double duration, const ProgressHandler &onProgress, const QString &noAttemptFailure,
+                    std::stop_token stop, double from = 0.0, double to = 0.99) const;
+    // A video conversion with a size goal: the audio measured first, then the video encoded at the
+    // rate that leaves it room, and encoded once more at a corrected rate when the result missed.
+    void convertVideoToSize(const QString &source, OutputFormat format, const QString &tempURL,
+                            const FFmpegProbe::Result &probe, qint64 targetBytes, const QString &workFolder,
+                            const ProgressHandler &onProgress, std::stop_token stop, bool removeLocation) const;
+    // The size of the audio of `source` as `format` will hold it; none when it cannot be encoded.
+    std::optional<qint64> measuredAudioBytes(const QString &source, OutputFormat format, double duration,
+                                             const QString &workFolder, const ProgressHandler &onProgress,
+                                             std::stop_token stop) const;
     // One still-image encode of `source` into `path`.
     void encodePhoto(const QString &source, OutputFormat format, int quality, double scale,
                      const std::optional<PhotoCropBox> &box, const QString &path, std::stop_token stop) const;

@@ -3,6 +3,8 @@
 #include "ConversionError.h"
 #include "OutputIO.h"
 #include "OutputNaming.h"
+#include "PDFOutputPipeline.h"
+#include "PDFSourceFile.h"
 #include "RegularFile.h"
 #include "ThreadPoolWork.h"
 #include "XMPLocation.h"
@@ -34,14 +36,16 @@ QString couldNotRead(const PDFMergeSource &source)
 // The source opened for copying its pages, or the sentence that says why it cannot be used.
 std::variant<std::shared_ptr<QPDF>, QString> opened(const PDFMergeSource &source)
 {
-    if (!RegularFile::isReadable(source.url)) {
+    // Opened once, and read through that descriptor: the file checked is the file read.
+    FileDescriptor file = RegularFile::openForReading(source.url);
+    if (!file.isOpen()) {
         return couldNotRead(source);
     }
     const std::shared_ptr<QPDF> document = QPDF::create();
     document->setSuppressWarnings(true);
     try {
-        const QByteArray name = QFile::encodeName(source.url);
-        document->processFile(name.constData());
+        document->processInputSource(
+            std::make_shared<PDFSourceFile>(std::move(file), QFile::encodeName(source.url).toStdString()));
     } catch (const QPDFExc &error) {
         if (error.getErrorCode() == qpdf_e_password) {
             return source.fileName + QStringLiteral(" is password protected.");
@@ -203,14 +207,15 @@ PDFMergeResult combineSync(const QList<PDFMergeSource> &sources,
     const QString url = OutputNaming::uniqueURL(folder, QStringLiteral("Combined.pdf"), {});
     const QString temporary = OutputIO::createBeside(url);
     try {
-        // The writer keeps the name's pointer until it writes, so the bytes must outlive it.
-        const QByteArray temporaryName = QFile::encodeName(temporary);
-        QPDFWriter writer(*merged, temporaryName.constData());
+        PDFOutputPipeline output(temporary);
+        QPDFWriter writer(*merged);
+        writer.setOutputPipeline(&output);
         // Streams the sources already compressed are copied as they are rather than inflated and
         // deflated again: the pages look the same and combining costs little more than copying.
         writer.setDecodeLevel(qpdf_dl_none);
         writer.setMinimumPDFVersion(version);
         writer.write();
+        output.close();
     } catch (const std::exception &error) {
         OutputIO::discard(temporary);
         if (OutputIO::isOutputWriteFailure(folder, QString::fromUtf8(error.what()))) {

@@ -122,6 +122,31 @@ DecodedImage croppedPicture(const QString &path, PhotoCrop crop, const Progress 
     return std::move(*picture);
 }
 
+// Encodes the picture at the default quality straight into a hidden file beside `outputURL` and
+// promotes it. None when the encoder fails; a destination that cannot be written fails as such.
+std::optional<ConversionOutcome> encodeIntoPlace(const DecodedImage &picture, ImageType type,
+                                                 const QString &outputURL, const Progress &onProgress)
+{
+    const QString temporary = OutputIO::createBeside(outputURL);
+    if (!ImageCodec::encodeToFile(picture, type, kDefaultQuality, temporary) ||
+        QFileInfo(temporary).size() <= 0) {
+        const bool destinationFailed = OutputIO::isOutputWriteFailure(folderOf(outputURL), {});
+        OutputIO::discard(temporary);
+        if (destinationFailed) {
+            throw ConversionError::outputNotWritable();
+        }
+        return std::nullopt;
+    }
+    report(onProgress, 0.85);
+    const QString placed = OutputIO::promote(temporary, outputURL);
+    const qint64 written = QFileInfo(placed).size();
+    if (written <= 0) {
+        throw ConversionError::encodeFailed(notCreatedSentence());
+    }
+    report(onProgress, 1.0);
+    return ConversionOutcome{placed, written, {}};
+}
+
 // Converts without a size goal by reading the photo top to bottom while the encoder writes
 // straight into a temporary file: neither the decoded picture nor the encoded bytes are held
 // whole, and decoding runs alongside encoding. Only photos stored upright qualify, since turning
@@ -150,24 +175,7 @@ std::optional<ConversionOutcome> convertStreaming(const MediaItem &item, ImageTy
         }
     }
     report(onProgress, 0.35);
-    const QString temporary = OutputIO::createBeside(outputURL);
-    if (!ImageCodec::encodeToFile(*picture, type, kDefaultQuality, temporary) ||
-        QFileInfo(temporary).size() <= 0) {
-        const bool destinationFailed = OutputIO::isOutputWriteFailure(folderOf(outputURL), {});
-        OutputIO::discard(temporary);
-        if (destinationFailed) {
-            throw ConversionError::outputNotWritable();
-        }
-        return std::nullopt;
-    }
-    report(onProgress, 0.85);
-    const QString placed = OutputIO::promote(temporary, outputURL);
-    const qint64 written = QFileInfo(placed).size();
-    if (written <= 0) {
-        throw ConversionError::encodeFailed(notCreatedSentence());
-    }
-    report(onProgress, 1.0);
-    return ConversionOutcome{placed, written, {}};
+    return encodeIntoPlace(*picture, type, outputURL, onProgress);
 }
 
 ConversionOutcome convertToPDF(const MediaItem &item, const QString &outputURL,
@@ -376,6 +384,61 @@ ConversionOutcome convertUntilStopped(const MediaItem &item, OutputFormat format
 }
 
 } // namespace
+
+namespace {
+
+ConversionOutcome convertPictureUntilStopped(const DecodedImage &picture, OutputFormat format,
+                                             const QString &outputURL, std::optional<qint64> targetBytes,
+                                             const Progress &onProgress, const std::stop_token &stop)
+{
+    report(onProgress, 0.1);
+    if (format == OutputFormat::pdf) {
+        makeFolder(folderOf(outputURL));
+        const QByteArray pdf = ImagePDFBuilder::document({picture}, targetBytes, onProgress, stop);
+        ConversionOutcome outcome = writeOutput(pdf, outputURL, QStringLiteral("The PDF was not created."));
+        report(onProgress, 1.0);
+        return outcome;
+    }
+    const std::optional<ImageType> type = utType(format);
+    if (!type) {
+        throw ConversionError::unsupportedFormat(format);
+    }
+    report(onProgress, 0.35);
+    const bool goal = targetBytes && *targetBytes >= 1;
+    if (!goal && ImageCodec::canEncode(*type)) {
+        if (std::optional<ConversionOutcome> outcome =
+                encodeIntoPlace(picture, *type, outputURL, onProgress)) {
+            return std::move(*outcome);
+        }
+    }
+    makeFolder(folderOf(outputURL));
+    QByteArray bytes;
+    if (!goal) {
+        bytes = encode(picture, *type, kDefaultQuality);
+        report(onProgress, 0.85);
+    } else {
+        bytes = encodeToSize(picture, *type, format, *targetBytes, onProgress, stop);
+    }
+    ConversionOutcome outcome = writeOutput(bytes, outputURL, notCreatedSentence());
+    report(onProgress, 1.0);
+    return outcome;
+}
+
+} // namespace
+
+ConversionOutcome convertPictureSync(const DecodedImage &picture, OutputFormat format,
+                                     const QString &outputURL, std::optional<qint64> targetBytes,
+                                     const Progress &onProgress, std::stop_token stop)
+{
+    throwIfStopped(stop);
+    const ImageCodec::StopScope stopping(stop);
+    try {
+        return convertPictureUntilStopped(picture, format, outputURL, targetBytes, onProgress, stop);
+    } catch (const ConversionError &) {
+        throwIfStopped(stop);
+        throw;
+    }
+}
 
 ConversionOutcome convertSync(const MediaItem &item, OutputFormat format, const QString &outputURL,
                               std::optional<qint64> targetBytes, PhotoCrop crop, const Progress &onProgress,

@@ -43,6 +43,13 @@ ConversionOutcome convertSync(const MediaItem &item, OutputFormat format, const 
                               std::optional<qint64> targetBytes, PhotoCrop crop, const Progress &onProgress,
                               std::stop_token stop = {});
 
+// Converts a picture already held in memory (a drawn PDF page) as convertSync converts an upright
+// photo without a crop: encoded straight into place without a size goal, through the size search
+// with one. Throws ConversionError, SystemError or Cancelled.
+ConversionOutcome convertPictureSync(const DecodedImage &picture, OutputFormat format,
+                                     const QString &outputURL, std::optional<qint64> targetBytes,
+                                     const Progress &onProgress, std::stop_token stop = {});
+
 // The file bytes of the image as `type` at a quality from 0 to 1. Throws ConversionError.
 QByteArray encode(const DecodedImage &image, ImageType type, double quality);
 

@@ -333,19 +333,25 @@ QCoro::Task<void> ConversionRun::runConversion(std::optional<QString> output, Wo
                 engine->probeAhead(item.url);
             }
             std::optional<qint64> estimate;
+            // The pages of a PDF, which may each take a worker.
+            int pages = 1;
             QSet<QString> names;
             if (sideBySide) {
                 // The looking thread ends with the session, so it gives back the library's
                 // memory for it after each look.
-                QFuture<std::optional<qint64>> looking = QtConcurrent::run(&m_headerLooks, [item] {
-                    const std::optional<qint64> bytes = PhotoPool::estimatedBytes(item);
-                    ImageCodec::releaseThread();
-                    return bytes;
-                });
-                estimate = co_await looking;
+                QFuture<std::pair<std::optional<qint64>, int>> looking =
+                    QtConcurrent::run(&m_headerLooks, [item] {
+                        const std::optional<qint64> bytes = PhotoPool::estimatedBytes(item);
+                        const int pageCount = PhotoPool::pageCount(item);
+                        ImageCodec::releaseThread();
+                        return std::pair(bytes, pageCount);
+                    });
+                const std::pair<std::optional<qint64>, int> look = co_await looking;
                 if (!self) {
                     co_return;
                 }
+                estimate = look.first;
+                pages = std::max(1, look.second);
             }
             // The names are looked up again after every wait, since the items that finished in
             // the meantime have taken theirs.
@@ -380,7 +386,8 @@ QCoro::Task<void> ConversionRun::runConversion(std::optional<QString> output, Wo
                 listed.status = ItemStatus::converting(0.0);
                 listed.errorMessage.reset();
             });
-            tally->admission.start(id, estimate, names);
+            const int lanes = tally->admission.lanesFor(estimate, pages);
+            tally->admission.start(id, estimate, names, lanes);
             tally->fractions.insert(id, 0.0);
             // Progress comes from any thread; each report hops to the main thread on its own and
             // is dropped there when the session or the run has gone.
@@ -405,7 +412,7 @@ QCoro::Task<void> ConversionRun::runConversion(std::optional<QString> output, Wo
                     return engine->extractMusic(item, output, onProgress, stop);
                 }
                 return engine->convert(item, plan.format, output, targetBytes, crop, plan.externalSubtitle,
-                                       onProgress, stop, removeLocation);
+                                       onProgress, stop, removeLocation, lanes);
             }();
             inFlight.push_back(finishWhenDone(tally, id, plan.action == ItemPlan::Action::convert,
                                               std::move(itemWork), stop));

@@ -3,6 +3,8 @@
 #include "ImageCodec.h"
 #include "MemoryBound.h"
 #include "OutputNaming.h"
+#include "PDFPageRenderer.h"
+#include "RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,6 +69,20 @@ std::optional<qint64> estimatedBytes(const MediaItem &item)
         return std::numeric_limits<qint64>::max();
     }
     return *declared * kWorkingSetFactor;
+}
+
+int pageCount(const MediaItem &item)
+{
+    // Poppler would wait in its open() for ever on a FIFO under a PDF's name.
+    if (item.kind != MediaKind::pdf || !RegularFile::isRegular(item.url)) {
+        return 0;
+    }
+    try {
+        return PDFPageRenderer(item.url).pageCount();
+    } catch (...) {
+        // The conversion opens the file again and gives the row its sentence.
+        return 0;
+    }
 }
 
 namespace {
@@ -146,7 +162,7 @@ bool PoolAdmission::admits(std::optional<qint64> estimate, const QSet<QString> &
     if (m_inFlight.isEmpty()) {
         return true;
     }
-    if (!estimate || int(m_inFlight.size()) >= m_limits.workers || *estimate > m_limits.budgetBytes - m_bytes) {
+    if (!estimate || m_busyWorkers >= m_limits.workers || *estimate > m_limits.budgetBytes - m_bytes) {
         return false;
     }
     for (const Running &running : m_inFlight) {
@@ -157,14 +173,28 @@ bool PoolAdmission::admits(std::optional<qint64> estimate, const QSet<QString> &
     return true;
 }
 
-void PoolAdmission::start(const QUuid &id, std::optional<qint64> estimate, const QSet<QString> &names)
+int PoolAdmission::lanesFor(std::optional<qint64> estimate, int wanted) const
+{
+    if (!estimate || *estimate <= 0 || *estimate > m_limits.budgetBytes || wanted <= 1) {
+        return 1;
+    }
+    const qint64 freeWorkers = m_limits.workers - m_busyWorkers;
+    const qint64 affordable = (m_limits.budgetBytes - m_bytes) / *estimate;
+    return int(std::clamp<qint64>(std::min({qint64(wanted), freeWorkers, affordable}), 1, wanted));
+}
+
+void PoolAdmission::start(const QUuid &id, std::optional<qint64> estimate, const QSet<QString> &names,
+                          int lanes)
 {
     Running running;
     running.alone = !estimate || *estimate > m_limits.budgetBytes;
-    running.bytes = estimate ? std::min(*estimate, m_limits.budgetBytes) : m_limits.budgetBytes;
+    running.lanes = running.alone ? 1 : std::max(1, lanes);
+    running.bytes =
+        estimate ? std::min(*estimate * running.lanes, m_limits.budgetBytes) : m_limits.budgetBytes;
     running.names = names;
     m_inFlight.insert(id, running);
     m_bytes += running.bytes;
+    m_busyWorkers += running.lanes;
     m_peakBytes = std::max(m_peakBytes, m_bytes);
 }
 
@@ -175,6 +205,7 @@ void PoolAdmission::finish(const QUuid &id)
         return;
     }
     m_bytes -= found->bytes;
+    m_busyWorkers -= found->lanes;
     m_inFlight.erase(found);
 }
 

@@ -13,7 +13,8 @@
 
 // How many items of a run are converted side by side, and how much memory they may hold
 // together. Photos and the pages of PDFs use one core each, so a run starts as many as the
-// machine has cores, but never more than the memory budget allows.
+// machine has cores, but never more than the memory budget allows; a PDF may take several
+// workers, one for each page it converts at the same time.
 struct PoolLimits
 {
     // Items converting at the same time; 1 is a run of one item after another.
@@ -52,6 +53,10 @@ qint64 availableMemory();
 // Reads the file's opening bytes: call it off the main thread.
 std::optional<qint64> estimatedBytes(const MediaItem &item);
 
+// The pages of the item's PDF; 0 when it cannot be opened. Reads the file: call it off the main
+// thread.
+int pageCount(const MediaItem &item);
+
 // The output names an item's conversion into `extension` could take: the names OutputNaming
 // looks at, in its folder, from the preferred one up to the first that is free on disk now. Two
 // items whose names meet could each change the other's name, so they never convert at the same
@@ -70,18 +75,24 @@ QSet<QString> nameFamily(const MediaItem &item, const std::optional<QString> &ou
 // Decides when the next item of a run may start. Items are admitted in list order: the next one
 // waits until a worker is free, its estimate fits the budget beside those in flight, and no item
 // in flight could take one of its names. An item with no estimate, or one larger than the whole budget,
-// runs alone, and so does an item that asks to.
+// runs alone, and so does an item that asks to. An item that can use several workers (a PDF's
+// pages) gets as many lanes as the free workers and the budget left allow, each lane counted as
+// one worker holding the item's estimate.
 class PoolAdmission
 {
 public:
     explicit PoolAdmission(PoolLimits limits);
 
-    // Whether an item may start now. `estimate` none means alone.
+    // Whether an item may start now with one lane. `estimate` none means alone.
     bool admits(std::optional<qint64> estimate, const QSet<QString> &names) const;
-    void start(const QUuid &id, std::optional<qint64> estimate, const QSet<QString> &names);
+    // The lanes an admitted item that could use `wanted` of them gets now, at least one.
+    int lanesFor(std::optional<qint64> estimate, int wanted) const;
+    void start(const QUuid &id, std::optional<qint64> estimate, const QSet<QString> &names, int lanes = 1);
     void finish(const QUuid &id);
     bool idle() const { return m_inFlight.isEmpty(); }
     int inFlight() const { return int(m_inFlight.size()); }
+    // The workers the items in flight take, a lane each.
+    int busyWorkers() const { return m_busyWorkers; }
     // The most the estimates of items in flight ever added up to.
     qint64 peakBytes() const { return m_peakBytes; }
 
@@ -89,6 +100,7 @@ private:
     struct Running
     {
         qint64 bytes = 0;
+        int lanes = 1;
         bool alone = false;
         QSet<QString> names;
     };
@@ -96,6 +108,7 @@ private:
     PoolLimits m_limits;
     QHash<QUuid, Running> m_inFlight;
     qint64 m_bytes = 0;
+    int m_busyWorkers = 0;
     qint64 m_peakBytes = 0;
 };
 
