@@ -1,5 +1,7 @@
 #include "HEIFEncoder.h"
 
+#include "HEIFMetadata.h"
+
 #include <algorithm>
 #include <cstring>
 #include <libheif/heif.h>
@@ -129,12 +131,13 @@ std::optional<QByteArray> encode(const VImage &image, int q, Coding coding, cons
         const std::unique_ptr<heif_image_handle, HandleRelease> handle(rawHandle);
         // The encoder's copy of the picture is all it needs from here on.
         picture.reset();
+        const QByteArrayView packet = HEIFMetadata::unwrapped(metadata.xmp);
         if ((!metadata.exif.isEmpty() &&
              !ok(heif_context_add_exif_metadata(context.get(), handle.get(), metadata.exif.constData(),
                                                 int(metadata.exif.size())))) ||
             (!metadata.xmp.isEmpty() &&
-             !ok(heif_context_add_XMP_metadata(context.get(), handle.get(), metadata.xmp.constData(),
-                                               int(metadata.xmp.size()))))) {
+             !ok(heif_context_add_XMP_metadata(context.get(), handle.get(), packet.data(),
+                                               int(packet.size()))))) {
             return std::nullopt;
         }
 

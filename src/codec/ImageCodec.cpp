@@ -2,12 +2,13 @@
 
 #include "Exiv2Library.h"
 #include "HEIFEncoder.h"
+#include "HEIFMetadata.h"
 #include "JPEGSegments.h"
 #include "MemoryBound.h"
 #include "PNGEncoder.h"
 #include "PhotoIntake.h"
 #include "RegularFile.h"
-#include "TIFFExif.h"
+#include "TIFFMetadata.h"
 #include "WebPEncoder.h"
 
 #include <QFile>
@@ -352,20 +353,11 @@ struct Saver
     vips::VOption *options;
 };
 
-// A TIFF's IPTC tag holds whole 32-bit words, and the saver rounds the length up by reading past
-// the end of what it is given, so the datasets are padded with zeros here, which IPTC readers skip.
-QByteArray paddedIPTC(QByteArray iptc)
-{
-    if (iptc.size() % 4 != 0) {
-        iptc.append(QByteArray(4 - iptc.size() % 4, '\0'));
-    }
-    return iptc;
-}
-
+// The image keeps a copy of the bytes, so they may go once it is set.
 void setBlob(VImage &image, const char *field, const QByteArray &bytes)
 {
     if (!bytes.isEmpty()) {
-        image.set(field, nullptr, const_cast<char *>(bytes.constData()), size_t(bytes.size()));
+        vips_image_set_blob_copy(image.get_image(), field, bytes.constData(), size_t(bytes.size()));
     }
 }
 
@@ -377,12 +369,12 @@ Saver saverFor(const VImage &source, ImageType type, int q, const ImageMetadata 
                     .cast(VIPS_FORMAT_UCHAR);
     }
     // Stripping would drop the profile too; forOutput has already left nothing else behind. The
-    // TIFF saver writes XMP and IPTC just as they are given.
+    // TIFF saver writes XMP just as it is given; EXIF and IPTC are added to its file afterwards
+    // (see TIFFMetadata).
     bool strip = !hasProfile(image);
-    if (type == ImageType::tiff && (!metadata.xmp.isEmpty() || !metadata.iptc.isEmpty())) {
+    if (type == ImageType::tiff && !metadata.xmp.isEmpty()) {
         image = image.copy();
         setBlob(image, VIPS_META_XMP_NAME, metadata.xmp);
-        setBlob(image, VIPS_META_IPTC_NAME, paddedIPTC(metadata.iptc));
         strip = false;
     }
     // A JPEG's profile and metadata are written around the picture (see JPEGSegments): the saver's
@@ -516,9 +508,9 @@ std::optional<QByteArray> encodeImageUnchecked(const VImage &source, ImageType t
     if (type == ImageType::png) {
         return PNGEncoder::withMetadata(bytes, metadata);
     }
-    if (type == ImageType::tiff && !metadata.exif.isEmpty()) {
-        // A TIFF the EXIF cannot go into still carries the rest.
-        return TIFFExif::withExif(bytes, metadata.exif).value_or(bytes);
+    if (type == ImageType::tiff && (!metadata.exif.isEmpty() || !metadata.iptc.isEmpty())) {
+        // A TIFF the blocks cannot go into still carries its picture and XMP.
+        return TIFFMetadata::withBlocks(bytes, metadata.exif, metadata.iptc).value_or(bytes);
     }
     return bytes;
 }
@@ -560,13 +552,13 @@ bool encodeImageToFileUnchecked(const VImage &source, ImageType type, int q, con
             return writeWhole(path, encodeImageUnchecked(source, type, q, metadata));
         }
     }
-    if (type == ImageType::tiff && !metadata.exif.isEmpty()) {
-        // EXIF goes into a TIFF held in memory; a TIFF too large to hold is written without it.
+    if (type == ImageType::tiff && (!metadata.exif.isEmpty() || !metadata.iptc.isEmpty())) {
+        // EXIF and IPTC go into a TIFF held in memory; a TIFF too large to hold goes without them.
         const qint64 bytes = qint64(VIPS_IMAGE_SIZEOF_LINE(source.get_image())) * source.height();
         if (bytes <= ImageCodec::kMemoryDecodeLimit) {
             return writeWhole(path, encodeImageUnchecked(source, type, q, metadata));
         }
-        qCWarning(lcImageCodec, "%s: written without EXIF, the TIFF is too large to rewrite",
+        qCWarning(lcImageCodec, "%s: written without EXIF and IPTC, the TIFF is too large to rewrite",
                   qUtf8Printable(path));
     }
     Saver saver = saverFor(source, type, q, metadata);
@@ -730,6 +722,13 @@ ImageSource::~ImageSource() = default;
 ImageSource::ImageSource(ImageSource &&) noexcept = default;
 ImageSource &ImageSource::operator=(ImageSource &&) noexcept = default;
 
+namespace {
+
+// The largest XMP packet read from a HEIF file: a long editing history reaches a few megabytes.
+constexpr qsizetype kMaxReadXMP = 8 * 1024 * 1024;
+
+} // namespace
+
 ImageMetadata ImageSource::metadata() const
 {
     ImageMetadata metadata;
@@ -754,6 +753,9 @@ ImageMetadata ImageSource::metadata() const
         }
         metadata.xmp = blob(VIPS_META_XMP_NAME);
         metadata.iptc = blob(VIPS_META_IPTC_NAME);
+        if (metadata.xmp.isEmpty() && m_intake.container == PhotoIntake::Container::heif) {
+            metadata.xmp = HEIFMetadata::xmp(m_path, kMaxReadXMP);
+        }
         return QByteArray();
     });
     return metadata;

@@ -192,7 +192,7 @@ void releaseThread();
 // the type cannot be written or encoding fails. Of the source's metadata only the colour profile
 // the picture carries is written, and the blocks given: EXIF and XMP into every type but GIF and BMP,
 // IPTC into JPEG and TIFF only. A TIFF too large to rewrite in memory (see kMemoryDecodeLimit) goes
-// without its EXIF.
+// without its EXIF and IPTC.
 std::optional<QByteArray> encode(const DecodedImage &image, ImageType type, double quality,
                                  const ImageMetadata &metadata = {});
 // Encodes as `encode` does, straight into the file at `path` (named with the type's suffix), so

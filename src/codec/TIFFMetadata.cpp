@@ -1,4 +1,4 @@
-#include "TIFFExif.h"
+#include "TIFFMetadata.h"
 
 #include "Exiv2Library.h"
 
@@ -8,15 +8,23 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcImageCodec)
 
-namespace TIFFExif {
+namespace TIFFMetadata {
 
-std::optional<QByteArray> withExif(const QByteArray &tiff, const QByteArray &exif)
+std::optional<QByteArray> withBlocks(const QByteArray &tiff, const QByteArray &exif, const QByteArray &iptc)
 {
     Exiv2Library::initialise();
     try {
         Exiv2::ExifData carried;
-        Exiv2::ExifParser::decode(carried, reinterpret_cast<const Exiv2::byte *>(exif.constData()),
-                                  uint32_t(exif.size()));
+        if (!exif.isEmpty()) {
+            Exiv2::ExifParser::decode(carried, reinterpret_cast<const Exiv2::byte *>(exif.constData()),
+                                      uint32_t(exif.size()));
+        }
+        Exiv2::IptcData datasets;
+        if (!iptc.isEmpty() &&
+            Exiv2::IptcParser::decode(datasets, reinterpret_cast<const Exiv2::byte *>(iptc.constData()),
+                                      uint32_t(iptc.size())) != 0) {
+            return std::nullopt;
+        }
         Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(
             reinterpret_cast<const Exiv2::byte *>(tiff.constData()), long(tiff.size()));
         if (!image.get() || image->imageType() != Exiv2::ImageType::tiff) {
@@ -29,6 +37,7 @@ std::optional<QByteArray> withExif(const QByteArray &tiff, const QByteArray &exi
                 own.add(datum);
             }
         }
+        image->setIptcData(datasets);
         image->writeMetadata();
         Exiv2::BasicIo &io = image->io();
         if (io.open() != 0) {
@@ -43,9 +52,9 @@ std::optional<QByteArray> withExif(const QByteArray &tiff, const QByteArray &exi
         }
         return bytes;
     } catch (const std::exception &error) {
-        qCWarning(lcImageCodec, "EXIF left out of a TIFF: %s", error.what());
+        qCWarning(lcImageCodec, "EXIF and IPTC left out of a TIFF: %s", error.what());
         return std::nullopt;
     }
 }
 
-} // namespace TIFFExif
+} // namespace TIFFMetadata
