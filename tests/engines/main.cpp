@@ -9,6 +9,7 @@
 #include "PDFCombinerTest.h"
 #include "PDFImageConverterTest.h"
 #include "PhotoConverterTest.h"
+#include "PhotoDetailsTest.h"
 #include "ProcessRunnerTest.h"
 #include "StrictReaderTest.h"
 #include "TestEnvironment.h"
@@ -18,5 +19,5 @@
 
 KESTRAVA_TEST_MAIN(QCoreApplication, JPEGLosslessCropTest, JPEGLosslessCropRobustnessTest, ProcessRunnerTest,
                    FFmpegArgumentsTest, FFmpegLocatorTest, FFmpegConverterTest, VideoTranscoderTest,
-                   PhotoConverterTest, ImagePDFBuilderTest, JPEGPassThroughTest, PDFCombinerTest,
-                   PDFImageConverterTest, ConversionEngineTest, StrictReaderTest)
+                   PhotoConverterTest, PhotoDetailsTest, ImagePDFBuilderTest, JPEGPassThroughTest,
+                   PDFCombinerTest, PDFImageConverterTest, ConversionEngineTest, StrictReaderTest)
