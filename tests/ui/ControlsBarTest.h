@@ -17,6 +17,8 @@ private Q_SLOTS:
     void unitMenuFollowsTheTask_data();
     void unitMenuFollowsTheTask();
     void combineSwitchAppearsForPhotosToPDF();
+    void formatNoteSaysWhatATypeCannotKeep_data();
+    void formatNoteSaysWhatATypeCannotKeep();
     void primaryButtonInEveryState_data();
     void primaryButtonInEveryState();
     void tasksWithoutOptionsExplainThemselves_data();
