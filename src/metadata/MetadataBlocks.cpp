@@ -106,7 +106,13 @@ QByteArray exif(QByteArrayView block, const Change &change, qsizetype limit)
             }
             kept.add(carried);
         }
-        if (!changed && block.size() <= limit) {
+        // What exiv2 could not read is not carried: with no tag read, nothing is; and where places
+        // must go, the block is always written from what was read, so a part exiv2 skipped
+        // cannot bring one along.
+        if (data.empty()) {
+            return {};
+        }
+        if (!changed && !change.removeLocation && block.size() <= limit) {
             return block.toByteArray();
         }
         QByteArray out = encoded(kept, order);
@@ -177,7 +183,7 @@ QByteArray xmp(QByteArrayView packet, const Change &change, QByteArrayView folde
             }
             kept.add(carried);
         }
-        if (!changed && packet.size() <= limit) {
+        if (!changed && !change.removeLocation && packet.size() <= limit) {
             return packet.toByteArray();
         }
         std::string out = encoded(kept);
@@ -217,7 +223,7 @@ QByteArray iptc(QByteArrayView datasets, const Change &change)
             }
             kept.add(datum);
         }
-        if (!changed) {
+        if (!changed && !change.removeLocation && !data.empty()) {
             return datasets.toByteArray();
         }
         if (kept.empty()) {

@@ -7,8 +7,9 @@
 
 // The rules of MetadataRules applied to whole blocks: each block is read with exiv2, its tags kept,
 // dropped or set as the rules say, and written again. A block no rule changes comes back exactly
-// as it was. A block exiv2 cannot read is left out: whatever a damaged block says, nothing of it is
-// carried that the rules could not judge.
+// as it was, unless places must go: then every block is written again from what exiv2 read. A
+// block exiv2 cannot read is left out: whatever a damaged block says, nothing of it is carried
+// that the rules could not judge.
 namespace MetadataBlocks {
 
 // An EXIF block (a TIFF structure) with the rules applied; empty when nothing is left or it cannot

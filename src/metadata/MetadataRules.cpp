@@ -111,6 +111,10 @@ bool namesPlace(std::string_view name)
 
 Action exifAction(std::string_view group, std::string_view tag, bool makerNote, const Change &change)
 {
+    // The thumbnail (IFD1) shows the stored picture: it stays only with that picture.
+    if (group == "Thumbnail") {
+        return change.newPicture ? Action::drop : Action::keep;
+    }
     if (!makerNote && !oneOf(group, kPhotoGroups)) {
         return Action::drop;
     }
