@@ -437,6 +437,32 @@ int endSink(VipsTargetCustom *, void *)
     return 0;
 }
 
+// Writes a TIFF through the saver into memory and hands it to `sink` with the EXIF and IPTC added;
+// a TIFF the blocks cannot go into is handed over with its picture and XMP only.
+bool saveTIFF(const Saver &saver, const ImageMetadata &metadata, const TargetSink &sink)
+{
+    VipsBlob *blob = nullptr;
+    VImage::call("tiffsave_buffer", saver.options->set("in", saver.image)->set("buffer", &blob));
+    if (!blob) {
+        return false;
+    }
+    size_t length = 0;
+    const void *data = vips_blob_get(blob, &length);
+    const QByteArrayView tiff(static_cast<const char *>(data), qsizetype(length));
+    bool written = false;
+    bool refused = false;
+    const auto counted = [&](QByteArrayView piece) {
+        refused = !sink(piece);
+        return !refused;
+    };
+    written = TIFFMetadata::write(tiff, metadata.exif, metadata.iptc, counted);
+    if (!written && !refused) {
+        written = sink(tiff);
+    }
+    vips_area_unref(VIPS_AREA(blob));
+    return written && length > 0;
+}
+
 // Writes a JPEG through the saver, with the profile and the metadata blocks put into the stream
 // right after its JFIF segment as the saver's bytes pass to `sink`.
 bool saveJPEG(const Saver &saver, const ImageMetadata &metadata, const TargetSink &sink)
@@ -491,6 +517,13 @@ std::optional<QByteArray> encodeImageUnchecked(const VImage &source, ImageType t
     }
     Saver saver = saverFor(source, type, q, metadata);
     QByteArray bytes;
+    if (type == ImageType::tiff && (!metadata.exif.isEmpty() || !metadata.iptc.isEmpty())) {
+        saveTIFF(saver, metadata, [&](QByteArrayView piece) {
+            bytes.append(piece);
+            return true;
+        });
+        return bytes.isEmpty() ? std::nullopt : std::optional<QByteArray>(bytes);
+    }
     if (type == ImageType::jpeg) {
         saveJPEG(saver, metadata, [&](QByteArrayView piece) {
             bytes.append(piece);
@@ -507,10 +540,6 @@ std::optional<QByteArray> encodeImageUnchecked(const VImage &source, ImageType t
     }
     if (type == ImageType::png) {
         return PNGEncoder::withMetadata(bytes, metadata);
-    }
-    if (type == ImageType::tiff && (!metadata.exif.isEmpty() || !metadata.iptc.isEmpty())) {
-        // A TIFF the blocks cannot go into still carries its picture and XMP.
-        return TIFFMetadata::withBlocks(bytes, metadata.exif, metadata.iptc).value_or(bytes);
     }
     return bytes;
 }
@@ -556,7 +585,13 @@ bool encodeImageToFileUnchecked(const VImage &source, ImageType type, int q, con
         // EXIF and IPTC go into a TIFF held in memory; a TIFF too large to hold goes without them.
         const qint64 bytes = qint64(VIPS_IMAGE_SIZEOF_LINE(source.get_image())) * source.height();
         if (bytes <= ImageCodec::kMemoryDecodeLimit) {
-            return writeWhole(path, encodeImageUnchecked(source, type, q, metadata));
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                   saveTIFF(saverFor(source, type, q, metadata), metadata,
+                            [&](QByteArrayView piece) {
+                                return file.write(piece.data(), piece.size()) == piece.size();
+                            }) &&
+                   file.flush();
         }
         qCWarning(lcImageCodec, "%s: written without EXIF and IPTC, the TIFF is too large to rewrite",
                   qUtf8Printable(path));

@@ -5,14 +5,17 @@
 #include <QLoggingCategory>
 #include <exception>
 #include <exiv2/exiv2.hpp>
+#include <utility>
 
 Q_DECLARE_LOGGING_CATEGORY(lcImageCodec)
 
 namespace TIFFMetadata {
 
-std::optional<QByteArray> withBlocks(const QByteArray &tiff, const QByteArray &exif, const QByteArray &iptc)
+bool write(QByteArrayView tiff, const QByteArray &exif, const QByteArray &iptc,
+           const std::function<bool(QByteArrayView)> &sink)
 {
     Exiv2Library::initialise();
+    bool handedOver = false;
     try {
         Exiv2::ExifData carried;
         if (!exif.isEmpty()) {
@@ -23,12 +26,13 @@ std::optional<QByteArray> withBlocks(const QByteArray &tiff, const QByteArray &e
         if (!iptc.isEmpty() &&
             Exiv2::IptcParser::decode(datasets, reinterpret_cast<const Exiv2::byte *>(iptc.constData()),
                                       uint32_t(iptc.size())) != 0) {
-            return std::nullopt;
+            return false;
         }
-        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(
-            reinterpret_cast<const Exiv2::byte *>(tiff.constData()), long(tiff.size()));
+        // exiv2 reads the bytes where they lie and writes the new file into a buffer of its own.
+        Exiv2::Image::AutoPtr image =
+            Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte *>(tiff.data()), long(tiff.size()));
         if (!image.get() || image->imageType() != Exiv2::ImageType::tiff) {
-            return std::nullopt;
+            return false;
         }
         image->readMetadata();
         Exiv2::ExifData &own = image->exifData();
@@ -41,19 +45,19 @@ std::optional<QByteArray> withBlocks(const QByteArray &tiff, const QByteArray &e
         image->writeMetadata();
         Exiv2::BasicIo &io = image->io();
         if (io.open() != 0) {
-            return std::nullopt;
+            return false;
         }
         const long size = io.size();
-        QByteArray bytes(qsizetype(size), Qt::Uninitialized);
-        const long read = io.read(reinterpret_cast<Exiv2::byte *>(bytes.data()), size);
+        const Exiv2::byte *bytes = size > 0 ? io.mmap() : nullptr;
+        handedOver = bytes != nullptr;
+        const bool written =
+            handedOver && sink(QByteArrayView(reinterpret_cast<const char *>(bytes), qsizetype(size)));
+        io.munmap();
         io.close();
-        if (read != size || size <= 0) {
-            return std::nullopt;
-        }
-        return bytes;
+        return written;
     } catch (const std::exception &error) {
         qCWarning(lcImageCodec, "EXIF and IPTC left out of a TIFF: %s", error.what());
-        return std::nullopt;
+        return false;
     }
 }
 
