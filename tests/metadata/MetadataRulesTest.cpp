@@ -83,10 +83,12 @@ void MetadataRulesTest::exifTags_data()
                                        << "ImageWidth" << false << reencoded() << Action::setWidth;
     QTest::addRow("size unchanged") << "Photo"
                                     << "PixelXDimension" << false << placed() << Action::keep;
-    QTest::addRow("thumbnail of the old picture") << "Thumbnail"
-                                                  << "JPEGInterchangeFormat" << false << cut() << Action::drop;
-    QTest::addRow("thumbnail of the same picture") << "Thumbnail"
-                                                   << "JPEGInterchangeFormat" << false << placed() << Action::keep;
+    QTest::addRow("thumbnail of the old picture")
+        << "Thumbnail"
+        << "JPEGInterchangeFormat" << false << cut() << Action::drop;
+    QTest::addRow("thumbnail of the same picture")
+        << "Thumbnail"
+        << "JPEGInterchangeFormat" << false << placed() << Action::keep;
     QTest::addRow("a TIFF's second picture") << "SubImage1"
                                              << "ImageWidth" << false << reencoded() << Action::drop;
     QTest::addRow("old file's strips") << "Image"
