@@ -28,6 +28,6 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
 qml6-module-qtquick-layouts, qml6-module-qtquick-shapes, qml6-module-qtquick-templates, \
 qml6-module-qtquick-window, qt6-qpa-plugins, \
 gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-plugins-ugly, gstreamer1.0-libav, \
-ffmpeg, libjpeg-turbo-progs, procps, libsqlite3-0, libblkid1")
+ffmpeg, libjpeg-turbo-progs, procps, libsqlite3-0, libblkid1, libexiv2-27")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, gstreamer1.0-plugins-bad")
 include(CPack)

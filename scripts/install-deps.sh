@@ -18,6 +18,8 @@ packages=(
   qcoro-qt6-dev
   # image, PDF and video libraries
   libvips-dev libvips-tools libheif-dev libwebp-dev libdeflate-dev libuchardet-dev icc-profiles-free
+  # photo metadata the image library cannot carry (XMP, IPTC, a TIFF's EXIF)
+  libexiv2-dev
   libpoppler-qt6-dev libqpdf-dev qpdf poppler-utils
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstreamer-plugins-bad1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
@@ -27,7 +29,7 @@ packages=(
   ffmpeg libjpeg-turbo-progs procps util-linux
   # strict readers that judge every kind of output the application writes (tests/engines)
   pngcheck jpeginfo webp libheif-examples gifsicle python3-pil mupdf-tools
-  # what the tests read back the details outputs carry (dates, camera, places) with
+  # the reader and writer of every photo tag, for the fixtures and checks of carried metadata
   libimage-exiftool-perl
   # the fuzzers in tests/fuzz (the lossless JPEG crop, the assistant endpoint, the photo intake)
   clang libclang-rt-14-dev

@@ -1,5 +1,7 @@
 #include "HEIFEncoder.h"
 
+#include "HEIFMetadata.h"
+
 #include <algorithm>
 #include <cstring>
 #include <libheif/heif.h>
@@ -26,9 +28,20 @@ struct ImageRelease
     void operator()(heif_image *image) const { heif_image_release(image); }
 };
 
+struct HandleRelease
+{
+    void operator()(heif_image_handle *handle) const { heif_image_handle_release(handle); }
+};
+
 bool ok(const heif_error &error)
 {
     return error.code == heif_error_Ok;
+}
+
+// A parameter an encoder does not have is left at its default, as the image library does.
+bool settable(const heif_error &error)
+{
+    return ok(error) || error.subcode == heif_suberror_Unsupported_parameter;
 }
 
 // Receives the finished file from libheif into a byte array.
@@ -64,7 +77,7 @@ bool fillPlane(const VImage &image, heif_image *target)
 
 } // namespace
 
-std::optional<QByteArray> encode(const VImage &image, int q)
+std::optional<QByteArray> encode(const VImage &image, int q, Coding coding, const ImageMetadata &metadata)
 {
     if (image.format() != VIPS_FORMAT_UCHAR || (image.bands() != 3 && image.bands() != 4)) {
         return std::nullopt;
@@ -74,14 +87,19 @@ std::optional<QByteArray> encode(const VImage &image, int q)
 
         std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
         heif_encoder *rawEncoder = nullptr;
-        if (!context ||
-            !ok(heif_context_get_encoder_for_format(context.get(), heif_compression_HEVC, &rawEncoder))) {
+        const heif_compression_format format =
+            coding == Coding::av1 ? heif_compression_AV1 : heif_compression_HEVC;
+        if (!context || !ok(heif_context_get_encoder_for_format(context.get(), format, &rawEncoder))) {
             return std::nullopt;
         }
         std::unique_ptr<heif_encoder, EncoderRelease> encoder(rawEncoder);
         if (!ok(heif_encoder_set_lossy_quality(encoder.get(), std::clamp(q, 1, 100))) ||
-            !ok(heif_encoder_set_parameter_string(encoder.get(), "preset", kPreset)) ||
-            !ok(heif_encoder_set_parameter_string(encoder.get(), "chroma", q >= 90 ? "444" : "420"))) {
+            !settable(heif_encoder_set_parameter_string(encoder.get(), "chroma", q >= 90 ? "444" : "420"))) {
+            return std::nullopt;
+        }
+        if (coding == Coding::hevc
+                ? !ok(heif_encoder_set_parameter_string(encoder.get(), "preset", kPreset))
+                : !settable(heif_encoder_set_parameter_integer(encoder.get(), "speed", kAV1Speed))) {
             return std::nullopt;
         }
 
@@ -105,11 +123,23 @@ std::optional<QByteArray> encode(const VImage &image, int q)
                 return std::nullopt;
             }
         }
-        if (!ok(heif_context_encode_image(context.get(), picture.get(), encoder.get(), nullptr, nullptr))) {
+        heif_image_handle *rawHandle = nullptr;
+        if (!ok(heif_context_encode_image(context.get(), picture.get(), encoder.get(), nullptr,
+                                          &rawHandle))) {
             return std::nullopt;
         }
+        const std::unique_ptr<heif_image_handle, HandleRelease> handle(rawHandle);
         // The encoder's copy of the picture is all it needs from here on.
         picture.reset();
+        const QByteArrayView packet = HEIFMetadata::unwrapped(metadata.xmp);
+        if ((!metadata.exif.isEmpty() &&
+             !ok(heif_context_add_exif_metadata(context.get(), handle.get(), metadata.exif.constData(),
+                                                int(metadata.exif.size())))) ||
+            (!metadata.xmp.isEmpty() &&
+             !ok(heif_context_add_XMP_metadata(context.get(), handle.get(), packet.data(),
+                                               int(packet.size()))))) {
+            return std::nullopt;
+        }
 
         QByteArray bytes;
         heif_writer writer{};

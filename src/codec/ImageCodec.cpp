@@ -1,10 +1,14 @@
 #include "ImageCodec.h"
 
+#include "Exiv2Library.h"
 #include "HEIFEncoder.h"
+#include "HEIFMetadata.h"
+#include "JPEGSegments.h"
 #include "MemoryBound.h"
 #include "PNGEncoder.h"
 #include "PhotoIntake.h"
 #include "RegularFile.h"
+#include "TIFFMetadata.h"
 #include "WebPEncoder.h"
 
 #include <QFile>
@@ -241,23 +245,10 @@ bool keepsProfile(ImageType type, VipsInterpretation interpretation)
     return false;
 }
 
-// The picture as it is written: 8 bits per component, in RGB or grey. It stays in its own space
-// with its profile where the type carries that profile; otherwise (CMYK, Lab, or a type without
-// profiles) it becomes sRGB. The profile is the only metadata kept: the caller strips the rest.
-VImage forOutput(const VImage &source, ImageType type)
+// The picture with no metadata field but its profile: what the savers write of the source's
+// metadata is only what the caller gives them.
+VImage onlyProfile(VImage image)
 {
-    const VipsInterpretation interpretation = source.interpretation();
-    const bool ownSpace =
-        interpretation == VIPS_INTERPRETATION_sRGB || interpretation == VIPS_INTERPRETATION_RGB16 ||
-        interpretation == VIPS_INTERPRETATION_B_W || interpretation == VIPS_INTERPRETATION_GREY16;
-    if (!ownSpace || (hasProfile(source) && !keepsProfile(type, interpretation))) {
-        return toEightBit(source, BitmapColorSpace::sRGB);
-    }
-    VImage image = toEightBit(source, BitmapColorSpace::own);
-    if (!hasProfile(image)) {
-        return image;
-    }
-    // Only the profile goes with the pixels; the source's other metadata stays behind.
     image = image.copy();
     char **fields = vips_image_get_fields(image.get_image());
     for (char **field = fields; field && *field; ++field) {
@@ -267,6 +258,32 @@ VImage forOutput(const VImage &source, ImageType type)
     }
     g_strfreev(fields);
     return image;
+}
+
+// The picture as it is written: 8 bits per component, in RGB or grey. It stays in its own space
+// with its profile where the type carries that profile; otherwise (CMYK, Lab, or a type without
+// profiles) it becomes sRGB. The profile is the only metadata left on it.
+VImage forOutput(const VImage &source, ImageType type)
+{
+    const VipsInterpretation interpretation = source.interpretation();
+    const bool ownSpace =
+        interpretation == VIPS_INTERPRETATION_sRGB || interpretation == VIPS_INTERPRETATION_RGB16 ||
+        interpretation == VIPS_INTERPRETATION_B_W || interpretation == VIPS_INTERPRETATION_GREY16;
+    if (!ownSpace || (hasProfile(source) && !keepsProfile(type, interpretation))) {
+        return onlyProfile(toEightBit(source, BitmapColorSpace::sRGB));
+    }
+    return onlyProfile(toEightBit(source, BitmapColorSpace::own));
+}
+
+// The profile a written picture carries; empty when it has none.
+QByteArrayView profileOf(const VImage &image)
+{
+    if (!hasProfile(image)) {
+        return {};
+    }
+    size_t length = 0;
+    const void *data = image.get_blob(VIPS_META_ICC_NAME, &length);
+    return QByteArrayView(static_cast<const char *>(data), qsizetype(length));
 }
 
 VImage fitExactly(VImage image, int width, int height)
@@ -336,15 +353,36 @@ struct Saver
     vips::VOption *options;
 };
 
-Saver saverFor(const VImage &source, ImageType type, int q)
+// The image keeps a copy of the bytes, so they may go once it is set.
+void setBlob(VImage &image, const char *field, const QByteArray &bytes)
+{
+    if (!bytes.isEmpty()) {
+        vips_image_set_blob_copy(image.get_image(), field, bytes.constData(), size_t(bytes.size()));
+    }
+}
+
+Saver saverFor(const VImage &source, ImageType type, int q, const ImageMetadata &metadata = {})
 {
     VImage image = forOutput(source, type);
     if (type == ImageType::jpeg && image.has_alpha()) {
         image = image.flatten(VImage::option()->set("background", std::vector<double>{255.0}))
                     .cast(VIPS_FORMAT_UCHAR);
     }
-    // Stripping would drop the profile too; forOutput has already left nothing else behind.
-    vips::VOption *options = VImage::option()->set("strip", !hasProfile(image));
+    // Stripping would drop the profile too; forOutput has already left nothing else behind. The
+    // TIFF saver writes XMP just as it is given; EXIF and IPTC are added to its file afterwards
+    // (see TIFFMetadata).
+    bool strip = !hasProfile(image);
+    if (type == ImageType::tiff && !metadata.xmp.isEmpty()) {
+        image = image.copy();
+        setBlob(image, VIPS_META_XMP_NAME, metadata.xmp);
+        strip = false;
+    }
+    // A JPEG's profile and metadata are written around the picture (see JPEGSegments): the saver's
+    // own writes nothing but the picture.
+    if (type == ImageType::jpeg) {
+        strip = true;
+    }
+    vips::VOption *options = VImage::option()->set("strip", strip);
     switch (type) {
     case ImageType::jpeg:
         return {"jpegsave", image, options->set("Q", q)};
@@ -368,75 +406,220 @@ Saver saverFor(const VImage &source, ImageType type, int q)
     return {"", image, options};
 }
 
-// HEIC is written from 8-bit RGB: its own profile where the photo has one, else sRGB.
-VImage forHEIF(const VImage &source)
+// HEIC and AVIF are written from 8-bit RGB: its own profile where the photo has one, else sRGB.
+VImage forHEIF(const VImage &source, ImageType type)
 {
-    const VImage image = forOutput(source, ImageType::heic);
+    const VImage image = forOutput(source, type);
     return image.bands() < 3 ? toEightBit(image, BitmapColorSpace::sRGB) : image;
 }
 
-std::optional<QByteArray> encodeImageUnchecked(const VImage &source, ImageType type, int q)
+HEIFEncoder::Coding codingFor(ImageType type)
 {
-    if (type == ImageType::heic) {
-        return HEIFEncoder::encode(forHEIF(source), q);
+    return type == ImageType::avif ? HEIFEncoder::Coding::av1 : HEIFEncoder::Coding::hevc;
+}
+
+bool isHEIF(ImageType type)
+{
+    return type == ImageType::heic || type == ImageType::avif;
+}
+
+// A libvips target that hands what is written to it to `sink`, which answers false to fail it.
+using TargetSink = std::function<bool(QByteArrayView)>;
+
+gint64 writeToSink(VipsTargetCustom *, const void *data, gint64 length, void *sink)
+{
+    const QByteArrayView piece(static_cast<const char *>(data), qsizetype(length));
+    return (*static_cast<TargetSink *>(sink))(piece) ? length : -1;
+}
+
+int endSink(VipsTargetCustom *, void *)
+{
+    return 0;
+}
+
+// Writes a TIFF through the saver into memory and hands it to `sink` with the EXIF and IPTC added;
+// a TIFF the blocks cannot go into is handed over with its picture and XMP only.
+bool saveTIFF(const Saver &saver, const ImageMetadata &metadata, const TargetSink &sink)
+{
+    VipsBlob *blob = nullptr;
+    VImage::call("tiffsave_buffer", saver.options->set("in", saver.image)->set("buffer", &blob));
+    if (!blob) {
+        return false;
+    }
+    size_t length = 0;
+    const void *data = vips_blob_get(blob, &length);
+    const QByteArrayView tiff(static_cast<const char *>(data), qsizetype(length));
+    bool written = false;
+    bool refused = false;
+    const auto counted = [&](QByteArrayView piece) {
+        refused = !sink(piece);
+        return !refused;
+    };
+    written = TIFFMetadata::write(tiff, metadata.exif, metadata.iptc, counted);
+    if (!written && !refused) {
+        written = sink(tiff);
+    }
+    vips_area_unref(VIPS_AREA(blob));
+    return written && length > 0;
+}
+
+// Writes a JPEG through the saver, with the profile and the metadata blocks put into the stream
+// right after its JFIF segment as the saver's bytes pass to `sink`.
+bool saveJPEG(const Saver &saver, const ImageMetadata &metadata, const TargetSink &sink)
+{
+    JPEGSegments::Insertion insertion(JPEGSegments::metadataSegments(metadata, profileOf(saver.image)));
+    TargetSink forward = [&](QByteArrayView piece) {
+        const QByteArray out = insertion.feed(piece);
+        return out.isEmpty() || sink(out);
+    };
+    VipsTargetCustom *custom = vips_target_custom_new();
+    g_signal_connect(custom, "write", G_CALLBACK(writeToSink), &forward);
+    g_signal_connect(custom, "end", G_CALLBACK(endSink), nullptr);
+    const vips::VTarget target(VIPS_TARGET(custom));
+    VImage::call("jpegsave_target", saver.options->set("in", saver.image)->set("target", target));
+    const QByteArray rest = insertion.finish();
+    return rest.isEmpty() || sink(rest);
+}
+
+// The metadata blocks as a type's writer may take them: none larger than kMaxMetadataBlock, and
+// no IPTC where the type has no place for it.
+ImageMetadata boundedFor(ImageType type, ImageMetadata metadata)
+{
+    constexpr qsizetype kMaxMetadataBlock = 16 * 1024 * 1024;
+    for (QByteArray *block : {&metadata.exif, &metadata.xmp, &metadata.iptc}) {
+        if (block->size() > kMaxMetadataBlock) {
+            qCWarning(lcImageCodec, "a metadata block of %lld bytes was left out", qlonglong(block->size()));
+            block->clear();
+        }
+    }
+    if (type != ImageType::jpeg && type != ImageType::tiff) {
+        metadata.iptc.clear();
+    }
+    if (type == ImageType::gif || type == ImageType::bmp) {
+        metadata = {};
+    }
+    return metadata;
+}
+
+std::optional<QByteArray> encodeImageUnchecked(const VImage &source, ImageType type, int q,
+                                               const ImageMetadata &metadata)
+{
+    if (isHEIF(type)) {
+        return HEIFEncoder::encode(forHEIF(source, type), q, codingFor(type), metadata);
     }
     if (type == ImageType::webp) {
-        return WebPEncoder::encode(toEightBit(source, BitmapColorSpace::sRGB), q);
+        return WebPEncoder::encode(toEightBit(source, BitmapColorSpace::sRGB), q, metadata);
     }
     if (type == ImageType::png) {
         if (const VImage picture = forOutput(source, type); PNGEncoder::encodable(picture)) {
-            return PNGEncoder::encode(picture);
+            return PNGEncoder::encode(picture, metadata);
         }
     }
-    Saver saver = saverFor(source, type, q);
-    VipsBlob *blob = nullptr;
-    VImage::call((saver.operation + "_buffer").c_str(),
-                 saver.options->set("in", saver.image)->set("buffer", &blob));
-    QByteArray bytes = takeBlob(blob);
+    Saver saver = saverFor(source, type, q, metadata);
+    QByteArray bytes;
+    if (type == ImageType::tiff && (!metadata.exif.isEmpty() || !metadata.iptc.isEmpty())) {
+        saveTIFF(saver, metadata, [&](QByteArrayView piece) {
+            bytes.append(piece);
+            return true;
+        });
+        return bytes.isEmpty() ? std::nullopt : std::optional<QByteArray>(bytes);
+    }
+    if (type == ImageType::jpeg) {
+        saveJPEG(saver, metadata, [&](QByteArrayView piece) {
+            bytes.append(piece);
+            return true;
+        });
+    } else {
+        VipsBlob *blob = nullptr;
+        VImage::call((saver.operation + "_buffer").c_str(),
+                     saver.options->set("in", saver.image)->set("buffer", &blob));
+        bytes = takeBlob(blob);
+    }
     if (bytes.isEmpty()) {
         return std::nullopt;
+    }
+    if (type == ImageType::png) {
+        return PNGEncoder::withMetadata(bytes, metadata);
     }
     return bytes;
 }
 
-std::optional<QByteArray> encodeImage(const VImage &source, ImageType type, double quality)
+std::optional<QByteArray> encodeImage(const VImage &source, ImageType type, double quality,
+                                      const ImageMetadata &metadata = {})
 {
     return attempt([&]() -> std::optional<QByteArray> {
         const KillOnStop guard(source);
-        std::optional<QByteArray> bytes = encodeImageUnchecked(source, type, vipsQuality(quality));
+        std::optional<QByteArray> bytes =
+            encodeImageUnchecked(source, type, vipsQuality(quality), boundedFor(type, metadata));
         checkRead(source);
         return bytes;
     });
 }
 
-bool encodeImageToFileUnchecked(const VImage &source, ImageType type, int q, const QString &path)
+bool writeWhole(const QString &path, const std::optional<QByteArray> &bytes)
 {
-    if (type == ImageType::heic) {
-        const std::optional<QByteArray> bytes = HEIFEncoder::encode(forHEIF(source), q);
-        QFile file(path);
-        return bytes && file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-               file.write(*bytes) == bytes->size() && file.flush();
+    QFile file(path);
+    return bytes && file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(*bytes) == bytes->size() && file.flush();
+}
+
+bool encodeImageToFileUnchecked(const VImage &source, ImageType type, int q, const QString &path,
+                                const ImageMetadata &metadata)
+{
+    if (isHEIF(type)) {
+        return writeWhole(path, HEIFEncoder::encode(forHEIF(source, type), q, codingFor(type), metadata));
     }
     if (type == ImageType::webp) {
-        return WebPEncoder::encodeToFile(toEightBit(source, BitmapColorSpace::sRGB), q, path);
+        return WebPEncoder::encodeToFile(toEightBit(source, BitmapColorSpace::sRGB), q, path, metadata);
     }
     if (type == ImageType::png) {
         if (const VImage picture = forOutput(source, type); PNGEncoder::encodable(picture)) {
-            return PNGEncoder::encodeToFile(picture, path);
+            return PNGEncoder::encodeToFile(picture, path, metadata);
+        }
+        // The saver's file gets its metadata chunks in memory.
+        if (!metadata.isEmpty()) {
+            return writeWhole(path, encodeImageUnchecked(source, type, q, metadata));
         }
     }
-    Saver saver = saverFor(source, type, q);
+    if (type == ImageType::tiff && (!metadata.exif.isEmpty() || !metadata.iptc.isEmpty())) {
+        // EXIF and IPTC go into a TIFF held in memory; a TIFF too large to hold goes without them.
+        const qint64 bytes = qint64(VIPS_IMAGE_SIZEOF_LINE(source.get_image())) * source.height();
+        if (bytes <= ImageCodec::kMemoryDecodeLimit) {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                   saveTIFF(saverFor(source, type, q, metadata), metadata,
+                            [&](QByteArrayView piece) {
+                                return file.write(piece.data(), piece.size()) == piece.size();
+                            }) &&
+                   file.flush();
+        }
+        qCWarning(lcImageCodec, "%s: written without EXIF and IPTC, the TIFF is too large to rewrite",
+                  qUtf8Printable(path));
+    }
+    Saver saver = saverFor(source, type, q, metadata);
+    if (type == ImageType::jpeg) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            return false;
+        }
+        const bool written = saveJPEG(saver, metadata, [&](QByteArrayView piece) {
+            return file.write(piece.data(), piece.size()) == piece.size();
+        });
+        return written && file.flush();
+    }
     const QByteArray name = localPath(path);
     VImage::call(saver.operation.c_str(),
                  saver.options->set("in", saver.image)->set("filename", name.constData()));
     return true;
 }
 
-bool encodeImageToFile(const VImage &source, ImageType type, double quality, const QString &path)
+bool encodeImageToFile(const VImage &source, ImageType type, double quality, const QString &path,
+                       const ImageMetadata &metadata)
 {
     const std::optional<bool> written = attempt([&]() -> std::optional<bool> {
         const KillOnStop guard(source);
-        const bool done = encodeImageToFileUnchecked(source, type, vipsQuality(quality), path);
+        const bool done =
+            encodeImageToFileUnchecked(source, type, vipsQuality(quality), path, boundedFor(type, metadata));
         checkRead(source);
         return done;
     });
@@ -573,6 +756,45 @@ ImageSource::ImageSource(QString path, std::unique_ptr<VImage> header, PhotoInta
 ImageSource::~ImageSource() = default;
 ImageSource::ImageSource(ImageSource &&) noexcept = default;
 ImageSource &ImageSource::operator=(ImageSource &&) noexcept = default;
+
+namespace {
+
+// The largest XMP packet read from a HEIF file: a long editing history reaches a few megabytes.
+constexpr qsizetype kMaxReadXMP = 8 * 1024 * 1024;
+
+} // namespace
+
+ImageMetadata ImageSource::metadata() const
+{
+    ImageMetadata metadata;
+    const auto blob = [&](const char *field) {
+        if (m_header->get_typeof(field) == 0) {
+            return QByteArray();
+        }
+        size_t length = 0;
+        const void *data = m_header->get_blob(field, &length);
+        return QByteArray(static_cast<const char *>(data), qsizetype(length));
+    };
+    const std::optional<QByteArray> ignored = attempt([&]() -> std::optional<QByteArray> {
+        const char *loader = nullptr;
+        const bool tiff = m_header->get_typeof(VIPS_META_LOADER) != 0 &&
+                          vips_image_get_string(m_header->get_image(), VIPS_META_LOADER, &loader) == 0 &&
+                          std::string(loader).starts_with("tiffload");
+        if (!tiff) {
+            metadata.exif = blob(VIPS_META_EXIF_NAME);
+            if (metadata.exif.startsWith(QByteArrayView("Exif\0\0", 6))) {
+                metadata.exif.remove(0, 6);
+            }
+        }
+        metadata.xmp = blob(VIPS_META_XMP_NAME);
+        metadata.iptc = blob(VIPS_META_IPTC_NAME);
+        if (metadata.xmp.isEmpty() && m_intake.container == PhotoIntake::Container::heif) {
+            metadata.xmp = HEIFMetadata::xmp(m_path, kMaxReadXMP);
+        }
+        return QByteArray();
+    });
+    return metadata;
+}
 
 std::optional<ImageProperties> ImageSource::properties() const
 {
@@ -790,6 +1012,7 @@ bool initialise()
         vips_cache_set_max(0);
         vips_cache_set_max_mem(0);
         vips_cache_set_max_files(0);
+        Exiv2Library::initialise();
         // Each worker holds its own strip of a picture that is streamed; a few of them keep a
         // wide picture's working set small on machines with many cores. A count the person set
         // for the library itself is theirs to choose.
@@ -906,17 +1129,19 @@ void releaseThread()
     }
 }
 
-std::optional<QByteArray> encode(const DecodedImage &image, ImageType type, double quality)
+std::optional<QByteArray> encode(const DecodedImage &image, ImageType type, double quality,
+                                 const ImageMetadata &metadata)
 {
     if (!initialise()) {
         return std::nullopt;
     }
-    return encodeImage(image.image(), type, quality);
+    return encodeImage(image.image(), type, quality, metadata);
 }
 
-bool encodeToFile(const DecodedImage &image, ImageType type, double quality, const QString &path)
+bool encodeToFile(const DecodedImage &image, ImageType type, double quality, const QString &path,
+                  const ImageMetadata &metadata)
 {
-    return initialise() && encodeImageToFile(image.image(), type, quality, path);
+    return initialise() && encodeImageToFile(image.image(), type, quality, path, metadata);
 }
 
 std::optional<QByteArray> encodeScratchPNG(const DecodedImage &image)
@@ -955,10 +1180,10 @@ bool canEncode(ImageType type)
     }
     // An encoder counts only when it really writes: a saver can be present while the codec
     // library behind it has no encoder for the type.
-    // HEIC and WebP are written through libheif and libwebp themselves, so the library's own saver
-    // does not matter for them.
-    bool available = type == ImageType::heic || type == ImageType::webp ||
-                     vips_foreign_find_save_buffer(suffixFor(type)) != nullptr;
+    // HEIC, AVIF and WebP are written through libheif and libwebp themselves, so the library's own
+    // saver does not matter for them.
+    bool available =
+        isHEIF(type) || type == ImageType::webp || vips_foreign_find_save_buffer(suffixFor(type)) != nullptr;
     vips_error_clear();
     if (available) {
         const std::optional<QByteArray> sample = attempt([&]() -> std::optional<QByteArray> {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ImageMetadata.h"
 #include "PhotoIntake.h"
 
 #include <QByteArray>
@@ -97,6 +98,11 @@ public:
 
     const QString &path() const { return m_path; }
     std::optional<ImageProperties> properties() const;
+    // The metadata blocks the file holds, as the library read them with the header: EXIF as a TIFF
+    // structure, the XMP packet, and IPTC as the file keeps it (the datasets, or the Photoshop block
+    // around them). A TIFF file's EXIF is not among them: the library makes up one of its own from
+    // the file's tags, which is not the file's and is left out.
+    ImageMetadata metadata() const;
     // Image 0 as stored (no orientation applied), decoded at once: into memory, or for a picture
     // larger than kMemoryDecodeLimit into a temporary file the library removes itself. None when the
     // decoded picture would be larger than the bound. A file that ends early counts as unreadable,
@@ -183,12 +189,17 @@ std::optional<qint64> declaredBytes(const QString &path);
 // not used the codec since its last release it does nothing.
 void releaseThread();
 // The file bytes of one image encoded as `type`, with a lossy quality from 0 to 1; none when
-// the type cannot be written or encoding fails. No metadata of the source is written.
-std::optional<QByteArray> encode(const DecodedImage &image, ImageType type, double quality);
+// the type cannot be written or encoding fails. Of the source's metadata only the colour profile
+// the picture carries is written, and the blocks given: EXIF and XMP into every type but GIF and BMP,
+// IPTC into JPEG and TIFF only. A TIFF too large to rewrite in memory (see kMemoryDecodeLimit) goes
+// without its EXIF and IPTC.
+std::optional<QByteArray> encode(const DecodedImage &image, ImageType type, double quality,
+                                 const ImageMetadata &metadata = {});
 // Encodes as `encode` does, straight into the file at `path` (named with the type's suffix), so
 // the encoded bytes are not held in memory as well; false when encoding fails. A failed WebP leaves
 // no file behind; other types may leave a partial file for the caller to remove.
-bool encodeToFile(const DecodedImage &image, ImageType type, double quality, const QString &path);
+bool encodeToFile(const DecodedImage &image, ImageType type, double quality, const QString &path,
+                  const ImageMetadata &metadata = {});
 // A PNG meant to be read back at once: stored without compression, so writing it costs little more
 // than copying its pixels. None when encoding fails.
 std::optional<QByteArray> encodeScratchPNG(const DecodedImage &image);

@@ -140,7 +140,48 @@ bool encodable(const VImage &image)
            image.height() > 0 && image.width() <= std::numeric_limits<int>::max() / 4;
 }
 
-std::optional<QByteArray> encode(const VImage &image)
+QByteArray metadataChunks(const ImageMetadata &metadata)
+{
+    QByteArray chunks;
+    if (!metadata.exif.isEmpty() && metadata.exif.size() < std::numeric_limits<qint32>::max()) {
+        appendChunk(chunks, "eXIf", reinterpret_cast<const unsigned char *>(metadata.exif.constData()),
+                    size_t(metadata.exif.size()));
+    }
+    if (!metadata.xmp.isEmpty() && metadata.xmp.size() < std::numeric_limits<qint32>::max() - 32) {
+        // The keyword XMP readers look for, uncompressed, no language and no translated keyword.
+        static constexpr char kKeyword[] = "XML:com.adobe.xmp";
+        QByteArray text(kKeyword, sizeof kKeyword);
+        text.append(QByteArray(4, '\0'));
+        text.append(metadata.xmp);
+        appendChunk(chunks, "iTXt", reinterpret_cast<const unsigned char *>(text.constData()),
+                    size_t(text.size()));
+    }
+    return chunks;
+}
+
+std::optional<QByteArray> withMetadata(const QByteArray &png, const ImageMetadata &metadata)
+{
+    // The signature and the header chunk: its length, type, 13 bytes of data and the CRC.
+    constexpr qsizetype kHeaderEnd = qsizetype(kSignature.size()) + 8 + 13 + 4;
+    if (png.size() < kHeaderEnd ||
+        QByteArrayView(png).first(qsizetype(kSignature.size())) !=
+            QByteArrayView(reinterpret_cast<const char *>(kSignature.data()), qsizetype(kSignature.size())) ||
+        QByteArrayView(png).sliced(kSignature.size() + 4, 4) != QByteArrayView("IHDR")) {
+        return std::nullopt;
+    }
+    const QByteArray chunks = metadataChunks(metadata);
+    if (chunks.isEmpty()) {
+        return png;
+    }
+    QByteArray out;
+    out.reserve(png.size() + chunks.size());
+    out.append(QByteArrayView(png).first(kHeaderEnd));
+    out.append(chunks);
+    out.append(QByteArrayView(png).sliced(kHeaderEnd));
+    return out;
+}
+
+std::optional<QByteArray> encode(const VImage &image, const ImageMetadata &metadata)
 {
     if (!encodable(image)) {
         return std::nullopt;
@@ -166,7 +207,7 @@ std::optional<QByteArray> encode(const VImage &image)
     }
 
     QByteArray file;
-    file.reserve(qsizetype(kFrame + bound));
+    file.reserve(qsizetype(kFrame + bound) + metadata.exif.size() + metadata.xmp.size() + 64);
     file.append(reinterpret_cast<const char *>(kSignature.data()), kSignature.size());
     std::array<unsigned char, 13> header{};
     putBig32(header.data(), quint32(image.width()));
@@ -183,6 +224,8 @@ std::optional<QByteArray> encode(const VImage &image)
         appendChunk(file, "iCCP", reinterpret_cast<const unsigned char *>(profile->constData()),
                     size_t(profile->size()));
     }
+    // EXIF must come before the picture data too.
+    file.append(metadataChunks(metadata));
 
     // The compressed data goes straight into place after the chunk's length and type.
     const qsizetype idat = file.size();
@@ -204,9 +247,9 @@ std::optional<QByteArray> encode(const VImage &image)
     return file;
 }
 
-bool encodeToFile(const VImage &image, const QString &path)
+bool encodeToFile(const VImage &image, const QString &path, const ImageMetadata &metadata)
 {
-    const std::optional<QByteArray> bytes = encode(image);
+    const std::optional<QByteArray> bytes = encode(image, metadata);
     if (!bytes) {
         return false;
     }

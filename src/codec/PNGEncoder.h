@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ImageMetadata.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -14,8 +16,9 @@ class VImage;
 // gradients into small numbers) and the whole picture is compressed in one call to libdeflate,
 // several times faster than zlib and smaller than the saver's file. The picture is read a strip of
 // rows at a time and filtered as it arrives, so only the filtered bytes and the compressed file
-// are held, never the decoded picture as well. The only metadata written is the picture's colour
-// profile (an iCCP chunk), so its numbers keep their meaning.
+// are held, never the decoded picture as well. The picture's colour profile goes into an iCCP chunk,
+// so its numbers keep their meaning, and the metadata it is given into an eXIf chunk (EXIF) and an
+// iTXt chunk (XMP); PNG has no place for IPTC.
 namespace PNGEncoder {
 
 // Rows read and filtered at a time.
@@ -26,10 +29,17 @@ inline constexpr int kStripRows = 64;
 bool encodable(const vips::VImage &image);
 
 // The image as a PNG file in memory. None for an image that is not encodable, or on failure.
-std::optional<QByteArray> encode(const vips::VImage &image);
+std::optional<QByteArray> encode(const vips::VImage &image, const ImageMetadata &metadata = {});
 
 // Encodes as `encode` does and writes the file at `path`. On failure nothing is left at `path` and
 // the result is false.
-bool encodeToFile(const vips::VImage &image, const QString &path);
+bool encodeToFile(const vips::VImage &image, const QString &path, const ImageMetadata &metadata = {});
+
+// The chunks that carry the metadata: eXIf for EXIF, then an uncompressed iTXt for XMP.
+QByteArray metadataChunks(const ImageMetadata &metadata);
+
+// A PNG file made elsewhere with the metadata chunks put right after its header chunk; the file
+// unchanged when there is no metadata, none when it does not start like a PNG file.
+std::optional<QByteArray> withMetadata(const QByteArray &png, const ImageMetadata &metadata);
 
 } // namespace PNGEncoder

@@ -148,18 +148,60 @@ bool encodePicture(WebPPicture *picture, int q, WebPWriterFunction writer, void 
     return WebPEncode(&config, picture) != 0;
 }
 
-int appendToBytes(const uint8_t *data, size_t size, const WebPPicture *picture)
+// Where the encoder's file goes: straight to the bytes or the file, or through an Extender first.
+struct Sink
 {
-    static_cast<QByteArray *>(picture->custom_ptr)
-        ->append(reinterpret_cast<const char *>(data), qsizetype(size));
-    return 1;
+    QByteArray *bytes = nullptr;
+    QFile *file = nullptr;
+    Extender *extender = nullptr;
+
+    bool write(QByteArrayView data) const
+    {
+        if (bytes) {
+            bytes->append(data);
+            return true;
+        }
+        return data.isEmpty() || file->write(data.data(), qint64(data.size())) == qint64(data.size());
+    }
+};
+
+int writeToSink(const uint8_t *data, size_t size, const WebPPicture *picture)
+{
+    const auto *sink = static_cast<const Sink *>(picture->custom_ptr);
+    const QByteArrayView piece(reinterpret_cast<const char *>(data), qsizetype(size));
+    return sink->write(sink->extender ? QByteArrayView(sink->extender->feed(piece)) : piece) ? 1 : 0;
 }
 
-int writeToFile(const uint8_t *data, size_t size, const WebPPicture *picture)
+void appendLittle32(QByteArray &out, quint32 value)
 {
-    auto *file = static_cast<QFile *>(picture->custom_ptr);
-    return size == 0 || file->write(reinterpret_cast<const char *>(data), qint64(size)) == qint64(size);
+    for (int shift = 0; shift < 32; shift += 8) {
+        out.append(char((value >> shift) & 0xFF));
+    }
 }
+
+void appendLittle24(QByteArray &out, quint32 value)
+{
+    for (int shift = 0; shift < 24; shift += 8) {
+        out.append(char((value >> shift) & 0xFF));
+    }
+}
+
+// One RIFF chunk, padded to an even length.
+QByteArray chunk(const char fourcc[4], const QByteArray &data)
+{
+    QByteArray out(fourcc, 4);
+    appendLittle32(out, quint32(data.size()));
+    out.append(data);
+    if (data.size() % 2 != 0) {
+        out.append('\0');
+    }
+    return out;
+}
+
+// The VP8X flags for an EXIF and an XMP chunk, and for alpha, which the encoder's own flags carry.
+constexpr quint8 kAlphaFlag = 0x10;
+constexpr quint8 kEXIFFlag = 0x08;
+constexpr quint8 kXMPFlag = 0x04;
 
 QByteArray packed(const uint8_t *plane, int stride, int rowBytes, int rows)
 {
@@ -195,13 +237,91 @@ std::optional<Planes> planes(const VImage &image, int stripRows)
     }
 }
 
-std::optional<QByteArray> encode(const VImage &image, int q)
+Extender::Extender(const ImageMetadata &metadata, int width, int height)
+    : m_exif(metadata.exif)
+    , m_xmp(metadata.xmp)
+    , m_width(width)
+    , m_height(height)
+{}
+
+QByteArray Extender::feed(QByteArrayView piece)
+{
+    if (m_headDone) {
+        m_bodyBytes += piece.size();
+        return piece.toByteArray();
+    }
+    m_head.append(piece);
+    // The RIFF header and the first chunk's header; all of a VP8X chunk when that comes first.
+    if (m_head.size() < 20) {
+        return {};
+    }
+    const bool extended = QByteArrayView(m_head).sliced(12, 4) == QByteArrayView("VP8X");
+    if (extended && m_head.size() < kHeaderBytes) {
+        return {};
+    }
+    m_headDone = true;
+    m_valid = m_head.startsWith("RIFF") && QByteArrayView(m_head).sliced(8, 4) == QByteArrayView("WEBP");
+    m_encoderFlags = extended ? quint8(m_head[20]) : 0;
+    QByteArray body = m_head.sliced(extended ? kHeaderBytes : 12);
+    m_head.clear();
+    m_bodyBytes += body.size();
+    return body;
+}
+
+QByteArray Extender::trailer() const
+{
+    QByteArray out;
+    if (!m_exif.isEmpty()) {
+        out += chunk("EXIF", m_exif);
+    }
+    if (!m_xmp.isEmpty()) {
+        out += chunk("XMP ", m_xmp);
+    }
+    return out;
+}
+
+std::optional<QByteArray> Extender::header() const
+{
+    if (!m_valid || m_width < 1 || m_height < 1) {
+        return std::nullopt;
+    }
+    const quint8 flags = quint8((m_encoderFlags & kAlphaFlag) | (m_exif.isEmpty() ? 0 : kEXIFFlag) |
+                                (m_xmp.isEmpty() ? 0 : kXMPFlag));
+    QByteArray out("RIFF");
+    appendLittle32(out, quint32(4 + 18 + m_bodyBytes + trailer().size()));
+    out.append("WEBP");
+    out.append("VP8X");
+    appendLittle32(out, 10);
+    out.append(char(flags));
+    out.append(QByteArray(3, '\0'));
+    appendLittle24(out, quint32(m_width - 1));
+    appendLittle24(out, quint32(m_height - 1));
+    return out;
+}
+
+std::optional<QByteArray> encode(const VImage &image, int q, const ImageMetadata &metadata)
 {
     try {
         const Picture picture = fillPicture(image, kStripRows);
         QByteArray bytes;
-        if (!picture || !encodePicture(picture.get(), q, &appendToBytes, &bytes) || bytes.isEmpty()) {
+        Extender extender(metadata, image.width(), image.height());
+        const bool extend = !metadata.exif.isEmpty() || !metadata.xmp.isEmpty();
+        // Room for the extended header, written once the rest is known.
+        if (extend) {
+            bytes = QByteArray(Extender::kHeaderBytes, '\0');
+        }
+        const Sink sink{&bytes, nullptr, extend ? &extender : nullptr};
+        if (!picture || !encodePicture(picture.get(), q, &writeToSink, const_cast<Sink *>(&sink)) ||
+            bytes.isEmpty()) {
             return std::nullopt;
+        }
+        if (extend) {
+            bytes.append(extender.trailer());
+            const std::optional<QByteArray> header = extender.header();
+            if (!header) {
+                return std::nullopt;
+            }
+            bytes.replace(0, header->size(), *header);
         }
         return bytes;
     } catch (const VError &) {
@@ -210,7 +330,7 @@ std::optional<QByteArray> encode(const VImage &image, int q)
     }
 }
 
-bool encodeToFile(const VImage &image, int q, const QString &path)
+bool encodeToFile(const VImage &image, int q, const QString &path, const ImageMetadata &metadata)
 {
     if (!encodable(image)) {
         return false;
@@ -223,8 +343,18 @@ bool encodeToFile(const VImage &image, int q, const QString &path)
     bool written = false;
     try {
         const Picture picture = fillPicture(image, kStripRows);
-        written = picture && encodePicture(picture.get(), q, &writeToFile, &file) && file.flush() &&
-                  file.size() > 0;
+        Extender extender(metadata, image.width(), image.height());
+        const bool extend = !metadata.exif.isEmpty() || !metadata.xmp.isEmpty();
+        const Sink sink{nullptr, &file, extend ? &extender : nullptr};
+        // The extended header goes in front once the rest is known; its room is kept meanwhile.
+        written = picture && (!extend || sink.write(QByteArray(Extender::kHeaderBytes, '\0'))) &&
+                  encodePicture(picture.get(), q, &writeToSink, const_cast<Sink *>(&sink));
+        if (written && extend) {
+            const std::optional<QByteArray> header = extender.header();
+            written = header && sink.write(extender.trailer()) && file.seek(0) &&
+                      file.write(*header) == header->size();
+        }
+        written = written && file.flush() && file.size() > 0;
     } catch (const VError &) {
         vips_error_clear();
     }

@@ -195,10 +195,7 @@ QCoro::Task<ConversionOutcome> ConversionEngine::convertPhoto(MediaItem item, Ou
                                                               PhotoCrop crop, Progress onProgress,
                                                               std::stop_token stop, bool removeLocation)
 {
-    // Seam for the photo engines: PhotoConverter::convert below (and JPEGLosslessCrop through it)
-    // reads `removeLocation` once it takes one. ffmpeg writes no photo metadata, so the photos it
-    // encodes hold no location either way.
-    [[maybe_unused]] const bool photoRemovesLocation = removeLocation;
+    // ffmpeg writes no photo metadata, so the photos it encodes hold no location either way.
     if (!PhotoConverter::supports(format)) {
         auto search = findOwnFFmpeg();
         std::optional<FFmpegConverter> converter = co_await std::move(search);
@@ -217,7 +214,8 @@ QCoro::Task<ConversionOutcome> ConversionEngine::convertPhoto(MediaItem item, Ou
 
     std::exception_ptr photoFailure;
     try {
-        auto task = PhotoConverter::convert(item, format, outputURL, targetBytes, crop, onProgress, stop);
+        auto task = PhotoConverter::convert(item, format, outputURL, targetBytes, crop, onProgress, stop,
+                                            CarryOptions{.removeLocation = removeLocation});
         co_return co_await std::move(task);
     } catch (const Cancelled &) {
         throw ConversionError::cancelled();

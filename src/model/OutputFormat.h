@@ -37,6 +37,9 @@ public:
     // Written without the dot: "jpg" for jpeg.
     QString fileExtension() const;
     bool isVideo() const { return m_value > pdf; }
+    // Whether a photo written as this type can carry what the photo says about itself (when it
+    // was taken, with what camera, its keywords): GIF and BMP have no place for any of it.
+    bool holdsPhotoDetails() const { return m_value != gif && m_value != bmp; }
 
     // The output types offered to a session of this kind, in menu order.
     static QList<OutputFormat> formats(MediaKind kind);

@@ -10,8 +10,8 @@
 
 #include <QCoro/QCoroTask>
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QTest>
@@ -271,7 +271,11 @@ void PhotoConverterTest::jpegCropKeepsCompressedDataWithoutGoal()
     PhotoConverter::convertSync(photo(path), OutputFormat::jpeg, kept, std::nullopt, PhotoCrop::oneToOne, {});
     QFile written(kept);
     QVERIFY(written.open(QIODevice::ReadOnly));
-    QCOMPARE(written.readAll(), *lossless);
+    // The picture data is the lossless crop's; only the EXIF segment changes, to say the new size
+    // (PhotoDetailsTest reads it).
+    const QByteArray bytes = written.readAll();
+    const QByteArray scan("\xFF\xDA", 2);
+    QCOMPARE(bytes.sliced(bytes.indexOf(scan)), lossless->sliced(lossless->indexOf(scan)));
 
     // With a size goal, or into another type, the photo is decoded and cut to the exact box.
     const QString goal = QDir(m_out).filePath("goal.jpg");

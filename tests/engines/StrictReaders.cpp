@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <algorithm>
 
 namespace StrictReaders {
 
@@ -18,6 +19,9 @@ struct Reader
     QString mustSay = {};
     // Lines on standard error about the reader itself rather than the file.
     QStringList aboutTheReader = {};
+    // A complaint the reader makes about every file of the type, sound ones too: a file it is the
+    // only complaint about is judged by the reader's other checks, which all passed.
+    QString falseAlarm = {};
 };
 
 // What a reader said against the file; empty when it opened the file cleanly.
@@ -37,6 +41,13 @@ QString complaintOf(const Reader &reader, const QString &path)
     errLines.removeIf(
         [&reader](const QString &line) { return reader.aboutTheReader.contains(line.trimmed()); });
     const QString err = errLines.join(u'\n').trimmed();
+    const bool onlyFalseAlarm = !reader.falseAlarm.isEmpty() && !errLines.isEmpty() &&
+                                std::all_of(errLines.begin(), errLines.end(), [&reader](const QString &line) {
+                                    return line.contains(reader.falseAlarm);
+                                });
+    if (onlyFalseAlarm && process.exitStatus() == QProcess::NormalExit && out.trimmed().isEmpty() == false) {
+        return {};
+    }
     const bool failed = process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 ||
                         out.contains(QStringLiteral("WARNING")) || out.contains(QStringLiteral("ERROR")) ||
                         (reader.quietWhenHappy && !err.isEmpty()) ||
@@ -101,12 +112,16 @@ QList<Reader> readersFor(const QString &path)
                 pillow()};
     }
     if (type == u"webp") {
+        // ImageMagick 6.9.11 calls every XMP chunk of a WebP corrupt, even a minimal packet that
+        // libwebp's own webpmux put there, while it reads the picture and every other chunk.
+        Reader magick = imageMagick();
+        magick.falseAlarm = QStringLiteral("CorruptImageProfile `%1' (XMP)").arg(path);
         return {{QStringLiteral("dwebp"),
                  {QStringLiteral("-quiet"), QStringLiteral("{}"), QStringLiteral("-o"),
                   QStringLiteral("/dev/null")},
                  true,
                  {}},
-                imageMagick(),
+                magick,
                 pillow()};
     }
     if (type == u"heic" || type == u"avif") {

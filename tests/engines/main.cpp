@@ -9,6 +9,7 @@
 #include "PDFCombinerTest.h"
 #include "PDFImageConverterTest.h"
 #include "PhotoConverterTest.h"
+#include "PhotoDetailsTest.h"
 #include "ProcessRunnerTest.h"
 #include "StrictReaderTest.h"
 #include "TestEnvironment.h"
@@ -19,5 +20,6 @@
 
 KESTRAVA_TEST_MAIN(QCoreApplication, JPEGLosslessCropTest, JPEGLosslessCropRobustnessTest, ProcessRunnerTest,
                    FFmpegArgumentsTest, FFmpegLocatorTest, FFmpegConverterTest, VideoMetadataTest,
-                   VideoTranscoderTest, PhotoConverterTest, ImagePDFBuilderTest, JPEGPassThroughTest,
+                   VideoTranscoderTest, PhotoConverterTest, PhotoDetailsTest, ImagePDFBuilderTest,
+                   JPEGPassThroughTest,
                    PDFCombinerTest, PDFImageConverterTest, ConversionEngineTest, StrictReaderTest)

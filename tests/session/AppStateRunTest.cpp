@@ -238,8 +238,8 @@ void AppStateRunTest::completionNotice()
         expected.replace(QStringLiteral("%1"), folder);
     }
 
-    const std::optional<QString> notice =
-        state.run().completionNotice(converted, saved, skipped, stopped, *WorkTask::fromRawValue(task), combine);
+    const std::optional<QString> notice = state.run().completionNotice(
+        converted, saved, skipped, stopped, *WorkTask::fromRawValue(task), combine);
     QCOMPARE(notice.has_value(), !expected.isEmpty());
     QCOMPARE(notice.value_or(QString()), expected);
 }
@@ -459,8 +459,9 @@ void AppStateRunTest::photosReducedToSize()
     QCOMPARE(head(*items[0].outputURL, 2), QByteArray("\xff\xd8"));
     QCOMPARE(items[1].status.message(), QStringLiteral("Already smaller than the target."));
     QVERIFY(!items[1].outputURL);
-    QCOMPARE(state.notices().notice(), QStringLiteral("Saved 1 file") + kNextToOriginals +
-                                 QStringLiteral(" 1 file skipped \u2014 already smaller than the target."));
+    QCOMPARE(state.notices().notice(),
+             QStringLiteral("Saved 1 file") + kNextToOriginals +
+                 QStringLiteral(" 1 file skipped \u2014 already smaller than the target."));
     QVERIFY(state.rules().showsFinishedMark());
 }
 
@@ -536,6 +537,70 @@ void AppStateRunTest::videoPlaceFollowsTheChoice()
     const QString tags = QString::fromUtf8(probe.readAllStandardOutput());
     QCOMPARE(tags.contains(QStringLiteral("48.8577")), !removeLocation);
     QVERIFY2(tags.contains(QStringLiteral("creation_time=2021-06-05T14:03:07")), qPrintable(tags));
+}
+
+void AppStateRunTest::photoPlaceFollowsTheChoice_data()
+{
+    QTest::addColumn<bool>("removeLocation");
+    QTest::addColumn<QString>("task");
+    QTest::addColumn<OutputFormat>("format");
+    QTest::addColumn<bool>("combine");
+    QTest::addRow("kept when converting") << false << "convert" << OutputFormat(OutputFormat::png) << false;
+    QTest::addRow("removed when converting") << true << "convert" << OutputFormat(OutputFormat::png) << false;
+    QTest::addRow("removed by the lossless crop")
+        << true << "crop" << OutputFormat(OutputFormat::jpeg) << false;
+    QTest::addRow("kept in one PDF") << false << "convert" << OutputFormat(OutputFormat::pdf) << true;
+    QTest::addRow("removed in one PDF") << true << "convert" << OutputFormat(OutputFormat::pdf) << true;
+}
+
+// The choice reaches the photo engines from the session: the converter, the lossless crop and the
+// PDF writer, which places a JPEG as it is.
+void AppStateRunTest::photoPlaceFollowsTheChoice()
+{
+    QFETCH(bool, removeLocation);
+    QFETCH(QString, task);
+    QFETCH(OutputFormat, format);
+    QFETCH(bool, combine);
+    if (QStandardPaths::findExecutable(QStringLiteral("exiftool")).isEmpty()) {
+        QSKIP("exiftool is not installed");
+    }
+    Session session;
+    AppState &state = *session.state;
+    const QString folder = FixtureTree::freshFolder(QStringLiteral("placed-photo"));
+    const QString placed = photo(folder, QStringLiteral("placed.jpg"), 320, 240);
+    QVERIFY(QProcess::execute(QStringLiteral("exiftool"),
+                              {QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
+                               QStringLiteral("-GPSLatitude=48.8577"), QStringLiteral("-GPSLatitudeRef=N"),
+                               QStringLiteral("-GPSLongitude=2.2950"), QStringLiteral("-GPSLongitudeRef=E"),
+                               QStringLiteral("-DateTimeOriginal=2021:06:05 14:03:07"), placed}) == 0);
+    add(state, {placed});
+    state.options().setRemoveLocation(removeLocation);
+    state.openTask(task);
+    if (task == u"crop") {
+        state.options().setPhotoCrop(PhotoCrop::oneToOne);
+    } else {
+        state.options().setSelectedFormat(format);
+        state.options().setCombineIntoOneFile(combine);
+    }
+
+    QVERIFY(run(state));
+
+    QCOMPARE(statusNames(state.queue().items()), QStringList{"succeeded"});
+    QString written = *state.queue().items().first().outputURL;
+    if (written.endsWith(u".pdf")) {
+        // The PDF writer places the JPEG as it is; its own segments say where it was taken.
+        const QString prefix = folder + QStringLiteral("/page");
+        QVERIFY(QProcess::execute(QStringLiteral("pdfimages"), {QStringLiteral("-j"), written, prefix}) == 0);
+        written = prefix + QStringLiteral("-000.jpg");
+    }
+    QProcess exiftool;
+    exiftool.start(QStringLiteral("exiftool"),
+                   {QStringLiteral("-a"), QStringLiteral("-n"), QStringLiteral("-s3"),
+                    QStringLiteral("-GPSLatitude"), QStringLiteral("-DateTimeOriginal"), written});
+    QVERIFY(exiftool.waitForFinished(60'000));
+    const QString tags = QString::fromUtf8(exiftool.readAllStandardOutput());
+    QCOMPARE(tags.contains(QStringLiteral("48.8577")), !removeLocation);
+    QVERIFY2(tags.contains(QStringLiteral("2021:06:05 14:03:07")), qPrintable(tags));
 }
 
 void AppStateRunTest::videoProbedWhileTheTaskIsSet()
@@ -634,7 +699,7 @@ void AppStateRunTest::subtitleAdded()
     QVERIFY(streamTypes(*items[0].outputURL).contains(QStringLiteral("subtitle")));
     QCOMPARE(items[1].status.message(), QStringLiteral("No subtitle added."));
     QCOMPARE(state.notices().notice(), QStringLiteral("Saved 1 file") + kNextToOriginals +
-                                 QStringLiteral(" 1 file skipped \u2014 no subtitle added."));
+                                           QStringLiteral(" 1 file skipped \u2014 no subtitle added."));
 }
 
 void AppStateRunTest::musicExtracted()

@@ -28,6 +28,8 @@ private Q_SLOTS:
     void videoReducedToSize();
     void videoPlaceFollowsTheChoice_data();
     void videoPlaceFollowsTheChoice();
+    void photoPlaceFollowsTheChoice_data();
+    void photoPlaceFollowsTheChoice();
     void videoProbedWhileTheTaskIsSet();
     void photosCropped();
     void copiesRenamed();

@@ -274,6 +274,38 @@ void ControlsBarTest::locationSwitchSetsTheChoice()
     QVERIFY_NO_QML_WARNINGS();
 }
 
+void ControlsBarTest::formatNoteSaysWhatATypeCannotKeep_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("note");
+    QTest::addRow("photos to GIF") << "photo" << "gif" << "GIF keeps no date, camera or keywords.";
+    QTest::addRow("photos to JPEG") << "photo" << "jpeg" << "";
+    QTest::addRow("photos to WebP") << "photo" << "webp" << "";
+    QTest::addRow("photos to PDF") << "photo" << "pdf" << "";
+    QTest::addRow("videos to MP4") << "video" << "mp4" << "";
+    QTest::addRow("PDFs to PNG") << "pdf" << "png" << "";
+}
+
+void ControlsBarTest::formatNoteSaysWhatATypeCannotKeep()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, format);
+    QFETCH(QString, note);
+    QmlHarness &harness = QmlHarness::instance();
+    harness.addFiles(namesOf(kind, 2));
+    auto bar = makeBar();
+    harness.session().openTask(QStringLiteral("convert"));
+    QObject *menu = findNamed(bar.get(), QStringLiteral("formatMenu"));
+    QVERIFY(menu);
+    QMetaObject::invokeMethod(menu, "picked", Q_ARG(QString, format));
+    QObject *shownNote = findNamed(bar.get(), QStringLiteral("formatNote"));
+    QVERIFY(shownNote);
+    QCOMPARE(shown(shownNote), !note.isEmpty());
+    QCOMPARE(shownNote->property("text").toString(), note);
+    QVERIFY_NO_QML_WARNINGS();
+}
+
 void ControlsBarTest::primaryButtonInEveryState_data()
 {
     QTest::addColumn<QString>("task");

@@ -20,6 +20,8 @@ private Q_SLOTS:
     void locationSwitchFollowsTheTask_data();
     void locationSwitchFollowsTheTask();
     void locationSwitchSetsTheChoice();
+    void formatNoteSaysWhatATypeCannotKeep_data();
+    void formatNoteSaysWhatATypeCannotKeep();
     void primaryButtonInEveryState_data();
     void primaryButtonInEveryState();
     void tasksWithoutOptionsExplainThemselves_data();

@@ -542,6 +542,23 @@ walk_convert() {
   finish_walk
 }
 
+# Photos to GIF with the mouse: the note beside the menu says what GIF cannot keep, and goes when
+# the chosen type keeps the photos' details.
+walk_gif_note() {
+  local note="GIF keeps no date, camera or keywords."
+  make_photos "$media/gif" g.jpg
+  add_files "$media/gif" g.jpg
+  open_task "Convert"
+  pick_from_menu Format GIF
+  control_line StaticText "$note" >/dev/null || fail "no note for GIF"
+  shot "gif-note"
+  check_bar_inside
+  pick_from_menu Format JPEG
+  wait_until 20 gone StaticText "$note" || fail "the GIF note stayed for JPEG"
+  shot "jpeg-no-note"
+  finish_walk
+}
+
 # Whether at least two rows of the list are converting at the same moment.
 rows_converting_together() {
   (($(awk -F'\t' '$1 == "ListItem" && $2 ~ /, converting$/ { n++ } END { print n + 0 }' "$dump") >= 2))
@@ -1150,9 +1167,9 @@ shot "empty"
 
 # KESTRAVA_WALKS names the walks to take (all by default), for working on one of them; the looks
 # come last, as they end the walking window.
-all_walks="convert side_by_side reduce photo_pdf crop rename subtitle music combine_pdfs pdf_pages
-  duplicates location crop_mouse rename_mouse photo_pdf_keys location_keys remembered subtitle_keys
-  duplicates_keys undo sizes"
+all_walks="convert gif_note side_by_side reduce photo_pdf crop rename subtitle music combine_pdfs
+  pdf_pages duplicates location crop_mouse rename_mouse photo_pdf_keys location_keys remembered
+  subtitle_keys duplicates_keys undo sizes"
 for walk in ${KESTRAVA_WALKS:-$all_walks looks}; do
   "walk_$walk"
 done

@@ -268,9 +268,10 @@ void FFmpegConverter::convertVideoToSize(const QString &source, OutputFormat for
     const qint64 audioBytes =
         withAudio ? measured.value_or(VideoSizeGoal::nominalAudioBytes(format, duration)) : 0;
     qint64 rate = *VideoSizeGoal::videoRate(format, duration, targetBytes, audioBytes, withAudio);
-    const int used = runAttempts(videoAttempts(source, format, probe, targetBytes, removeLocation, rate), tempURL, workFolder,
-                                 duration, onProgress, QStringLiteral("Video conversion failed."), stop,
-                                 kAudioProgress, kFirstEncodeProgress);
+    const int used =
+        runAttempts(videoAttempts(source, format, probe, targetBytes, removeLocation, rate), tempURL,
+                    workFolder, duration, onProgress, QStringLiteral("Video conversion failed."), stop,
+                    kAudioProgress, kFirstEncodeProgress);
     qint64 made = fileSize(tempURL);
 
     double from = kFirstEncodeProgress;
@@ -289,9 +290,9 @@ void FFmpegConverter::convertVideoToSize(const QString &source, OutputFormat for
         FileGuard again(OutputIO::createBeside(tempURL));
         const double to = from + (kLastProgress - from) * 0.7;
         try {
-            runAttempts({videoAttempts(source, format, probe, targetBytes, removeLocation, *next).at(used)}, again.path(),
-                        workFolder, duration, onProgress, QStringLiteral("Video conversion failed."), stop,
-                        from, to);
+            runAttempts({videoAttempts(source, format, probe, targetBytes, removeLocation, *next).at(used)},
+                        again.path(), workFolder, duration, onProgress,
+                        QStringLiteral("Video conversion failed."), stop, from, to);
         } catch (const ConversionError &error) {
             if (error.errorCase() == ConversionError::Case::cancelled ||
                 error.errorCase() == ConversionError::Case::outputNotWritable) {

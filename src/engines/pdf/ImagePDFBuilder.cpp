@@ -1,6 +1,7 @@
 #include "ImagePDFBuilder.h"
 
 #include "ConversionError.h"
+#include "JPEGMetadata.h"
 #include "JPEGPassThrough.h"
 #include "OutputIO.h"
 #include "OutputNaming.h"
@@ -37,20 +38,24 @@ constexpr int kQualitySteps = 6;
 // One rendering of the whole document at a quality and a scale.
 using Renderer = std::function<PDFBytes(double quality, double scale)>;
 
-ImagePDFPage page(const DecodedImage &image, double quality, double scale)
+ImagePDFPage page(const DecodedImage &image, const PhotoDetails &photo, const CarryOptions &details,
+                  double quality, double scale)
 {
     const std::optional<DecodedImage> raster = rasterized(image, scale);
     if (!raster) {
         throw ConversionError::encodeFailed(QStringLiteral("Could not prepare a PDF page."));
     }
-    return ImagePDFPage{jpegData(*raster, quality), raster->width(), raster->height()};
+    const ImageMetadata metadata =
+        photo.forOutput(ImageType::jpeg, raster->width(), raster->height(), details);
+    return ImagePDFPage{jpegData(*raster, quality, metadata), raster->width(), raster->height()};
 }
 
-PDFBytes render(const QList<DecodedImage> &images, double quality, double scale)
+PDFBytes render(const QList<DecodedImage> &images, const QList<PhotoDetails> &photos,
+                const CarryOptions &details, double quality, double scale)
 {
     PDFAssembler assembler;
-    for (const DecodedImage &image : images) {
-        assembler.add(page(image, quality, scale));
+    for (qsizetype i = 0; i < images.size(); ++i) {
+        assembler.add(page(images[i], photos.value(i), details, quality, scale));
     }
     return assembler.finish();
 }
@@ -91,15 +96,26 @@ PDFBytes fitting(PDFBytes first, const Renderer &renderAt, std::optional<qint64>
     return smallest;
 }
 
+// A photo read for a page: its picture and what its file says about it.
+struct PagePhoto
+{
+    DecodedImage picture;
+    PhotoDetails details;
+};
+
 // Image 0 of a file, decoded at once and upright, or read shrunk to the largest page side when it
-// is too large to hold whole; none when it cannot be read.
-std::optional<DecodedImage> readPicture(const QString &path)
+// is too large to hold whole, with its details; none when it cannot be read.
+std::optional<PagePhoto> readPicture(const QString &path)
 {
     const std::optional<ImageSource> source = ImageCodec::open(path);
     if (!source) {
         return std::nullopt;
     }
-    return source->decodeUprightFitting(kMaxPageSide);
+    std::optional<DecodedImage> picture = source->decodeUprightFitting(kMaxPageSide);
+    if (!picture) {
+        return std::nullopt;
+    }
+    return PagePhoto{std::move(*picture), PhotoDetails::read(*source)};
 }
 
 void appendNumber(QByteArray &out, qint64 number)
@@ -177,16 +193,16 @@ std::optional<DecodedImage> rasterized(const DecodedImage &image, double scale)
     return image.draw(width, height, BitmapColorSpace::sRGB, true);
 }
 
-QByteArray jpegData(const DecodedImage &image, double quality)
+QByteArray jpegData(const DecodedImage &image, double quality, const ImageMetadata &metadata)
 {
-    std::optional<QByteArray> bytes = ImageCodec::encode(image, ImageType::jpeg, quality);
+    std::optional<QByteArray> bytes = ImageCodec::encode(image, ImageType::jpeg, quality, metadata);
     if (!bytes) {
         throw ConversionError::encodeFailed(QStringLiteral("Could not encode a PDF page."));
     }
     return std::move(*bytes);
 }
 
-std::optional<ImagePDFPage> passThroughPage(const QString &path)
+std::optional<ImagePDFPage> passThroughPage(const QString &path, const CarryOptions &details)
 {
     // Opening a FIFO would wait for a writer; the picture path below refuses it as unreadable.
     if (!RegularFile::isRegular(path)) {
@@ -214,6 +230,13 @@ std::optional<ImagePDFPage> passThroughPage(const QString &path)
         return std::nullopt;
     }
     bytes.truncate(qsizetype(picture->length));
+    if (details.removeLocation) {
+        std::optional<QByteArray> withoutPlaces = JPEGMetadata::withoutLocation(bytes);
+        if (!withoutPlaces) {
+            return std::nullopt;
+        }
+        bytes = std::move(*withoutPlaces);
+    }
     ImagePDFPage placed(std::move(bytes), picture->width, picture->height);
     placed.rotation = *rotation;
     placed.components = picture->components;
@@ -222,16 +245,16 @@ std::optional<ImagePDFPage> passThroughPage(const QString &path)
     return placed;
 }
 
-std::optional<ImagePDFPage> firstRenderingPage(const QString &path)
+std::optional<ImagePDFPage> firstRenderingPage(const QString &path, const CarryOptions &details)
 {
-    if (std::optional<ImagePDFPage> passed = passThroughPage(path)) {
+    if (std::optional<ImagePDFPage> passed = passThroughPage(path, details)) {
         return passed;
     }
-    const std::optional<DecodedImage> picture = readPicture(path);
-    if (!picture) {
+    const std::optional<PagePhoto> photo = readPicture(path);
+    if (!photo) {
         return std::nullopt;
     }
-    return page(*picture, kFirstQuality, 1.0);
+    return page(photo->picture, photo->details, details, kFirstQuality, 1.0);
 }
 
 qint64 PDFBytes::size() const
@@ -426,9 +449,12 @@ QByteArray pdfDocument(const QList<ImagePDFPage> &pages)
 }
 
 QByteArray document(const QList<DecodedImage> &images, std::optional<qint64> targetBytes,
-                    const Progress &onProgress, std::stop_token stop)
+                    const Progress &onProgress, std::stop_token stop, const QList<PhotoDetails> &photos,
+                    const CarryOptions &details)
 {
-    const Renderer renderAt = [&](double quality, double scale) { return render(images, quality, scale); };
+    const Renderer renderAt = [&](double quality, double scale) {
+        return render(images, photos, details, quality, scale);
+    };
     return fitting(renderAt(kFirstQuality, 1.0), renderAt, targetBytes, onProgress, stop).joined();
 }
 
@@ -439,7 +465,7 @@ namespace {
 // one page at a time. The file is only created once a page exists.
 ImagePDFBuildResult buildStreamed(const QList<ImagePDFSource> &sources, const QString &folder,
                                   const QString &fallbackDirectory, const Progress &onProgress,
-                                  const std::stop_token &stop)
+                                  const std::stop_token &stop, const CarryOptions &details)
 {
     ImagePDFBuildResult result;
     std::optional<PDFFileWriter> writer;
@@ -447,7 +473,7 @@ ImagePDFBuildResult buildStreamed(const QList<ImagePDFSource> &sources, const QS
     for (qsizetype i = 0; i < sources.size(); ++i) {
         throwIfStopped(stop);
         const ImagePDFSource &source = sources[i];
-        if (const std::optional<ImagePDFPage> made = firstRenderingPage(source.url)) {
+        if (const std::optional<ImagePDFPage> made = firstRenderingPage(source.url, details)) {
             if (!writer) {
                 if (!QDir().mkpath(folder)) {
                     throw ConversionError::outputNotWritable();
@@ -477,7 +503,8 @@ ImagePDFBuildResult buildStreamed(const QList<ImagePDFSource> &sources, const QS
 // memory side by side. A size search reads the files again, one picture at a time.
 ImagePDFBuildResult buildSearched(const QList<ImagePDFSource> &sources, const QString &folder,
                                   const QString &fallbackDirectory, qint64 targetBytes,
-                                  const Progress &onProgress, const std::stop_token &stop)
+                                  const Progress &onProgress, const std::stop_token &stop,
+                                  const CarryOptions &details)
 {
     ImagePDFBuildResult result;
     PDFAssembler firstPages;
@@ -485,9 +512,9 @@ ImagePDFBuildResult buildSearched(const QList<ImagePDFSource> &sources, const QS
     for (qsizetype i = 0; i < sources.size(); ++i) {
         throwIfStopped(stop);
         const ImagePDFSource &source = sources[i];
-        const std::optional<DecodedImage> picture = readPicture(source.url);
-        if (picture) {
-            firstPages.add(page(*picture, kFirstQuality, 1.0));
+        const std::optional<PagePhoto> photo = readPicture(source.url);
+        if (photo) {
+            firstPages.add(page(photo->picture, photo->details, details, kFirstQuality, 1.0));
             result.includedIDs.append(source.id);
             readable.append(source.url);
         } else {
@@ -506,11 +533,11 @@ ImagePDFBuildResult buildSearched(const QList<ImagePDFSource> &sources, const QS
         PDFAssembler pages;
         for (const QString &path : readable) {
             throwIfStopped(stop);
-            const std::optional<DecodedImage> picture = readPicture(path);
-            if (!picture) {
+            const std::optional<PagePhoto> photo = readPicture(path);
+            if (!photo) {
                 throw ConversionError::encodeFailed(QStringLiteral("Could not prepare a PDF page."));
             }
-            pages.add(page(*picture, quality, scale));
+            pages.add(page(photo->picture, photo->details, details, quality, scale));
         }
         return pages.finish();
     };
@@ -530,7 +557,7 @@ ImagePDFBuildResult buildSearched(const QList<ImagePDFSource> &sources, const QS
 ImagePDFBuildResult buildSync(const QList<ImagePDFSource> &sources,
                               const std::optional<QString> &outputDirectory, const QString &fallbackDirectory,
                               std::optional<qint64> targetBytes, const Progress &onProgress,
-                              std::stop_token stop)
+                              std::stop_token stop, const CarryOptions &details)
 {
     throwIfStopped(stop);
     if (sources.isEmpty()) {
@@ -539,8 +566,8 @@ ImagePDFBuildResult buildSync(const QList<ImagePDFSource> &sources,
     const QString folder = outputDirectory.value_or(fallbackDirectory);
     ImagePDFBuildResult result =
         targetBytes && *targetBytes > 0
-            ? buildSearched(sources, folder, fallbackDirectory, *targetBytes, onProgress, stop)
-            : buildStreamed(sources, folder, fallbackDirectory, onProgress, stop);
+            ? buildSearched(sources, folder, fallbackDirectory, *targetBytes, onProgress, stop, details)
+            : buildStreamed(sources, folder, fallbackDirectory, onProgress, stop, details);
     if (result.includedIDs.isEmpty()) {
         return result;
     }
@@ -555,10 +582,10 @@ ImagePDFBuildResult buildSync(const QList<ImagePDFSource> &sources,
 
 QCoro::Task<ImagePDFBuildResult> build(QList<ImagePDFSource> sources, std::optional<QString> outputDirectory,
                                        QString fallbackDirectory, std::optional<qint64> targetBytes,
-                                       Progress onProgress, std::stop_token stop)
+                                       Progress onProgress, std::stop_token stop, CarryOptions details)
 {
     return ThreadPoolWork::run([=]() {
-        return buildSync(sources, outputDirectory, fallbackDirectory, targetBytes, onProgress, stop);
+        return buildSync(sources, outputDirectory, fallbackDirectory, targetBytes, onProgress, stop, details);
     });
 }
 

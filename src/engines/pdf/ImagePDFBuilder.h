@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ImageCodec.h"
+#include "PhotoDetails.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -68,6 +69,11 @@ struct ImagePDFPage
 // Turns pictures into a PDF that we write ourselves, one JPEG-compressed picture per page, and
 // when a size goal is given lowers the JPEG quality and then the picture size until it fits.
 // Progress callbacks are called on the worker thread; stops are noticed between steps.
+//
+// A photo's details stay with it inside the document: a JPEG placed as it is keeps its own
+// segments, and a page encoded anew carries the photo's EXIF and XMP for its picture. When
+// `details.removeLocation` asks for it, no page holds a place: a placed JPEG gets its metadata
+// segments rewritten, never its picture data.
 namespace ImagePDFBuilder {
 
 // Longest page side in pixels (and points).
@@ -78,7 +84,7 @@ using Progress = std::function<void(double)>;
 // buildSync on the thread pool; the stop token reaches the worker, which stops at its next check.
 QCoro::Task<ImagePDFBuildResult> build(QList<ImagePDFSource> sources, std::optional<QString> outputDirectory,
                                        QString fallbackDirectory, std::optional<qint64> targetBytes,
-                                       Progress onProgress, std::stop_token stop);
+                                       Progress onProgress, std::stop_token stop, CarryOptions details = {});
 
 // Reads every source, writes "Images.pdf" (made unique) into the output folder, or the fallback
 // folder when there is none, and reports which photos became pages and which could not be read.
@@ -86,19 +92,22 @@ QCoro::Task<ImagePDFBuildResult> build(QList<ImagePDFSource> sources, std::optio
 ImagePDFBuildResult buildSync(const QList<ImagePDFSource> &sources,
                               const std::optional<QString> &outputDirectory, const QString &fallbackDirectory,
                               std::optional<qint64> targetBytes, const Progress &onProgress,
-                              std::stop_token stop);
+                              std::stop_token stop, const CarryOptions &details = {});
 
 // The PDF bytes for pictures already in memory, searched down to the size goal when one is given;
-// the smallest rendering when no step reaches it.
+// the smallest rendering when no step reaches it. `photos` holds each picture's details, in the
+// same order; a picture without an entry has none.
 QByteArray document(const QList<DecodedImage> &images, std::optional<qint64> targetBytes,
-                    const Progress &onProgress, std::stop_token stop = {});
+                    const Progress &onProgress, std::stop_token stop = {},
+                    const QList<PhotoDetails> &photos = {}, const CarryOptions &details = {});
 
 // The picture scaled so its longer side is `scale` times itself (never above 8192 pixels),
 // drawn opaque in sRGB over white; none when it cannot be drawn.
 std::optional<DecodedImage> rasterized(const DecodedImage &image, double scale);
 
-// The JPEG bytes of a rasterised picture. Throws ConversionError when encoding fails.
-QByteArray jpegData(const DecodedImage &image, double quality);
+// The JPEG bytes of a rasterised picture, with the metadata blocks given. Throws ConversionError
+// when encoding fails.
+QByteArray jpegData(const DecodedImage &image, double quality, const ImageMetadata &metadata = {});
 
 // The quality of the first rendering: a photo whose own JPEG data is no finer than this becomes
 // its page unchanged, because encoding it again would lose detail without saving space.
@@ -107,12 +116,13 @@ inline constexpr int kPassThroughQuality = 86;
 // The page for a photo whose JPEG data needs no new pixels (see JPEGPassThrough::inspect; at
 // most 8192 pixels on its longer side, no finer than kPassThroughQuality, upright or turned by a
 // multiple of 90 degrees without mirroring), holding its bytes through the end marker. None for
-// every other file, which is drawn instead.
-std::optional<ImagePDFPage> passThroughPage(const QString &path);
+// every other file, which is drawn instead, and for a photo whose places must go but whose
+// segments cannot be rewritten.
+std::optional<ImagePDFPage> passThroughPage(const QString &path, const CarryOptions &details = {});
 
 // The page for a photo, placed as it is when it can be and otherwise decoded, drawn and encoded
 // at the first rendering's quality; none when the file cannot be read as a picture.
-std::optional<ImagePDFPage> firstRenderingPage(const QString &path);
+std::optional<ImagePDFPage> firstRenderingPage(const QString &path, const CarryOptions &details = {});
 
 // A document's bytes in two parts, the short opening (header, catalog and page tree) and the
 // rest, so that pages can be added as they are made, before their count is known, without the

@@ -3,6 +3,7 @@
 #include "ConversionError.h"
 #include "ImagePDFBuilder.h"
 #include "JPEGLosslessCrop.h"
+#include "JPEGMetadata.h"
 #include "OutputIO.h"
 #include "ThreadPoolWork.h"
 
@@ -96,16 +97,24 @@ int storedOrientation(const QString &path)
     return properties ? properties->orientation : 1;
 }
 
+// A photo read for converting: its picture and what its file says about it.
+struct ReadPhoto
+{
+    DecodedImage picture;
+    PhotoDetails details;
+};
+
 // The photo decoded, upright, and cut to the crop. With `maxSide`, a photo too large to hold whole
 // is read shrunk to that longer side instead, for a caller that never uses more.
-DecodedImage croppedPicture(const QString &path, PhotoCrop crop, const Progress &onProgress,
-                            std::optional<qint64> maxSide = std::nullopt)
+ReadPhoto croppedPicture(const QString &path, PhotoCrop crop, const Progress &onProgress,
+                         std::optional<qint64> maxSide = std::nullopt)
 {
     const QString fileName = QFileInfo(path).fileName();
     const std::optional<ImageSource> source = ImageCodec::open(path);
     if (!source) {
         throw ConversionError::unreadableFile(fileName);
     }
+    PhotoDetails details = PhotoDetails::read(*source);
     std::optional<DecodedImage> picture =
         maxSide ? source->decodeUprightFitting(*maxSide) : source->decodeUpright();
     if (!picture) {
@@ -119,16 +128,23 @@ DecodedImage croppedPicture(const QString &path, PhotoCrop crop, const Progress 
         }
         picture = std::move(cut);
     }
-    return std::move(*picture);
+    return ReadPhoto{std::move(*picture), std::move(details)};
+}
+
+ImageMetadata metadataFor(const PhotoDetails &photo, ImageType type, const DecodedImage &picture,
+                          const CarryOptions &details)
+{
+    return photo.forOutput(type, picture.width(), picture.height(), details);
 }
 
 // Encodes the picture at the default quality straight into a hidden file beside `outputURL` and
 // promotes it. None when the encoder fails; a destination that cannot be written fails as such.
 std::optional<ConversionOutcome> encodeIntoPlace(const DecodedImage &picture, ImageType type,
-                                                 const QString &outputURL, const Progress &onProgress)
+                                                 const QString &outputURL, const Progress &onProgress,
+                                                 const ImageMetadata &metadata = {})
 {
     const QString temporary = OutputIO::createBeside(outputURL);
-    if (!ImageCodec::encodeToFile(picture, type, kDefaultQuality, temporary) ||
+    if (!ImageCodec::encodeToFile(picture, type, kDefaultQuality, temporary, metadata) ||
         QFileInfo(temporary).size() <= 0) {
         const bool destinationFailed = OutputIO::isOutputWriteFailure(folderOf(outputURL), {});
         OutputIO::discard(temporary);
@@ -154,7 +170,7 @@ std::optional<ConversionOutcome> encodeIntoPlace(const DecodedImage &picture, Im
 // ordinary route, which tells a damaged photo from a failing encoder.
 std::optional<ConversionOutcome> convertStreaming(const MediaItem &item, ImageType type,
                                                   const QString &outputURL, PhotoCrop crop,
-                                                  const Progress &onProgress)
+                                                  const Progress &onProgress, const CarryOptions &details)
 {
     if (!ImageCodec::canEncode(type)) {
         return std::nullopt;
@@ -175,17 +191,18 @@ std::optional<ConversionOutcome> convertStreaming(const MediaItem &item, ImageTy
         }
     }
     report(onProgress, 0.35);
-    return encodeIntoPlace(*picture, type, outputURL, onProgress);
+    const ImageMetadata metadata = metadataFor(PhotoDetails::read(*source), type, *picture, details);
+    return encodeIntoPlace(*picture, type, outputURL, onProgress, metadata);
 }
 
 ConversionOutcome convertToPDF(const MediaItem &item, const QString &outputURL,
                                std::optional<qint64> targetBytes, PhotoCrop crop, const Progress &onProgress,
-                               const std::stop_token &stop)
+                               const std::stop_token &stop, const CarryOptions &details)
 {
     report(onProgress, 0.1);
     // A photo whose own JPEG data needs no new pixels becomes the page as it is.
     if ((!targetBytes || *targetBytes <= 0) && crop == PhotoCrop::off) {
-        if (const std::optional<ImagePDFPage> page = ImagePDFBuilder::passThroughPage(item.url)) {
+        if (const std::optional<ImagePDFPage> page = ImagePDFBuilder::passThroughPage(item.url, details)) {
             ImagePDFBuilder::PDFFileWriter writer(outputURL, 1);
             writer.add(*page);
             const QString placed = writer.finish(stop);
@@ -197,9 +214,10 @@ ConversionOutcome convertToPDF(const MediaItem &item, const QString &outputURL,
             return ConversionOutcome{placed, written, {}};
         }
     }
-    const DecodedImage picture = croppedPicture(item.url, crop, onProgress, ImagePDFBuilder::kMaxPageSide);
+    const ReadPhoto photo = croppedPicture(item.url, crop, onProgress, ImagePDFBuilder::kMaxPageSide);
     makeFolder(folderOf(outputURL));
-    const QByteArray pdf = ImagePDFBuilder::document({picture}, targetBytes, onProgress, stop);
+    const QByteArray pdf =
+        ImagePDFBuilder::document({photo.picture}, targetBytes, onProgress, stop, {photo.details}, details);
     ConversionOutcome outcome = writeOutput(pdf, outputURL, QStringLiteral("The PDF was not created."));
     report(onProgress, 1.0);
     return outcome;
@@ -246,12 +264,12 @@ bool supports(OutputFormat format)
     return type && ImageCodec::canEncode(*type);
 }
 
-QByteArray encode(const DecodedImage &image, ImageType type, double quality)
+QByteArray encode(const DecodedImage &image, ImageType type, double quality, const ImageMetadata &metadata)
 {
     if (!ImageCodec::canEncode(type)) {
         throw ConversionError::encodeFailed(QStringLiteral("Could not create image encoder."));
     }
-    std::optional<QByteArray> bytes = ImageCodec::encode(image, type, quality);
+    std::optional<QByteArray> bytes = ImageCodec::encode(image, type, quality, metadata);
     if (!bytes) {
         throw ConversionError::encodeFailed(QStringLiteral("Image encoding failed."));
     }
@@ -266,10 +284,12 @@ std::optional<DecodedImage> scaled(const DecodedImage &image, double factor)
 }
 
 QByteArray encodeToSize(const DecodedImage &image, ImageType type, OutputFormat format, qint64 targetBytes,
-                        const Progress &onProgress, std::stop_token stop)
+                        const Progress &onProgress, std::stop_token stop, const PhotoDetails &photo,
+                        const CarryOptions &details)
 {
     const bool lossy = isLossy(format);
-    QByteArray best = encode(image, type, lossy ? kDefaultQuality : 1.0);
+    const ImageMetadata metadata = metadataFor(photo, type, image, details);
+    QByteArray best = encode(image, type, lossy ? kDefaultQuality : 1.0, metadata);
     if (fits(best, targetBytes)) {
         return best;
     }
@@ -281,7 +301,7 @@ QByteArray encodeToSize(const DecodedImage &image, ImageType type, OutputFormat 
             throwIfStopped(stop);
             report(onProgress, 0.35 + 0.06 * step);
             const double quality = (high + low) / 2.0;
-            QByteArray bytes = encode(image, type, quality);
+            QByteArray bytes = encode(image, type, quality, metadata);
             if (fits(bytes, targetBytes)) {
                 best = std::move(bytes);
                 if (double(best.size()) >= 0.88 * double(targetBytes)) {
@@ -306,8 +326,9 @@ QByteArray encodeToSize(const DecodedImage &image, ImageType type, OutputFormat 
             return best;
         }
         current = std::move(*smaller);
+        const ImageMetadata shrunk = metadataFor(photo, type, current, details);
         if (!lossy) {
-            best = encode(current, type, 1.0);
+            best = encode(current, type, 1.0, shrunk);
             if (fits(best, targetBytes)) {
                 return best;
             }
@@ -316,7 +337,7 @@ QByteArray encodeToSize(const DecodedImage &image, ImageType type, OutputFormat 
         double quality = 0.85;
         for (int attempt = 0; attempt < kShrinkQualities; ++attempt) {
             quality = (quality + kLowestQuality) / 2.0;
-            QByteArray bytes = encode(current, type, quality);
+            QByteArray bytes = encode(current, type, quality, shrunk);
             if (fits(bytes, targetBytes)) {
                 return bytes;
             }
@@ -332,10 +353,11 @@ namespace {
 
 ConversionOutcome convertUntilStopped(const MediaItem &item, OutputFormat format, const QString &outputURL,
                                       std::optional<qint64> targetBytes, PhotoCrop crop,
-                                      const Progress &onProgress, std::stop_token stop)
+                                      const Progress &onProgress, std::stop_token stop,
+                                      const CarryOptions &details)
 {
     if (format == OutputFormat::pdf) {
-        return convertToPDF(item, outputURL, targetBytes, crop, onProgress, stop);
+        return convertToPDF(item, outputURL, targetBytes, crop, onProgress, stop, details);
     }
     const std::optional<ImageType> type = utType(format);
     if (!type) {
@@ -344,7 +366,9 @@ ConversionOutcome convertUntilStopped(const MediaItem &item, OutputFormat format
     report(onProgress, 0.1);
 
     // The lossless crop keeps the stored grid and the photo's metadata, orientation tag included,
-    // so it is only right for photos that are stored upright.
+    // so it is only right for photos that are stored upright. Its metadata segments are rewritten
+    // for the cut picture; a file whose segments cannot be rewritten keeps them as they were,
+    // unless places must go, when the photo is encoded afresh instead.
     if (format == OutputFormat::jpeg && !targetBytes && crop != PhotoCrop::off &&
         storedOrientation(item.url) == 1) {
         // It copies the file's own header, so one that lies about its size is refused here; every
@@ -352,8 +376,15 @@ ConversionOutcome convertUntilStopped(const MediaItem &item, OutputFormat format
         if (ImageCodec::refuses(item.url)) {
             throw ConversionError::unreadableFile(QFileInfo(item.url).fileName());
         }
-        const std::optional<QByteArray> cropped =
+        std::optional<QByteArray> cropped =
             JPEGLosslessCrop::cropped(withEndMarker(readWholeFile(item.url)), crop, stop);
+        if (cropped) {
+            if (std::optional<QByteArray> described = JPEGMetadata::afterCut(*cropped, details)) {
+                cropped = std::move(described);
+            } else if (details.removeLocation) {
+                cropped.reset();
+            }
+        }
         if (cropped) {
             makeFolder(folderOf(outputURL));
             ConversionOutcome outcome = writeOutput(*cropped, outputURL, notCreatedSentence());
@@ -364,19 +395,21 @@ ConversionOutcome convertUntilStopped(const MediaItem &item, OutputFormat format
 
     if (!targetBytes || *targetBytes < 1) {
         if (std::optional<ConversionOutcome> outcome =
-                convertStreaming(item, *type, outputURL, crop, onProgress)) {
+                convertStreaming(item, *type, outputURL, crop, onProgress, details)) {
             return std::move(*outcome);
         }
     }
 
-    const DecodedImage picture = croppedPicture(item.url, crop, onProgress);
+    const ReadPhoto photo = croppedPicture(item.url, crop, onProgress);
     makeFolder(folderOf(outputURL));
     QByteArray bytes;
     if (!targetBytes || *targetBytes < 1) {
-        bytes = encode(picture, *type, kDefaultQuality);
+        bytes = encode(photo.picture, *type, kDefaultQuality,
+                       metadataFor(photo.details, *type, photo.picture, details));
         report(onProgress, 0.85);
     } else {
-        bytes = encodeToSize(picture, *type, format, *targetBytes, onProgress, stop);
+        bytes = encodeToSize(photo.picture, *type, format, *targetBytes, onProgress, stop, photo.details,
+                             details);
     }
     ConversionOutcome outcome = writeOutput(bytes, outputURL, notCreatedSentence());
     report(onProgress, 1.0);
@@ -442,14 +475,14 @@ ConversionOutcome convertPictureSync(const DecodedImage &picture, OutputFormat f
 
 ConversionOutcome convertSync(const MediaItem &item, OutputFormat format, const QString &outputURL,
                               std::optional<qint64> targetBytes, PhotoCrop crop, const Progress &onProgress,
-                              std::stop_token stop)
+                              std::stop_token stop, const CarryOptions &details)
 {
     throwIfStopped(stop);
     // A stop ends even one long decode or encode of a very large photo within moments; the work
     // it cuts short fails, and that failure is the stop.
     const ImageCodec::StopScope stopping(stop);
     try {
-        return convertUntilStopped(item, format, outputURL, targetBytes, crop, onProgress, stop);
+        return convertUntilStopped(item, format, outputURL, targetBytes, crop, onProgress, stop, details);
     } catch (const ConversionError &) {
         throwIfStopped(stop);
         throw;
@@ -458,10 +491,10 @@ ConversionOutcome convertSync(const MediaItem &item, OutputFormat format, const 
 
 QCoro::Task<ConversionOutcome> convert(MediaItem item, OutputFormat format, QString outputURL,
                                        std::optional<qint64> targetBytes, PhotoCrop crop, Progress onProgress,
-                                       std::stop_token stop)
+                                       std::stop_token stop, CarryOptions details)
 {
     return ThreadPoolWork::run(
-        [=]() { return convertSync(item, format, outputURL, targetBytes, crop, onProgress, stop); });
+        [=]() { return convertSync(item, format, outputURL, targetBytes, crop, onProgress, stop, details); });
 }
 
 } // namespace PhotoConverter

@@ -1,18 +1,18 @@
 // The one-file steps of a run: all waiting photos into one PDF, and all waiting PDFs combined
 // into one. The writers run on the thread pool; the items are marked here, on the main thread.
 
+#include "ConversionError.h"
 #include "ConversionRun.h"
+#include "ImagePDFBuilder.h"
 #include "ItemQueue.h"
 #include "Notices.h"
-#include "Publish.h"
-#include "SettingsStore.h"
-#include "TaskOptions.h"
-#include "ConversionError.h"
-#include "ImagePDFBuilder.h"
 #include "OutputIO.h"
 #include "OutputNaming.h"
 #include "PDFCombiner.h"
+#include "Publish.h"
 #include "RunFailure.h"
+#include "SettingsStore.h"
+#include "TaskOptions.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -93,14 +93,11 @@ ConversionRun::buildCombinedPDF(QList<MediaItem> work, std::optional<QString> ou
     if (work.isEmpty()) {
         co_return OneFileWrite{};
     }
-    // Seam for the photo engines: ImagePDFBuilder::build reads `removeLocation` here once it takes
-    // one, since a JPEG it places as it is keeps its own EXIF block.
-    [[maybe_unused]] const bool pagesRemoveLocation = removeLocation;
     const QPointer<ConversionRun> self(this);
     markBatchConverting(work);
-    QCoro::Task<ImagePDFBuildResult> building =
-        ImagePDFBuilder::build(sourcesOf<ImagePDFSource>(work), output, fallbackFolder(work), targetBytes,
-                               batchProgress(self, idsOf(work)), stop);
+    QCoro::Task<ImagePDFBuildResult> building = ImagePDFBuilder::build(
+        sourcesOf<ImagePDFSource>(work), output, fallbackFolder(work), targetBytes,
+        batchProgress(self, idsOf(work)), stop, CarryOptions{.removeLocation = removeLocation});
     QCoro::Task<OneFileOutcome> settling = outcomeOf(std::move(building));
     const OneFileOutcome outcome = co_await settling;
     if (!self) {
@@ -141,7 +138,7 @@ void ConversionRun::markBatchConverting(const QList<MediaItem> &work)
 }
 
 ConversionRun::OneFileWrite ConversionRun::applyOneFileOutcome(const QList<MediaItem> &work,
-                                                     const OneFileOutcome &outcome)
+                                                               const OneFileOutcome &outcome)
 {
     if (outcome.thrown) {
         if (RunFailure::isCancellation(outcome.thrown)) {
@@ -206,8 +203,8 @@ ConversionRun::OneFileWrite ConversionRun::applyOneFileOutcome(const QList<Media
 }
 
 QCoro::Task<ConversionOutcome> ConversionRun::copyForRename(MediaItem item, QString fileName,
-                                                       std::optional<QString> outputRoot,
-                                                       std::stop_token stop)
+                                                            std::optional<QString> outputRoot,
+                                                            std::stop_token stop)
 {
     // Renamed copies go straight into the output folder, without the dropped folder's structure.
     const QString folder = outputRoot ? *outputRoot : QFileInfo(item.url).absolutePath();

@@ -92,6 +92,19 @@ QString ControlsBarText::progressLabel(bool isScanning, double progress, std::op
     return shown.row().progress + QLatin1Char(' ') + percentText(progress);
 }
 
+QString ControlsBarText::formatNote(std::optional<MediaKind> kind, std::optional<OutputFormat> format)
+{
+    if (kind != MediaKind::photo || !format || format->holdsPhotoDetails()) {
+        return {};
+    }
+    return QStringLiteral("%1 keeps no date, camera or keywords.").arg(format->displayName());
+}
+
+QString TaskControls::formatNote(const QString &kind, const QString &format)
+{
+    return ControlsBarText::formatNote(MediaKind::fromRawValue(kind), OutputFormat::fromRawValue(format));
+}
+
 QString TaskControls::taskLabel(const QString &task)
 {
     const std::optional<WorkTask> value = WorkTask::fromRawValue(task);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MediaKind.h"
+#include "OutputFormat.h"
 #include "WorkTask.h"
 
 #include <QObject>
@@ -29,6 +31,9 @@ QString primaryHelp(bool isConverting, bool showsFinishedMark, std::optional<Wor
 // The line under the progress bar; `progress` is the run's fraction from 0 to 1.
 QString progressLabel(bool isScanning, double progress, std::optional<WorkTask> task,
                       bool combinesPhotosIntoOnePDF);
+// The note beside the format menu: that photos written as the chosen type lose their details;
+// empty for every type that keeps them and for other kinds of media.
+QString formatNote(std::optional<MediaKind> kind, std::optional<OutputFormat> format);
 
 } // namespace ControlsBarText
 
@@ -53,6 +58,7 @@ public:
     Q_INVOKABLE static QString primaryHelp(bool isConverting, bool showsFinishedMark, const QString &task);
     Q_INVOKABLE static QString progressLabel(bool isScanning, double progress, const QString &task,
                                              bool combinesPhotosIntoOnePDF);
+    Q_INVOKABLE static QString formatNote(const QString &kind, const QString &format);
     // The output types a session of this kind can be converted to; none without a kind.
     Q_INVOKABLE static QVariantList formatOptions(const QString &kind);
     // The units of a target size: megabytes and gigabytes when reducing sizes, else all three.

@@ -49,6 +49,24 @@ Flow {
         checked: Session.options.combineIntoOneFile
         onToggled: Session.options.combineIntoOneFile = checked
     }
+    // A note, in the explanations' words, when the chosen type cannot keep a photo's details.
+    Text {
+        objectName: "formatNote"
+        readonly property string note: view.task === "convert"
+                                        ? TaskControls.formatNote(Session.queue.sessionKind, Session.options.selectedFormat ?? "")
+                                        : ""
+        visible: note !== ""
+        width: Math.min(implicitWidth, view.width)
+        height: 28
+        verticalAlignment: Text.AlignVCenter
+        text: note
+        color: Theme.muted
+        font.pixelSize: 13
+        font.weight: Font.Medium
+        elide: Text.ElideRight
+        Accessible.role: Accessible.StaticText
+        Accessible.name: note
+    }
 
     // The target size: optional behind a switch for converting, required for reducing
     // sizes. The switch or label stays on one line with its editor.
