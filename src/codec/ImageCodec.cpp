@@ -826,6 +826,8 @@ VImage signatureLoad(const QByteArray &path, const VImage &header, PhotoIntake::
             std::abs(headerAspect - thumbnailAspect) < 0.02 * headerAspect) {
             options->set("thumbnail", true);
         }
+        // Looking for a thumbnail that is not there leaves the decoder's words behind.
+        vips_error_clear();
         break;
     }
     default:
@@ -900,6 +902,8 @@ std::optional<SignaturePicture> ImageSource::signaturePicture(int maxSide) const
         picture.cameraModel = exifText(*m_header, "exif-ifd0-Model");
         picture.captureTime = exifText(*m_header, "exif-ifd2-DateTimeOriginal");
         picture.captureSubSecond = exifText(*m_header, "exif-ifd2-SubSecTimeOriginal");
+        // A decoder may leave words behind on success (libheif's seeks); they belong to no failure.
+        vips_error_clear();
         return picture;
     });
 }

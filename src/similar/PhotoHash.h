@@ -67,6 +67,8 @@ struct Hashes
     // 0…100: how much detail the grid holds. Flat or nearly flat photos score low, and their bits
     // are decided by noise, so a hash match means little for them.
     int quality = 0;
+
+    friend bool operator==(const Hashes &, const Hashes &) = default;
 };
 
 // The hashes of a brightness grid of kGridSide × kGridSide values (row after row, 0…255).
