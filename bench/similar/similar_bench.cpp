@@ -76,8 +76,11 @@ QStringList pathsOf(const QList<LabelledSet::Photo> &photos)
 }
 
 // labelled FOLDER [bases bursts distractors side]: generates the set once, then checks it.
-int labelled(const QStringList &args)
+int labelled(const QStringList &given)
 {
+    const bool misses = given.contains(QStringLiteral("--misses"));
+    QStringList args = given;
+    args.removeAll(QStringLiteral("--misses"));
     const QString folder = args.value(0);
     QList<LabelledSet::Photo> photos = readManifest(folder);
     if (photos.isEmpty()) {
@@ -104,7 +107,7 @@ int labelled(const QStringList &args)
     for (const SimilarSkipped &skipped : scan.skipped) {
         out << "skipped: " << skipped.path << "\n";
     }
-    if (args.contains(QStringLiteral("--misses"))) {
+    if (misses) {
         QHash<QString, LabelledSet::Photo> byPath;
         QHash<int, QString> originals;
         for (const LabelledSet::Photo &photo : photos) {
@@ -277,7 +280,9 @@ int distances(const QStringList &args)
     return 0;
 }
 
-// generate-large FOLDER COUNT: COUNT distinct 12 MP JPEGs (4000 × 3000) of moderate detail.
+// generate-large FOLDER COUNT: COUNT distinct 12 MP JPEGs (4000 × 3000) of moderate detail, about
+// 2 MB each at quality 80: smooth shapes from their own seed under a fine grain that each worker
+// makes once and shifts for every photo.
 int generateLarge(const QStringList &args)
 {
     const QString folder = args.value(0);
@@ -286,39 +291,33 @@ int generateLarge(const QStringList &args)
     std::atomic<int> next = 0;
     std::vector<std::jthread> workers;
     for (unsigned t = 0; t < std::thread::hardware_concurrency(); ++t) {
-        workers.emplace_back([&] {
-            // One texture per worker at a time, turned, mirrored and shifted for every photo, so that
-            // each photo is a different picture while the expensive noise is made rarely.
+        workers.emplace_back([&, t] {
+            using vips::VImage;
+            const VImage grain =
+                VImage::gaussnoise(
+                    4064, 3064,
+                    VImage::option()->set("sigma", 6.0)->set("mean", 0.0)->set("seed", int(t) + 1))
+                    .copy_memory();
             for (int i = next++; i < count; i = next++) {
                 const QString path = folder + QStringLiteral("/large-%1.jpg").arg(i, 6, 10, QLatin1Char('0'));
                 if (QFile::exists(path)) {
                     continue;
                 }
-                const int small = 1000;
-                vips::VImage base = vips::VImage::gaussnoise(
-                    small / 8 + 2, small * 3 / 32 + 2,
-                    vips::VImage::option()->set("sigma", 40.0)->set("mean", 128.0)->set("seed", i * 3 + 1));
-                vips::VImage colour = vips::VImage::bandjoin(
-                    std::vector<vips::VImage>{base,
-                                              vips::VImage::gaussnoise(base.width(), base.height(),
-                                                                       vips::VImage::option()
-                                                                           ->set("sigma", 40.0)
-                                                                           ->set("mean", 128.0)
-                                                                           ->set("seed", i * 3 + 2)),
-                                              vips::VImage::gaussnoise(base.width(), base.height(),
-                                                                       vips::VImage::option()
-                                                                           ->set("sigma", 40.0)
-                                                                           ->set("mean", 128.0)
-                                                                           ->set("seed", i * 3 + 3))});
-                vips::VImage picture =
-                    colour.resize(32.0, vips::VImage::option()->set("kernel", VIPS_KERNEL_CUBIC))
-                        .extract_area(16, 16, 4000, 3000);
-                const vips::VImage grain = vips::VImage::gaussnoise(
-                    4000, 3000, vips::VImage::option()->set("sigma", 10.0)->set("seed", i + 7));
-                picture =
-                    (picture + vips::VImage::bandjoin(std::vector<vips::VImage>{grain, grain, grain}) - 128.0)
-                        .cast(VIPS_FORMAT_UCHAR);
-                picture.jpegsave(QFile::encodeName(path).constData(), vips::VImage::option()->set("Q", 80));
+                std::vector<VImage> bands;
+                for (int band = 0; band < 3; ++band) {
+                    bands.push_back(VImage::gaussnoise(127, 96,
+                                                       VImage::option()
+                                                           ->set("sigma", 45.0)
+                                                           ->set("mean", 128.0)
+                                                           ->set("seed", i * 3 + band + 1)));
+                }
+                VImage picture = VImage::bandjoin(bands)
+                                     .resize(32.0, VImage::option()->set("kernel", VIPS_KERNEL_CUBIC))
+                                     .extract_area(16, 16, 4000, 3000);
+                const VImage shifted = grain.extract_area((i * 7) % 64, (i * 13) % 64, 4000, 3000);
+                picture = (picture + VImage::bandjoin(std::vector<VImage>{shifted, shifted, shifted}))
+                              .cast(VIPS_FORMAT_UCHAR);
+                picture.jpegsave(QFile::encodeName(path).constData(), VImage::option()->set("Q", 80));
             }
             vips_thread_shutdown();
         });
@@ -337,10 +336,14 @@ QStringList photosIn(const QString &folder)
     return paths;
 }
 
-// check FOLDER CACHE [threads]: one check of every JPEG under FOLDER with the cache at CACHE.
+// check FOLDER CACHE [threads [count]]: one check of every JPEG under FOLDER (the first `count`
+// of them) with the cache at CACHE ("-" for none).
 int check(const QStringList &args)
 {
-    const QStringList paths = photosIn(args.value(0));
+    QStringList paths = photosIn(args.value(0));
+    if (args.size() > 3) {
+        paths = paths.mid(0, args.value(3).toInt());
+    }
     SimilarFinder::Settings settings;
     if (args.value(1) != QLatin1String("-")) {
         settings.cache = std::make_shared<SimilarCache>(args.value(1));
@@ -386,7 +389,8 @@ int generateSmall(const QStringList &args)
     return 0;
 }
 
-// index COUNT: the pair search alone over COUNT random hashes, scan and multi-index.
+// index COUNT [threads [scan|multi]]: the pair search alone over COUNT random hashes, by the
+// scan, multi-index hashing or both.
 int index(const QStringList &args)
 {
     const int count = args.value(0).toInt();
@@ -406,7 +410,11 @@ int index(const QStringList &args)
         }
     }
     const int workers = threads > 0 ? threads : int(std::thread::hardware_concurrency());
+    const QString method = args.value(2);
     for (const bool scan : {true, false}) {
+        if (!method.isEmpty() && (method == QLatin1String("scan")) != scan) {
+            continue;
+        }
         QElapsedTimer timer;
         timer.start();
         const auto found = scan ? SimilarIndex::scanAllPairs(forms, 96, 44, workers, {})

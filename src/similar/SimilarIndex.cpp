@@ -18,6 +18,10 @@ constexpr int kWindows = int(std::tuple_size_v<decltype(Forms::windows)>);
 // crop moves least) is this close; that one popcount spares the full comparison of almost every
 // unrelated pair.
 constexpr int kFirstWordReach = 20;
+// Crops of a few per cent keep their full hashes within this many bits of the whole photo's (110 at
+// most on the labelled set, where three in four unrelated pairs lie further apart), so the crop
+// windows of pairs further apart are never compared.
+constexpr int kCropGate = 112;
 
 inline int distanceOf(const PhotoHash::Hash256 &a, const PhotoHash::Hash256 &b)
 {
@@ -54,8 +58,9 @@ inline bool cropWithin(const Forms &whole, const Forms &part, int radius)
         for (int form = 0; form < PhotoHash::kFormCount; ++form) {
             best = std::min(best, distanceOf(query.forms[std::size_t(form)], target.forms[0]));
         }
-        out[j] = std::uint8_t(best <= radius || cropWithin(query, target, cropRadius) ||
-                              cropWithin(target, query, cropRadius));
+        out[j] =
+            std::uint8_t(best <= radius || (best <= kCropGate && (cropWithin(query, target, cropRadius) ||
+                                                                  cropWithin(target, query, cropRadius))));
     }
 }
 

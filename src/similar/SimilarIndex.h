@@ -26,8 +26,9 @@ struct Forms
 };
 
 inline constexpr std::size_t kScanLimit = 300000;
-// The largest radius multi-index hashing is used with: two bits per slot.
-inline constexpr int kIndexedRadius = 47;
+// The largest radius multi-index hashing is used with: one bit per slot, 17 probes a slot. Two bits
+// a slot would cost 137 probes, each reaching a bucket that grows with the library.
+inline constexpr int kIndexedRadius = 31;
 
 // A pair within reach: `second` (a later photo) shows `form` of `first` at `distance` bits.
 struct Candidate
