@@ -425,6 +425,30 @@ int index(const QStringList &args)
     return 0;
 }
 
+// profile FOLDER COUNT: where one thread's time goes per photo: the decode, the signature.
+int profile(const QStringList &args)
+{
+    const QStringList paths = photosIn(args.value(0)).mid(0, args.value(1).toInt());
+    qint64 decodeNs = 0;
+    qint64 signatureNs = 0;
+    for (const QString &path : paths) {
+        QElapsedTimer timer;
+        timer.start();
+        const std::optional<ImageSource> source = ImageCodec::open(path);
+        const std::optional<SignaturePicture> picture = source ? source->signaturePicture(512) : std::nullopt;
+        decodeNs += timer.nsecsElapsed();
+        timer.restart();
+        if (picture) {
+            PhotoSignature::fromPicture(*picture);
+        }
+        signatureNs += timer.nsecsElapsed();
+    }
+    const double count = std::max<double>(1, paths.size());
+    out << "per photo: decode " << double(decodeNs) / count / 1e6 << " ms, signature "
+        << double(signatureNs) / count / 1e6 << " ms\n";
+    return 0;
+}
+
 // pair A B: what the check measures of two photos.
 int pair(const QStringList &args)
 {
@@ -472,6 +496,8 @@ int main(int argc, char **argv)
         result = generateSmall(args);
     } else if (command == QLatin1String("check")) {
         result = check(args);
+    } else if (command == QLatin1String("profile")) {
+        result = profile(args);
     } else if (command == QLatin1String("pair")) {
         result = pair(args);
     } else if (command == QLatin1String("index")) {

@@ -188,8 +188,11 @@ Attempt attemptFind(const QStringList &paths, const ProgressHandler &onProgress,
 SimilarScan findSync(const QStringList &paths, const ProgressHandler &onProgress, std::stop_token stop,
                      const Settings &settings)
 {
+    // The readers report from their own threads, one call at a time.
+    std::mutex reporting;
     auto report = [&](double fraction) {
         if (onProgress) {
+            const std::lock_guard guard(reporting);
             onProgress(std::clamp(fraction, 0.0, 1.0));
         }
     };
@@ -224,16 +227,17 @@ SimilarScan findSync(const QStringList &paths, const ProgressHandler &onProgress
     }
 
     std::atomic<std::size_t> done = 0;
-    std::atomic<int> reported = 0;
+    int reportedPercent = 0;
     inParallel(entries.size(), threads, stop, [&](std::size_t i) {
         read(entries[i], cache, stop);
         const std::size_t finished = ++done;
         const int percent = int(100.0 * kReadShare * double(finished) / double(entries.size()));
-        int previous = reported.load();
-        while (percent > previous && !reported.compare_exchange_weak(previous, percent)) {
-        }
-        if (percent > previous) {
-            report(double(percent) / 100.0);
+        if (onProgress) {
+            const std::lock_guard guard(reporting);
+            if (percent > reportedPercent) {
+                reportedPercent = percent;
+                onProgress(double(percent) / 100.0);
+            }
         }
     });
     if (cache) {

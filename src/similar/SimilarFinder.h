@@ -19,7 +19,8 @@ class SimilarCache;
 // Files are only ever read.
 namespace SimilarFinder {
 
-// Called with the fraction done, 0 to 1, from the thread running the check; must not block.
+// Called with the fraction done, 0 to 1, rising, from the threads of the check one call at a time;
+// must not block. A receiver on the main thread posts each value there itself.
 using ProgressHandler = std::function<void(double)>;
 
 struct Settings

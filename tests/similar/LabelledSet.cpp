@@ -312,8 +312,12 @@ QStringList wallpapers(const QString &folder)
     const QFileInfoList entries = QDir(folder).entryInfoList(
         {QStringLiteral("*.jpg"), QStringLiteral("*.webp"), QStringLiteral("*.png")}, QDir::Files,
         QDir::Name);
+    // Tiles meant to be repeated across a screen are no photos: only full wallpapers count.
     for (const QFileInfo &entry : entries) {
-        found.append(entry.absoluteFilePath());
+        const VImage header = VImage::new_from_file(QFile::encodeName(entry.absoluteFilePath()).constData());
+        if (std::min(header.width(), header.height()) >= 1000) {
+            found.append(entry.absoluteFilePath());
+        }
     }
     return found;
 }
