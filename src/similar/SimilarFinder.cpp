@@ -249,56 +249,60 @@ SimilarScan findSync(const QStringList &paths, const ProgressHandler &onProgress
 
     std::vector<SimilarGrouping::Photo> photos;
     std::vector<SimilarIndex::Forms> forms;
-    for (const Entry &entry : entries) {
+    for (Entry &entry : entries) {
         if (entry.skipped) {
             scan.skipped.append({entry.path, *entry.skipped});
             continue;
         }
         (entry.decoded ? scan.decodedCount : scan.cachedCount) += 1;
-        photos.push_back({KeepRule::Facts{photoOf(entry), entry.modified}, *entry.signature});
         forms.push_back({entry.signature->hashes.forms, entry.signature->windows});
+        photos.push_back({KeepRule::Facts{photoOf(entry), entry.modified}, std::move(*entry.signature)});
+        entry.signature.reset();
     }
+    // Everything an entry knew now lives in its photo.
+    entries = {};
 
     const PairCheck::Thresholds &thresholds = settings.thresholds;
-    const std::vector<SimilarIndex::Candidate> candidates =
-        SimilarIndex::candidates(forms, thresholds.looseDistance, thresholds.cropDistance, threads, stop);
-    report(kReadShare + (1 - kReadShare) / 2);
-
     QSet<QPair<QByteArray, QByteArray>> refused;
     if (cache) {
         for (auto &[first, second] : cache->notSimilarPairs()) {
             refused.insert({first, second});
         }
     }
-    std::vector<std::optional<SimilarGrouping::Edge>> confirmed(candidates.size());
-    inParallel(candidates.size(), threads, stop, [&](std::size_t k) {
-        const SimilarIndex::Candidate &candidate = candidates[k];
+    // Each proposed pair is confirmed as soon as the index finds it, so that only confirmed pairs
+    // are ever held, however many a large library proposes.
+    auto edgeOf = [&](const SimilarIndex::Candidate &candidate) -> std::optional<SimilarGrouping::Edge> {
         const SimilarGrouping::Photo &first = photos[candidate.first];
         const SimilarGrouping::Photo &second = photos[candidate.second];
         const QByteArray &a = first.facts.photo.digest;
         const QByteArray &b = second.facts.photo.digest;
         if (!refused.isEmpty() && refused.contains(a < b ? qMakePair(a, b) : qMakePair(b, a))) {
-            return;
+            return std::nullopt;
         }
         if (PairCheck::inSeries(first.signature, second.signature, thresholds)) {
             if (PairCheck::seriesMatch(first.signature, second.signature, candidate.form, candidate.distance,
                                        thresholds)) {
-                confirmed[k] = SimilarGrouping::Edge{int(candidate.first),
-                                                     int(candidate.second),
-                                                     {candidate.form, candidate.distance, false, true},
-                                                     true};
+                return SimilarGrouping::Edge{int(candidate.first),
+                                             int(candidate.second),
+                                             {candidate.form, candidate.distance, false, true},
+                                             true};
             }
-            return;
+            return std::nullopt;
         }
         if (const std::optional<PairCheck::Verdict> verdict = PairCheck::confirm(
                 first.signature, second.signature, candidate.form, candidate.distance, thresholds)) {
-            confirmed[k] =
-                SimilarGrouping::Edge{int(candidate.first), int(candidate.second), *verdict, false};
+            return SimilarGrouping::Edge{int(candidate.first), int(candidate.second), *verdict, false};
         }
-    });
+        return std::nullopt;
+    };
+    const std::vector<SimilarIndex::Candidate> confirmed = SimilarIndex::candidates(
+        forms, thresholds.looseDistance, thresholds.cropDistance, threads, stop,
+        [&](const SimilarIndex::Candidate &candidate) { return edgeOf(candidate).has_value(); });
+    forms = {};
+    report(kReadShare + (1 - kReadShare) / 2);
     std::vector<SimilarGrouping::Edge> edges;
-    for (const std::optional<SimilarGrouping::Edge> &edge : confirmed) {
-        if (edge) {
+    for (const SimilarIndex::Candidate &candidate : confirmed) {
+        if (const std::optional<SimilarGrouping::Edge> edge = edgeOf(candidate)) {
             edges.push_back(*edge);
         }
     }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -138,7 +139,7 @@ void neighbours(std::uint16_t value, int bits, int from, std::vector<std::uint16
 } // namespace
 
 std::vector<Candidate> scanAllPairs(std::span<const Forms> forms, int radius, int cropRadius, int threads,
-                                    std::stop_token stop)
+                                    std::stop_token stop, const Keep &keep)
 {
     const std::size_t count = forms.size();
     const std::size_t blocks = (count + kBlock - 1) / kBlock;
@@ -154,8 +155,11 @@ std::vector<Candidate> scanAllPairs(std::span<const Forms> forms, int radius, in
             withinReach(forms[i], forms.data() + i + 1, rest, radius, cropRadius, near.data());
             for (std::size_t k = 0; k < rest; ++k) {
                 if (near[k] != 0) {
-                    found.push_back(
-                        bestForm(forms[i], forms[i + 1 + k], std::uint32_t(i), std::uint32_t(i + 1 + k)));
+                    const Candidate candidate =
+                        bestForm(forms[i], forms[i + 1 + k], std::uint32_t(i), std::uint32_t(i + 1 + k));
+                    if (!keep || keep(candidate)) {
+                        found.push_back(candidate);
+                    }
                 }
             }
         }
@@ -163,7 +167,7 @@ std::vector<Candidate> scanAllPairs(std::span<const Forms> forms, int radius, in
 }
 
 std::vector<Candidate> multiIndex(std::span<const Forms> forms, int radius, int cropRadius, int threads,
-                                  std::stop_token stop)
+                                  std::stop_token stop, const Keep &keep)
 {
     const std::size_t count = forms.size();
     constexpr int kSlots = 16;
@@ -225,8 +229,10 @@ std::vector<Candidate> multiIndex(std::span<const Forms> forms, int radius, int 
                 const std::size_t a = std::min<std::size_t>(i, j);
                 const std::size_t b = std::max<std::size_t>(i, j);
                 const Candidate candidate = bestForm(forms[a], forms[b], std::uint32_t(a), std::uint32_t(b));
-                if (candidate.distance <= radius || cropWithin(forms[a], forms[b], cropRadius) ||
-                    cropWithin(forms[b], forms[a], cropRadius)) {
+                // A pair may be met from both of its photos; the sort at the end keeps it once.
+                if ((candidate.distance <= radius || cropWithin(forms[a], forms[b], cropRadius) ||
+                     cropWithin(forms[b], forms[a], cropRadius)) &&
+                    (!keep || keep(candidate))) {
                     found.push_back(candidate);
                 }
             }
@@ -235,12 +241,12 @@ std::vector<Candidate> multiIndex(std::span<const Forms> forms, int radius, int 
 }
 
 std::vector<Candidate> candidates(std::span<const Forms> forms, int radius, int cropRadius, int threads,
-                                  std::stop_token stop)
+                                  std::stop_token stop, const Keep &keep)
 {
     if (forms.size() <= kScanLimit) {
-        return scanAllPairs(forms, radius, cropRadius, threads, std::move(stop));
+        return scanAllPairs(forms, radius, cropRadius, threads, std::move(stop), keep);
     }
-    return multiIndex(forms, radius, cropRadius, threads, std::move(stop));
+    return multiIndex(forms, radius, cropRadius, threads, std::move(stop), keep);
 }
 
 } // namespace SimilarIndex

@@ -44,14 +44,17 @@ struct Candidate
 // Every pair within `radius` bits in some form, or with some form of one within `cropRadius` bits of
 // a crop window of the other, each once, sorted by first then second, by the method that suits the
 // count. Runs on `threads` threads; throws Cancelled when `stop` is requested.
+// `keep`, called from the index's threads, says which pairs to return; the others are dropped at
+// once, so a large library never holds every proposed pair.
+using Keep = std::function<bool(const Candidate &)>;
 std::vector<Candidate> candidates(std::span<const Forms> forms, int radius, int cropRadius, int threads,
-                                  std::stop_token stop);
+                                  std::stop_token stop, const Keep &keep = {});
 
 // The same by the method named, for tests and benchmarks that compare them. Multi-index hashing
 // files the photos' own hashes and their crop windows and probes within kIndexedRadius at most.
 std::vector<Candidate> scanAllPairs(std::span<const Forms> forms, int radius, int cropRadius, int threads,
-                                    std::stop_token stop);
+                                    std::stop_token stop, const Keep &keep = {});
 std::vector<Candidate> multiIndex(std::span<const Forms> forms, int radius, int cropRadius, int threads,
-                                  std::stop_token stop);
+                                  std::stop_token stop, const Keep &keep = {});
 
 } // namespace SimilarIndex
