@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <sched.h>
 #include <sys/stat.h>
@@ -43,12 +44,17 @@ int usableCores()
 // One listed photo that takes part: a regular file, listed first under its device and inode.
 struct Entry
 {
+    Entry() = default;
+    Entry(Entry &&) noexcept = default;
+    Entry &operator=(Entry &&) noexcept = default;
+
     QString path;
     int order = 0;
     FileStamp stamp;
     std::optional<QDateTime> modified;
     QByteArray digest;
-    std::optional<PhotoSignature> signature;
+    // Held apart, so that handing it to its photo frees it at once.
+    std::unique_ptr<PhotoSignature> signature;
     std::optional<SimilarSkip> skipped;
     bool decoded = false;
 };
@@ -124,7 +130,9 @@ void read(Entry &entry, SimilarCache *cache, const std::stop_token &stop)
     entry.digest = *digest;
     if (cache) {
         if (std::optional<CachedSignature> cached = cache->signatureFor(entry.digest)) {
-            entry.signature = std::move(cached->signature);
+            if (cached->signature) {
+                entry.signature = std::make_unique<PhotoSignature>(std::move(*cached->signature));
+            }
             if (!entry.signature) {
                 entry.skipped = SimilarSkip::refused;
             }
@@ -133,7 +141,9 @@ void read(Entry &entry, SimilarCache *cache, const std::stop_token &stop)
     }
     {
         const ImageCodec::StopScope stopping(stop);
-        entry.signature = readSignature(entry.path);
+        if (std::optional<PhotoSignature> signature = readSignature(entry.path)) {
+            entry.signature = std::make_unique<PhotoSignature>(std::move(*signature));
+        }
     }
     if (stop.stop_requested()) {
         // The decode may have ended early because of the stop: nothing of it is kept.
@@ -145,7 +155,7 @@ void read(Entry &entry, SimilarCache *cache, const std::stop_token &stop)
         qCWarning(lcSimilar, "%s: not read as a photo", qUtf8Printable(entry.path));
     }
     if (cache) {
-        cache->storeSignature(entry.digest, entry.signature);
+        cache->storeSignature(entry.digest, entry.signature ? std::optional(*entry.signature) : std::nullopt);
     }
 }
 
@@ -260,7 +270,7 @@ SimilarScan findSync(const QStringList &paths, const ProgressHandler &onProgress
         entry.signature.reset();
     }
     // Everything an entry knew now lives in its photo.
-    entries = {};
+    std::vector<Entry>().swap(entries);
 
     const PairCheck::Thresholds &thresholds = settings.thresholds;
     QSet<QPair<QByteArray, QByteArray>> refused;
