@@ -53,8 +53,8 @@ struct Entry
     FileStamp stamp;
     std::optional<QDateTime> modified;
     QByteArray digest;
-    // Held apart, so that handing it to its photo frees it at once.
-    std::unique_ptr<PhotoSignature> signature;
+    // Held apart, and handed on to its photo rather than copied.
+    std::shared_ptr<const PhotoSignature> signature;
     std::optional<SimilarSkip> skipped;
     bool decoded = false;
 };
@@ -131,7 +131,7 @@ void read(Entry &entry, SimilarCache *cache, const std::stop_token &stop)
     if (cache) {
         if (std::optional<CachedSignature> cached = cache->signatureFor(entry.digest)) {
             if (cached->signature) {
-                entry.signature = std::make_unique<PhotoSignature>(std::move(*cached->signature));
+                entry.signature = std::make_shared<const PhotoSignature>(std::move(*cached->signature));
             }
             if (!entry.signature) {
                 entry.skipped = SimilarSkip::refused;
@@ -142,7 +142,7 @@ void read(Entry &entry, SimilarCache *cache, const std::stop_token &stop)
     {
         const ImageCodec::StopScope stopping(stop);
         if (std::optional<PhotoSignature> signature = readSignature(entry.path)) {
-            entry.signature = std::make_unique<PhotoSignature>(std::move(*signature));
+            entry.signature = std::make_shared<const PhotoSignature>(std::move(*signature));
         }
     }
     if (stop.stop_requested()) {
@@ -266,8 +266,7 @@ SimilarScan findSync(const QStringList &paths, const ProgressHandler &onProgress
         }
         (entry.decoded ? scan.decodedCount : scan.cachedCount) += 1;
         forms.push_back({entry.signature->hashes.forms, entry.signature->windows});
-        photos.push_back({KeepRule::Facts{photoOf(entry), entry.modified}, std::move(*entry.signature)});
-        entry.signature.reset();
+        photos.push_back({KeepRule::Facts{photoOf(entry), entry.modified}, std::move(entry.signature)});
     }
     // Everything an entry knew now lives in its photo.
     std::vector<Entry>().swap(entries);
@@ -289,9 +288,9 @@ SimilarScan findSync(const QStringList &paths, const ProgressHandler &onProgress
         if (!refused.isEmpty() && refused.contains(a < b ? qMakePair(a, b) : qMakePair(b, a))) {
             return std::nullopt;
         }
-        if (PairCheck::inSeries(first.signature, second.signature, thresholds)) {
-            if (PairCheck::seriesMatch(first.signature, second.signature, candidate.form, candidate.distance,
-                                       thresholds)) {
+        if (PairCheck::inSeries(*first.signature, *second.signature, thresholds)) {
+            if (PairCheck::seriesMatch(*first.signature, *second.signature, candidate.form,
+                                       candidate.distance, thresholds)) {
                 return SimilarGrouping::Edge{int(candidate.first),
                                              int(candidate.second),
                                              {candidate.form, candidate.distance, false, true},
@@ -300,7 +299,7 @@ SimilarScan findSync(const QStringList &paths, const ProgressHandler &onProgress
             return std::nullopt;
         }
         if (const std::optional<PairCheck::Verdict> verdict = PairCheck::confirm(
-                first.signature, second.signature, candidate.form, candidate.distance, thresholds)) {
+                *first.signature, *second.signature, candidate.form, candidate.distance, thresholds)) {
             return SimilarGrouping::Edge{int(candidate.first), int(candidate.second), *verdict, false};
         }
         return std::nullopt;

@@ -101,7 +101,7 @@ std::vector<SimilarGroup> group(const std::vector<Photo> &photos, const std::vec
                 entry.photo = member.facts.photo;
                 entry.match =
                     series ? SimilarMatch::series
-                           : matchOf(photos[size_t(centre)].signature, member.signature, neighbour.verdict);
+                           : matchOf(*photos[size_t(centre)].signature, *member.signature, neighbour.verdict);
                 entry.distance = neighbour.verdict.distance;
                 entry.marked = !series;
                 group.members.append(entry);

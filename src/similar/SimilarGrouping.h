@@ -5,6 +5,7 @@
 #include "PhotoSignature.h"
 #include "SimilarScan.h"
 
+#include <memory>
 #include <vector>
 
 // Turns confirmed pairs into groups. Photos are taken in the order of the keep rule, best first;
@@ -16,7 +17,8 @@ namespace SimilarGrouping {
 struct Photo
 {
     KeepRule::Facts facts;
-    PhotoSignature signature;
+    // Shared with the check that read it, so that a large library holds each signature once.
+    std::shared_ptr<const PhotoSignature> signature;
 };
 
 // A confirmed pair between photos `first` and `second` (indices), seen from `first`.

@@ -60,8 +60,10 @@ SimilarGrouping::Photo photo(const KeepRule::Facts &facts)
 {
     SimilarGrouping::Photo photo;
     photo.facts = facts;
-    photo.signature.pixelWidth = facts.photo.pixelWidth;
-    photo.signature.pixelHeight = facts.photo.pixelHeight;
+    auto signature = std::make_shared<PhotoSignature>();
+    signature->pixelWidth = facts.photo.pixelWidth;
+    signature->pixelHeight = facts.photo.pixelHeight;
+    photo.signature = signature;
     return photo;
 }
 
