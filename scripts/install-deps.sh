@@ -35,9 +35,11 @@ packages=(
   clang libclang-rt-14-dev
   # random bytes (libssl), and the fast content hash of the duplicate check (xxhash)
   libssl-dev libxxhash-dev
-  # the journal of changes (SQLite), the UUID of a drive's file system (libblkid), and the drive
-  # images its tests mount (mkfs.ext4, mount, losetup)
+  # the journal of changes and the similar-photo cache (SQLite), the UUID of a drive's file system
+  # (libblkid), and the drive images its tests mount (mkfs.ext4, mount, losetup)
   libsqlite3-dev libblkid-dev e2fsprogs mount sqlite3
+  # wallpapers (GPL and CC BY-SA) among the similar-photo benchmark's labelled set, read at run time
+  gnome-backgrounds
   # headless windows, screenshots and the benchmark anchors
   xvfb xauth imagemagick hyperfine time findutils jdupes rmlint
   # LibreOffice without its windows lays out the real multi-page manual of bench/pdfpages

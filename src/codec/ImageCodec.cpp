@@ -991,6 +991,147 @@ std::optional<DecodedImage> ImageSource::thumbnail(int maxPixelSize) const
 
 namespace {
 
+// An EXIF text field as the library keeps it ("value (value, ASCII, n components, n bytes)"): the
+// value alone, trimmed; empty when the field is absent.
+QString exifText(const VImage &header, const char *field)
+{
+    if (header.get_typeof(field) == 0) {
+        return {};
+    }
+    const char *raw = nullptr;
+    if (vips_image_get_string(header.get_image(), field, &raw) != 0 || !raw) {
+        vips_error_clear();
+        return {};
+    }
+    QString text = QString::fromUtf8(raw);
+    const qsizetype details = text.indexOf(QStringLiteral(" ("));
+    if (details >= 0) {
+        text.truncate(details);
+    }
+    return text.trimmed();
+}
+
+// The largest JPEG shrink-on-load factor (1, 2, 4 or 8) that keeps the longer side at least half
+// of maxSide.
+int jpegShrink(int longer, int maxSide)
+{
+    int shrink = 1;
+    while (shrink < 8 && longer / (shrink * 2) >= maxSide / 2) {
+        shrink *= 2;
+    }
+    return shrink;
+}
+
+// The picture a signature is read from, opened to shrink while it loads where its format can.
+VImage signatureLoad(const QByteArray &path, const VImage &header, PhotoIntake::Container container,
+                     int maxSide, const QByteArray &completedJPEG)
+{
+    const int longer = std::max(header.width(), header.height());
+    vips::VOption *options = VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL);
+    switch (container) {
+    case PhotoIntake::Container::jpeg:
+        options->set("shrink", jpegShrink(longer, maxSide));
+        break;
+    case PhotoIntake::Container::webp:
+        if (longer > maxSide) {
+            options->set("scale", double(maxSide) / double(longer));
+        }
+        break;
+    case PhotoIntake::Container::heif: {
+        // The embedded thumbnail is used only when it shows the whole picture at a useful size.
+        const VImage thumbnail =
+            VImage::new_from_file(path.constData(), VImage::option()->set("thumbnail", true));
+        const int thumbnailLonger = std::max(thumbnail.width(), thumbnail.height());
+        const double headerAspect = double(header.width()) / double(header.height());
+        const double thumbnailAspect = double(thumbnail.width()) / double(thumbnail.height());
+        if (thumbnailLonger < longer && thumbnailLonger >= maxSide / 2 &&
+            std::abs(headerAspect - thumbnailAspect) < 0.02 * headerAspect) {
+            options->set("thumbnail", true);
+        }
+        // Looking for a thumbnail that is not there leaves the decoder's words behind.
+        vips_error_clear();
+        break;
+    }
+    default:
+        break;
+    }
+    if (!completedJPEG.isEmpty()) {
+        return VImage::new_from_buffer(completedJPEG.constData(), size_t(completedJPEG.size()), "",
+                                       options->set("fail_on", VIPS_FAIL_ON_WARNING));
+    }
+    return VImage::new_from_file(path.constData(), options->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
+}
+
+} // namespace
+
+std::optional<SignaturePicture> ImageSource::signaturePicture(int maxSide) const
+{
+    if (maxSide < 8 || maxSide > VIPS_MAX_COORD) {
+        return std::nullopt;
+    }
+    const std::optional<ImageProperties> header = properties();
+    if (!header) {
+        return std::nullopt;
+    }
+    // As for a whole decode, a JPEG missing only its end marker is read with the marker restored,
+    // and one cut inside its picture data is refused by its decoder's warning.
+    QByteArray completed;
+    if (lacksEndMarker(m_path)) {
+        completed = withEndMarker(m_path);
+        if (completed.isEmpty()) {
+            return std::nullopt;
+        }
+    }
+    return attempt([&]() -> std::optional<SignaturePicture> {
+        const QByteArray path = localPath(m_path);
+        VImage image = watched(signatureLoad(path, *m_header, m_intake.container, maxSide, completed));
+        const int longer = std::max(image.width(), image.height());
+        if (longer > maxSide) {
+            image = image.resize(double(maxSide) / double(longer),
+                                 VImage::option()->set("kernel", VIPS_KERNEL_LINEAR));
+        }
+        image = toEightBit(image, BitmapColorSpace::sRGB);
+        if (image.has_alpha()) {
+            image = image.flatten(VImage::option()->set("background", std::vector<double>{255.0}))
+                        .cast(VIPS_FORMAT_UCHAR);
+        }
+        if (image.bands() == 1) {
+            image = VImage::bandjoin(std::vector<VImage>{image, image, image});
+        }
+        VImage small = inMemory(image);
+        if (header->orientation != 1) {
+            small = small.copy();
+            small.set(VIPS_META_ORIENTATION, header->orientation);
+            small = small.autorot().copy_memory();
+        }
+        if (small.bands() != 3 || small.format() != VIPS_FORMAT_UCHAR) {
+            return std::nullopt;
+        }
+        SignaturePicture picture;
+        picture.width = small.width();
+        picture.height = small.height();
+        const void *pixels = small.data();
+        const size_t length = size_t(picture.width) * size_t(picture.height) * 3;
+        if (!pixels) {
+            return std::nullopt;
+        }
+        picture.rgb = QByteArray(static_cast<const char *>(pixels), qsizetype(length));
+        const bool sideways = header->orientation >= 5;
+        picture.pixelWidth = sideways ? header->height : header->width;
+        picture.pixelHeight = sideways ? header->width : header->height;
+        picture.container = m_intake.container;
+        picture.cameraMake = exifText(*m_header, "exif-ifd0-Make");
+        picture.cameraModel = exifText(*m_header, "exif-ifd0-Model");
+        picture.captureTime = exifText(*m_header, "exif-ifd2-DateTimeOriginal");
+        picture.captureSubSecond = exifText(*m_header, "exif-ifd2-SubSecTimeOriginal");
+        // A decoder may leave words behind on success (libheif's seeks); they belong to no failure.
+        vips_error_clear();
+        return picture;
+    });
+}
+
+namespace {
+
 // The most worker threads the image library runs for one picture.
 constexpr int kMaxThreads = 4;
 

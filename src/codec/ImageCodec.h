@@ -47,6 +47,27 @@ struct ImageProperties
     int imageCount = 1;
 };
 
+// A photo as the similar-photo signature reads it: small, upright by its orientation tag, in 8-bit
+// sRGB with any transparency composed over white, with the few facts the signature keeps beside it.
+struct SignaturePicture
+{
+    // width × height × 3 bytes, row after row.
+    QByteArray rgb;
+    int width = 0;
+    int height = 0;
+    // The whole picture's size, upright.
+    qint64 pixelWidth = 0;
+    qint64 pixelHeight = 0;
+    // The container the file's opening bytes name.
+    PhotoIntake::Container container = PhotoIntake::Container::unknown;
+    // What the camera wrote into the EXIF fields, each empty when absent: make, model, the time of
+    // capture ("YYYY:MM:DD HH:MM:SS") and its fraction of a second.
+    QString cameraMake;
+    QString cameraModel;
+    QString captureTime;
+    QString captureSubSecond;
+};
+
 // An image held in memory, decoded or ready to decode. Copies share the pixels.
 class DecodedImage
 {
@@ -125,6 +146,12 @@ public:
     std::optional<DecodedImage> decodeUprightFitting(qint64 maxSide) const;
     // Image 0 with its orientation applied, its larger side at most maxPixelSize.
     std::optional<DecodedImage> thumbnail(int maxPixelSize) const;
+    // Image 0 upright, shrunk while it is read to a longer side of at most maxSide and no less than
+    // half of it where the picture is that large: a JPEG through its DCT scaling, a WebP through
+    // its decoder's scale, a HEIF through its embedded thumbnail when that is at least half of
+    // maxSide, anything else read top to bottom and shrunk on the way. A picture cut short is
+    // refused, never read as if whole.
+    std::optional<SignaturePicture> signaturePicture(int maxSide) const;
 
     // What the first look at the file found, and the decoded size its header declares.
     const PhotoIntake::Header &intake() const { return m_intake; }
