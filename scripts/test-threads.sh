@@ -34,7 +34,6 @@ done
 
 "$root/scripts/install-deps.sh"
 
-export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
 # -O1 keeps the instrumented tests within a few times their usual speed. GCC's flow analysis
 # reports uninitialised reads inside std::optional<QString> at -O1 that are not there; the ASan
 # build at -O0 is the one that judges warnings.
@@ -45,7 +44,7 @@ cmake -S "$root" -B "$build" -G Ninja \
   -DKESTRAVA_TESTS=ON \
   -DKESTRAVA_WERROR=ON \
   -DKESTRAVA_SANITIZE=thread \
-  -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+  -DCMAKE_C_COMPILER_LAUNCHER= -DCMAKE_CXX_COMPILER_LAUNCHER= >/dev/null
 cmake --build "$build" --parallel "$jobs" --target tst_engines tst_session tst_duplicates tst_thumbnails tsan-canary
 
 rm -rf "$logs"
