@@ -173,7 +173,9 @@ int main(int argc, char *argv[])
         journal.reset();
     }
     QuitSignals::install();
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { FFmpegReaper::terminateOwnedProcesses(); });
+    // At quit the window's own conversions end with it.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit,
+                     [] { FFmpegReaper::terminateOwnedProcesses(QCoreApplication::applicationPid()); });
     // The session, and a run in progress, outlive the window; the tray or a second start brings
     // the window back.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -9,14 +9,18 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QTest>
 #include <QUuid>
 #include <csignal>
+#include <fcntl.h>
 #include <future>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(std::optional<qint64>)
 
@@ -358,18 +362,154 @@ void ProcessRunnerTest::ownedPatternsNameTheHelperAndTemporaryOutputs()
                  .hasMatch());
 }
 
-void ProcessRunnerTest::reaperEndsProgramsWorkingOnTemporaryOutputs()
+namespace {
+
+// A stand-in for an ffmpeg writing one of the application's hidden outputs: a shell that waits
+// until it is killed, with the hidden name among its arguments.
+QByteArray hiddenOutput(const QString &folder)
 {
-    const QString program = writeProgram(m_folder + QStringLiteral("/stray.sh"), kWaiter);
-    const QString output = m_folder + QStringLiteral("/.brevlin-") +
-                           QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
-                           QStringLiteral(".mkv");
-    ChildProcess stray(QStringLiteral("/bin/sh"), {program, output});
-    stray.launch();
-    std::this_thread::sleep_for(100ms);
+    return QFile::encodeName(folder + QStringLiteral("/.brevlin-") +
+                             QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
+                             QStringLiteral(".mkv"));
+}
+
+// Starts the stand-in as an orphan: the process that starts it exits at once, so whatever adopts
+// orphans on this machine becomes its parent. With `user` it runs as that user. Gives its pid.
+pid_t startOrphan(const QByteArray &output, std::optional<uid_t> user = std::nullopt)
+{
+    int channel[2];
+    if (::pipe2(channel, O_CLOEXEC) != 0) {
+        return -1;
+    }
+    const pid_t middle = ::fork();
+    if (middle == 0) {
+        const pid_t orphan = ::fork();
+        if (orphan == 0) {
+            if (user && (::setgid(*user) != 0 || ::setuid(*user) != 0)) {
+                ::_exit(126);
+            }
+            const char *argv[] = {"/bin/sh",          "-c",   "while :; do sleep 0.05; done", "stray",
+                                  output.constData(), nullptr};
+            ::execv("/bin/sh", const_cast<char *const *>(argv));
+            ::_exit(127);
+        }
+        [[maybe_unused]] const ssize_t written = ::write(channel[1], &orphan, sizeof orphan);
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    pid_t orphan = -1;
+    if (::read(channel[0], &orphan, sizeof orphan) != sizeof orphan) {
+        orphan = -1;
+    }
+    ::close(channel[0]);
+    ::waitpid(middle, nullptr, 0);
+    return orphan;
+}
+
+// Whether the process still runs: it exists and is no zombie waiting to be reaped.
+bool isRunning(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close >= 0 && text.mid(close + 2, 1) != "Z";
+}
+
+bool stopsWithin(pid_t pid, std::chrono::milliseconds limit)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (isRunning(pid)) {
+        if (clock.elapsed() > limit.count()) {
+            return false;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+// Whether the process has the hidden name on its command line yet (a fresh fork still shows its
+// parent's until it has executed the shell).
+bool showsCommandLine(pid_t pid, const QByteArray &output)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 5000) {
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(output)) {
+            return true;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return false;
+}
+
+} // namespace
+
+void ProcessRunnerTest::reaperEndsOnlyStrays_data()
+{
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<bool>("ended");
+    // This process runs the same executable as the reaper, so its conversions are its own.
+    QTest::addRow("running instance") << QStringLiteral("live") << false;
+    QTest::addRow("instance quitting") << QStringLiteral("leaving") << true;
+    QTest::addRow("instance gone") << QStringLiteral("orphan") << true;
+}
+
+void ProcessRunnerTest::reaperEndsOnlyStrays()
+{
+    QFETCH(QString, parent);
+    QFETCH(bool, ended);
+    const QByteArray output = hiddenOutput(m_folder);
+
+    std::unique_ptr<ChildProcess> child;
+    pid_t pid = -1;
+    if (parent == QLatin1String("orphan")) {
+        pid = startOrphan(output);
+    } else {
+        child = std::make_unique<ChildProcess>(
+            QStringLiteral("/bin/sh"),
+            QStringList{QStringLiteral("-c"), QStringLiteral("while :; do sleep 0.05; done"),
+                        QStringLiteral("stray"), QFile::decodeName(output)});
+        child->launch();
+        pid = child->pid();
+    }
+    QVERIFY(pid > 1);
+    QVERIFY(showsCommandLine(pid, output));
+
+    const pid_t leaving = parent == QLatin1String("leaving") ? ::getpid() : 0;
+    QCOMPARE(FFmpegReaper::strays(leaving).contains(pid), ended);
+    FFmpegReaper::terminateOwnedProcesses(leaving);
+    QCOMPARE(stopsWithin(pid, 3s), ended);
+
+    if (!ended) {
+        ::kill(pid, SIGKILL);
+    }
+    if (child) {
+        const ProcessExit exit = child->waitUntilExited();
+        child->reap();
+        QVERIFY(exit.signalled);
+        QCOMPARE(exit.status, SIGKILL);
+    }
+}
+
+void ProcessRunnerTest::reaperLeavesOtherUsersAlone()
+{
+    if (::getuid() != 0) {
+        QSKIP("Only root can start a process as another user.");
+    }
+    // The other user must reach the shell; the hidden name needs no folder of its own.
+    const QByteArray output = hiddenOutput(QStringLiteral("/nonexistent"));
+    const uid_t nobody = 65534;
+    const pid_t pid = startOrphan(output, nobody);
+    QVERIFY(pid > 1);
+    QVERIFY(showsCommandLine(pid, output));
+    QVERIFY(!FFmpegReaper::strays().contains(pid));
     FFmpegReaper::terminateOwnedProcesses();
-    const ProcessExit exit = stray.waitUntilExited();
-    stray.reap();
-    QVERIFY(exit.signalled);
-    QCOMPARE(exit.status, SIGKILL);
+    QVERIFY(!stopsWithin(pid, 300ms));
+    ::kill(pid, SIGKILL);
+    QVERIFY(stopsWithin(pid, 3s));
 }

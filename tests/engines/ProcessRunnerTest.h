@@ -37,7 +37,9 @@ private Q_SLOTS:
     void extendedRegexEscaped_data();
     void extendedRegexEscaped();
     void ownedPatternsNameTheHelperAndTemporaryOutputs();
-    void reaperEndsProgramsWorkingOnTemporaryOutputs();
+    void reaperEndsOnlyStrays_data();
+    void reaperEndsOnlyStrays();
+    void reaperLeavesOtherUsersAlone();
 
 private:
     QString m_folder;

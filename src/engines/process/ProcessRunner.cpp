@@ -4,12 +4,16 @@
 #include "ConversionError.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 
@@ -435,20 +439,193 @@ QStringList ownedPatterns()
     };
 }
 
-void terminateOwnedProcesses()
+namespace {
+
+// A whole command line is read up to this much; ffmpeg names its output last, well inside it.
+constexpr qsizetype kMostCommandLineBytes = 256 * 1024;
+// More entries than a machine's process table holds, so a strange /proc never keeps a start busy.
+constexpr int kMostProcesses = 4 * 1024 * 1024;
+
+// The whole of a small file under /proc, up to `limit` bytes; empty when it cannot be read.
+QByteArray readProcFile(const QByteArray &path, qsizetype limit)
 {
+    QByteArray contents;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        return contents;
+    }
+    char chunk[4096];
+    while (contents.size() < limit) {
+        const ssize_t count = ::read(fd, chunk, sizeof chunk);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            break;
+        }
+        contents.append(chunk, qsizetype(count));
+    }
+    ::close(fd);
+    return contents.left(limit);
+}
+
+// The real user id from /proc/PID/status; none when it cannot be read.
+std::optional<uid_t> realUser(const QByteArray &folder)
+{
+    const QByteArray status = readProcFile(folder + "/status", 64 * 1024);
+    for (const QByteArray &line : status.split('\n')) {
+        if (line.startsWith("Uid:")) {
+            bool ok = false;
+            const uint uid = line.mid(4).simplified().split(' ').value(0).toUInt(&ok);
+            return ok ? std::optional<uid_t>(uid_t(uid)) : std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+// The parent and the start time (in clock ticks after boot) from /proc/PID/stat; the program's
+// name in it may hold spaces and parentheses, so fields are counted after the last ")".
+struct ProcessStat
+{
+    pid_t parent = 0;
+    QByteArray startTime;
+};
+
+std::optional<ProcessStat> processStat(const QByteArray &folder)
+{
+    const QByteArray stat = readProcFile(folder + "/stat", 4096);
+    const qsizetype close = stat.lastIndexOf(')');
+    if (close < 0) {
+        return std::nullopt;
+    }
+    // After the name: state, parent, … the start time is the 20th field.
+    const QList<QByteArray> fields = stat.mid(close + 1).simplified().split(' ');
+    if (fields.size() < 20) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const int parent = fields[1].toInt(&ok);
+    if (!ok) {
+        return std::nullopt;
+    }
+    return ProcessStat{pid_t(parent), fields[19]};
+}
+
+// The program a process runs, as the kernel names it; a program replaced on disk since it
+// started is still the same program. Empty when the link cannot be read (another user's process,
+// or one that is gone).
+QByteArray executableOf(const QByteArray &folder)
+{
+    char target[4096];
+    const ssize_t length = ::readlink((folder + "/exe").constData(), target, sizeof target);
+    if (length <= 0 || size_t(length) >= sizeof target) {
+        return {};
+    }
+    QByteArray path(target, qsizetype(length));
+    static const QByteArray deleted = " (deleted)";
+    if (path.endsWith(deleted)) {
+        path.chop(deleted.size());
+    }
+    return path;
+}
+
+// The command line as `pkill -f` reads it: the arguments joined by spaces.
+QString commandLine(const QByteArray &folder)
+{
+    QByteArray line = readProcFile(folder + "/cmdline", kMostCommandLineBytes);
+    while (line.endsWith('\0')) {
+        line.chop(1);
+    }
+    line.replace('\0', ' ');
+    return QString::fromUtf8(line);
+}
+
+// Sends SIGKILL to `pid` only while it is still the process that was judged: a process descriptor
+// holds on to it, and its start time must be the one read before.
+void killIfSame(pid_t pid, const QByteArray &folder, const QByteArray &startTime)
+{
+    const int descriptor = int(::syscall(SYS_pidfd_open, pid, 0));
+    if (descriptor < 0) {
+        const bool unsupported = errno == ENOSYS;
+        // Kernels before 5.3 have no process descriptors: the start time is checked once more just
+        // before the signal instead.
+        const std::optional<ProcessStat> again = processStat(folder);
+        if (unsupported && again && again->startTime == startTime) {
+            ::kill(pid, SIGKILL);
+        }
+        return;
+    }
+    const std::optional<ProcessStat> again = processStat(folder);
+    if (again && again->startTime == startTime) {
+        ::syscall(SYS_pidfd_send_signal, descriptor, SIGKILL, nullptr, 0);
+    }
+    ::close(descriptor);
+}
+
+} // namespace
+
+QList<pid_t> strays(pid_t leaving)
+{
+    QList<QRegularExpression> patterns;
     for (const QString &pattern : ownedPatterns()) {
-        try {
-            // Only this user's processes: another user's ffmpeg is never ours, and as root an
-            // unrestricted pattern would reach every account on the machine.
-            ChildProcess pkill(QStringLiteral("/usr/bin/pkill"),
-                               {QStringLiteral("-9"), QStringLiteral("-U"), QString::number(getuid()),
-                                QStringLiteral("-f"), pattern});
-            pkill.launch();
-            pkill.waitUntilExited();
-            pkill.reap();
-        } catch (...) {
-            // A system without pkill simply leaves strays alone.
+        patterns.append(QRegularExpression(pattern));
+    }
+    const QByteArray ownExecutable = executableOf("/proc/self");
+    const uid_t user = ::getuid();
+    const pid_t self = ::getpid();
+
+    QList<pid_t> found;
+    DIR *proc = ::opendir("/proc");
+    if (proc == nullptr) {
+        return found;
+    }
+    int seen = 0;
+    while (const dirent *entry = ::readdir(proc)) {
+        if (++seen > kMostProcesses) {
+            break;
+        }
+        bool numeric = false;
+        const pid_t pid = pid_t(QByteArray(entry->d_name).toInt(&numeric));
+        if (!numeric || pid <= 1 || pid == self) {
+            continue;
+        }
+        const QByteArray folder = "/proc/" + QByteArray(entry->d_name);
+        // Never another user's process, whatever it runs; as root a loose pattern would otherwise
+        // reach every account on the machine.
+        if (realUser(folder) != user) {
+            continue;
+        }
+        const QString line = commandLine(folder);
+        const bool matches =
+            std::any_of(patterns.cbegin(), patterns.cend(), [&line](const QRegularExpression &pattern) {
+                return pattern.match(line).hasMatch();
+            });
+        if (!matches) {
+            continue;
+        }
+        const std::optional<ProcessStat> stat = processStat(folder);
+        if (!stat) {
+            continue;
+        }
+        // The parent's conversion is still going while the parent runs: a window, a command-line
+        // job, another window. Only what a quitting or vanished instance left behind is a stray.
+        const QByteArray parentFolder = "/proc/" + QByteArray::number(stat->parent);
+        const bool parentIsInstance = stat->parent != leaving && !ownExecutable.isEmpty() &&
+                                      executableOf(parentFolder) == ownExecutable;
+        if (!parentIsInstance) {
+            found.append(pid);
+        }
+    }
+    ::closedir(proc);
+    return found;
+}
+
+void terminateOwnedProcesses(pid_t leaving)
+{
+    for (const pid_t pid : strays(leaving)) {
+        const QByteArray folder = "/proc/" + QByteArray::number(pid);
+        if (const std::optional<ProcessStat> stat = processStat(folder)) {
+            killIfSame(pid, folder, stat->startTime);
         }
     }
 }

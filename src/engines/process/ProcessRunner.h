@@ -4,6 +4,7 @@
 #include "MemoryBound.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <condition_variable>
@@ -138,13 +139,20 @@ private:
 // libraries and the C++ runtime use when memory runs out.
 bool mentionsMemoryExhaustion(const QString &text);
 
-// Ends stray ffmpeg processes left behind by an earlier instance of the application: those
-// started from the bundled ffmpeg, and those writing one of the application's temporary outputs.
+// Ends stray ffmpeg processes: those started from the bundled ffmpeg, and those writing one of
+// the application's temporary outputs, whose parent is no longer a running instance of this
+// executable. A window, a command-line job or another window of the same user may be converting
+// at this moment, and their programs are left alone while they run.
 namespace FFmpegReaper {
-// The extended regular expressions matched against whole command lines.
+// The regular expressions matched against whole command lines, the arguments joined by spaces.
 QStringList ownedPatterns();
 // `text` with a backslash before each of \ . ^ $ | ? * + ( ) [ ] { }.
 QString extendedRegexEscaped(const QString &text);
-// Runs "/usr/bin/pkill -9 -f PATTERN" for each pattern and waits for it; failures are ignored.
-void terminateOwnedProcesses();
+// This user's processes (never another's, never this process) whose command line matches a
+// pattern and whose parent is not a process running this same executable; the children of
+// `leaving`, an instance that is quitting, count as strays too. Reads /proc only.
+QList<pid_t> strays(pid_t leaving = 0);
+// Sends SIGKILL to every stray, each only while it is still the process that was judged (held by
+// a process descriptor). Failures are ignored.
+void terminateOwnedProcesses(pid_t leaving = 0);
 } // namespace FFmpegReaper
