@@ -187,10 +187,12 @@ void ProcessRunnerTest::stopTokenSetBeforeTheRunThrowsCancelled()
 void ProcessRunnerTest::programIgnoringTermIsKilled_data()
 {
     QTest::addColumn<QByteArray>("body");
-    QTest::addRow("alone") << QByteArray("#!/bin/sh\ntrap '' TERM\necho started\nwhile :; do sleep 0.05; done\n");
+    QTest::addRow("alone") << QByteArray(
+        "#!/bin/sh\ntrap '' TERM\necho started\nwhile :; do sleep 0.05; done\n");
     // The program it waits for inherits the ignored SIGTERM and holds the output pipes open;
     // the stop must end it too, or the run waits the full minute.
-    QTest::addRow("with a program of its own") << QByteArray("#!/bin/sh\ntrap '' TERM\necho started\nsleep 60\n");
+    QTest::addRow("with a program of its own")
+        << QByteArray("#!/bin/sh\ntrap '' TERM\necho started\nsleep 60\n");
 }
 
 void ProcessRunnerTest::programIgnoringTermIsKilled()
@@ -447,6 +449,26 @@ bool showsCommandLine(pid_t pid, const QByteArray &output)
     return false;
 }
 
+// The pid of the process whose command line names `output`, looked for in /proc for up to 5 s.
+pid_t standInOf(const QByteArray &output)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 5000) {
+        for (const QString &name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            bool numeric = false;
+            const int pid = name.toInt(&numeric);
+            QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(name));
+            if (numeric && cmdline.open(QIODevice::ReadOnly) &&
+                cmdline.readAll().contains("\0stray\0" + output)) {
+                return pid_t(pid);
+            }
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return -1;
+}
+
 } // namespace
 
 void ProcessRunnerTest::reaperEndsOnlyStrays_data()
@@ -457,6 +479,8 @@ void ProcessRunnerTest::reaperEndsOnlyStrays_data()
     QTest::addRow("running instance") << QStringLiteral("live") << false;
     QTest::addRow("instance quitting") << QStringLiteral("leaving") << true;
     QTest::addRow("instance gone") << QStringLiteral("orphan") << true;
+    // A live program other than an instance (a script, a test) keeps what it started.
+    QTest::addRow("another program's child") << QStringLiteral("other") << false;
 }
 
 void ProcessRunnerTest::reaperEndsOnlyStrays()
@@ -469,6 +493,15 @@ void ProcessRunnerTest::reaperEndsOnlyStrays()
     pid_t pid = -1;
     if (parent == QLatin1String("orphan")) {
         pid = startOrphan(output);
+    } else if (parent == QLatin1String("other")) {
+        // A shell that waits for the stand-in it started.
+        child = std::make_unique<ChildProcess>(
+            QStringLiteral("/bin/sh"),
+            QStringList{QStringLiteral("-c"),
+                        QStringLiteral("/bin/sh -c 'while :; do sleep 0.05; done' stray \"$0\" & wait"),
+                        QFile::decodeName(output)});
+        child->launch();
+        pid = standInOf(output);
     } else {
         child = std::make_unique<ChildProcess>(
             QStringLiteral("/bin/sh"),
@@ -489,6 +522,7 @@ void ProcessRunnerTest::reaperEndsOnlyStrays()
         ::kill(pid, SIGKILL);
     }
     if (child) {
+        ::kill(child->pid(), SIGKILL);
         const ProcessExit exit = child->waitUntilExited();
         child->reap();
         QVERIFY(exit.signalled);

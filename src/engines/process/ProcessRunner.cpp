@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringDecoder>
 #include <algorithm>
 #include <cerrno>
@@ -445,6 +446,8 @@ namespace {
 constexpr qsizetype kMostCommandLineBytes = 256 * 1024;
 // More entries than a machine's process table holds, so a strange /proc never keeps a start busy.
 constexpr int kMostProcesses = 4 * 1024 * 1024;
+// Deeper than any real chain of parents; a strange /proc never keeps the walk going.
+constexpr qsizetype kMostAncestors = 4096;
 
 // The whole of a small file under /proc, up to `limit` bytes; empty when it cannot be read.
 QByteArray readProcFile(const QByteArray &path, qsizetype limit)
@@ -573,6 +576,16 @@ QList<pid_t> strays(pid_t leaving)
     const QByteArray ownExecutable = executableOf("/proc/self");
     const uid_t user = ::getuid();
     const pid_t self = ::getpid();
+    // This process's parent, its parent, and so on up to the first process.
+    QSet<pid_t> ancestors;
+    for (pid_t up = ::getppid(); up > 1 && ancestors.size() < kMostAncestors && !ancestors.contains(up);) {
+        ancestors.insert(up);
+        const std::optional<ProcessStat> stat = processStat("/proc/" + QByteArray::number(up));
+        if (!stat) {
+            break;
+        }
+        up = stat->parent;
+    }
 
     QList<pid_t> found;
     DIR *proc = ::opendir("/proc");
@@ -607,12 +620,14 @@ QList<pid_t> strays(pid_t leaving)
         if (!stat) {
             continue;
         }
-        // The parent's conversion is still going while the parent runs: a window, a command-line
-        // job, another window. Only what a quitting or vanished instance left behind is a stray.
+        // While its parent runs, a conversion is that parent's: a window, a command-line job,
+        // another program. What a vanished instance left behind has been handed to the process
+        // that adopts orphans: the first process or a subreaper, which is one of this instance's
+        // own ancestors too. What the quitting instance started is a stray as well.
+        const bool orphaned = stat->parent <= 1 || ancestors.contains(stat->parent);
         const QByteArray parentFolder = "/proc/" + QByteArray::number(stat->parent);
-        const bool parentIsInstance = stat->parent != leaving && !ownExecutable.isEmpty() &&
-                                      executableOf(parentFolder) == ownExecutable;
-        if (!parentIsInstance) {
+        const bool parentIsInstance = !ownExecutable.isEmpty() && executableOf(parentFolder) == ownExecutable;
+        if (stat->parent == leaving || (orphaned && !parentIsInstance)) {
             found.append(pid);
         }
     }

@@ -140,16 +140,17 @@ private:
 bool mentionsMemoryExhaustion(const QString &text);
 
 // Ends stray ffmpeg processes: those started from the bundled ffmpeg, and those writing one of
-// the application's temporary outputs, whose parent is no longer a running instance of this
-// executable. A window, a command-line job or another window of the same user may be converting
-// at this moment, and their programs are left alone while they run.
+// the application's temporary outputs, whose parent is gone. A window, a command-line job or
+// another program of the same user may be converting at this moment, and their programs are left
+// alone while they run.
 namespace FFmpegReaper {
 // The regular expressions matched against whole command lines, the arguments joined by spaces.
 QStringList ownedPatterns();
 // `text` with a backslash before each of \ . ^ $ | ? * + ( ) [ ] { }.
 QString extendedRegexEscaped(const QString &text);
 // This user's processes (never another's, never this process) whose command line matches a
-// pattern and whose parent is not a process running this same executable; the children of
+// pattern and that were orphaned: adopted by the first process or by one of this process's
+// ancestors (a subreaper), unless that adopter runs this same executable. The children of
 // `leaving`, an instance that is quitting, count as strays too. Reads /proc only.
 QList<pid_t> strays(pid_t leaving = 0);
 // Sends SIGKILL to every stray, each only while it is still the process that was judged (held by
