@@ -2,6 +2,7 @@
 
 #include "DesktopThumbnailCache.h"
 #include "ImageCodec.h"
+#include "PopplerDrawing.h"
 #include "RegularFile.h"
 #include "ThumbnailPicture.h"
 #include "VideoFrameGenerator.h"
@@ -244,7 +245,7 @@ std::optional<QImage> MediaThumbnailLoader::pdfThumbnail(const QString &url)
     document->setRenderHint(Poppler::Document::TextAntialiasing);
     document->setPaperColor(Qt::white);
     const double dotsPerInch = 72.0 * scale;
-    QImage drawn = page->renderToImage(dotsPerInch, dotsPerInch, 0, 0, width, height);
+    QImage drawn = PopplerDrawing::draw(*page, dotsPerInch, width, height);
     if (drawn.isNull()) {
         return std::nullopt;
     }

@@ -2,6 +2,7 @@
 
 #include "ConversionError.h"
 #include "OutputIO.h"
+#include "PopplerDrawing.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -82,7 +83,7 @@ DecodedImage PDFPageRenderer::render(int index) const
         throw ConversionError::encodeFailed(QStringLiteral("This PDF page has no size."));
     }
     const double dpi = 72.0 * scale(points);
-    QImage drawn = page->renderToImage(dpi, dpi, 0, 0, pixels->width(), pixels->height());
+    QImage drawn = PopplerDrawing::draw(*page, dpi, pixels->width(), pixels->height());
     if (drawn.isNull()) {
         throw drawFailed();
     }
