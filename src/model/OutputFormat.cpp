@@ -121,3 +121,18 @@ std::optional<OutputFormat> OutputFormat::remembered(const QString &text, MediaK
     }
     return offered.first();
 }
+
+std::optional<OutputFormat> OutputFormat::fromSpelling(const QString &text)
+{
+    const QString spelling = text.trimmed().toLower();
+    if (spelling == QLatin1String("jpg")) {
+        return jpeg;
+    }
+    if (spelling == QLatin1String("tif")) {
+        return tiff;
+    }
+    if (spelling == QLatin1String("mpg")) {
+        return mpeg;
+    }
+    return fromRawValue(spelling);
+}

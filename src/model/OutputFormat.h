@@ -45,6 +45,9 @@ public:
     static QList<OutputFormat> formats(MediaKind kind);
     // The type of an existing file from its extension; PDFs and unknown files give none.
     static std::optional<OutputFormat> matching(const QString &path);
+    // A format as a person or an assistant writes it: the raw value or the usual extension
+    // ("jpg", "tif", "mpg"), in any case, with blanks around it; none for anything else.
+    static std::optional<OutputFormat> fromSpelling(const QString &text);
     // A stored raw value made valid for a kind: unknown text gives none, a format the kind
     // does not offer becomes the kind's first format.
     static std::optional<OutputFormat> remembered(const QString &text, MediaKind kind);

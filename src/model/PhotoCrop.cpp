@@ -118,3 +118,20 @@ std::optional<PixelSize> PhotoCrop::pixelSize(const QString &path)
     }
     return PixelSize{properties->width, properties->height};
 }
+
+std::optional<PhotoCrop> PhotoCrop::fromSpelling(const QString &text)
+{
+    const QString spelling = text.trimmed().toLower();
+    if (spelling == QLatin1String("none")) {
+        return off;
+    }
+    if (spelling == QLatin1String("1x1") || spelling == QLatin1String("square")) {
+        return oneToOne;
+    }
+    for (const PhotoCrop crop : allCases()) {
+        if (spelling == crop.label().toLower() || spelling == crop.rawValue().toLower()) {
+            return crop;
+        }
+    }
+    return std::nullopt;
+}

@@ -46,6 +46,9 @@ public:
     QString id() const { return rawValue(); }
     // The label the crop menu shows.
     QString label() const;
+    // A crop as a person or an assistant writes it: "off" or "none", the menu's ratio ("1:1",
+    // "800:1100"), "1x1" or "square", or the raw value, in any case; none for anything else.
+    static std::optional<PhotoCrop> fromSpelling(const QString &text);
     // Width divided by height; none for `off`.
     std::optional<double> ratio() const;
 

@@ -50,3 +50,14 @@ QList<SizeUnit> SizeUnit::reduceOptions()
 {
     return {megabytes, gigabytes};
 }
+
+std::optional<SizeUnit> SizeUnit::fromSpelling(const QString &text)
+{
+    const QString spelling = text.trimmed().toUpper();
+    for (const SizeUnit unit : allCases()) {
+        if (spelling == unit.rawValue() || spelling == unit.rawValue().left(1)) {
+            return unit;
+        }
+    }
+    return std::nullopt;
+}

@@ -23,6 +23,9 @@ public:
     QString label() const { return rawValue(); }
     QString id() const { return rawValue(); }
     qint64 multiplier() const;
+    // A unit as a person or an assistant writes it: "KB", "MB", "GB" or their first letter, in
+    // any case; none for anything else.
+    static std::optional<SizeUnit> fromSpelling(const QString &text);
 
     // The value in bytes, rounded half away from zero; none when the value is not finite or
     // the count does not fit a signed 64-bit integer.

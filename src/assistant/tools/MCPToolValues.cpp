@@ -90,20 +90,6 @@ std::optional<bool> boolean(const QJsonObject &arguments, const QString &key)
 
 namespace MCPValues {
 
-namespace {
-
-bool isOneOf(const QString &text, std::initializer_list<const char *> spellings)
-{
-    for (const char *spelling : spellings) {
-        if (text == QLatin1String(spelling)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
-
 QString normalizedTask(const QString &text)
 {
     QString result;
@@ -144,59 +130,17 @@ QStringList taskIds()
 
 std::optional<OutputFormat> outputFormat(const QString &text)
 {
-    const QString t = text.trimmed().toLower();
-    if (t == QLatin1String("jpg")) {
-        return OutputFormat::jpeg;
-    }
-    if (t == QLatin1String("tif")) {
-        return OutputFormat::tiff;
-    }
-    if (t == QLatin1String("mpg")) {
-        return OutputFormat::mpeg;
-    }
-    return OutputFormat::fromRawValue(t);
+    return OutputFormat::fromSpelling(text);
 }
 
 std::optional<PhotoCrop> crop(const QString &text)
 {
-    const QString t = text.trimmed().toLower();
-    if (isOneOf(t, {"off", "none"})) {
-        return PhotoCrop::off;
-    }
-    if (isOneOf(t, {"1:1", "1x1", "square", "onetoone"})) {
-        return PhotoCrop::oneToOne;
-    }
-    if (isOneOf(t, {"950:1000", "ratio950"})) {
-        return PhotoCrop::ratio950;
-    }
-    if (isOneOf(t, {"900:1000", "ratio900"})) {
-        return PhotoCrop::ratio900;
-    }
-    if (isOneOf(t, {"850:1000", "ratio850"})) {
-        return PhotoCrop::ratio850;
-    }
-    if (isOneOf(t, {"800:1000", "ratio800"})) {
-        return PhotoCrop::ratio800;
-    }
-    if (isOneOf(t, {"800:1100", "ratio800x1100"})) {
-        return PhotoCrop::ratio800x1100;
-    }
-    return std::nullopt;
+    return PhotoCrop::fromSpelling(text);
 }
 
 std::optional<SizeUnit> unit(const QString &text)
 {
-    const QString t = text.trimmed().toUpper();
-    if (t == QLatin1String("KB") || t == QLatin1String("K")) {
-        return SizeUnit::kilobytes;
-    }
-    if (t == QLatin1String("MB") || t == QLatin1String("M")) {
-        return SizeUnit::megabytes;
-    }
-    if (t == QLatin1String("GB") || t == QLatin1String("G")) {
-        return SizeUnit::gigabytes;
-    }
-    return std::nullopt;
+    return SizeUnit::fromSpelling(text);
 }
 
 } // namespace MCPValues
