@@ -28,6 +28,9 @@ const std::array<WorkTaskRow, 9> &WorkTask::rows()
             .destination = {},
             .spellings = {QStringLiteral("convert")},
             .kinds = {K::photo, K::video, K::pdf},
+            .command = QStringLiteral("convert"),
+            .commandSummary = QStringLiteral("Convert photos to another type (or into one PDF), videos to "
+                                             "another container, or PDF pages to images."),
         },
         // No menu offers it: photos become one PDF by converting them to the PDF type with one
         // file asked for, so an assistant naming this task gets that instead.
@@ -43,6 +46,8 @@ const std::array<WorkTaskRow, 9> &WorkTask::rows()
             .destination = QStringLiteral("pdf"),
             .spellings = {QStringLiteral("topdf"), QStringLiteral("imagestopdf"), QStringLiteral("pdf")},
             .kinds = {},
+            .command = {},
+            .commandSummary = {},
         },
         {
             .task = combinePDFs,
@@ -57,6 +62,8 @@ const std::array<WorkTaskRow, 9> &WorkTask::rows()
             .spellings = {QStringLiteral("combinepdfs"), QStringLiteral("combinepdf"),
                           QStringLiteral("mergepdfs"), QStringLiteral("mergepdf")},
             .kinds = {K::pdf},
+            .command = QStringLiteral("combine"),
+            .commandSummary = QStringLiteral("Merge PDFs into one file, in the order the list shows them."),
         },
         {
             .task = extractMusic,
@@ -72,6 +79,8 @@ const std::array<WorkTaskRow, 9> &WorkTask::rows()
             .spellings = {QStringLiteral("extractmusic"), QStringLiteral("extractmp3"),
                           QStringLiteral("extractaudio"), QStringLiteral("extract")},
             .kinds = {K::video},
+            .command = QStringLiteral("extract-music"),
+            .commandSummary = QStringLiteral("Save each video’s audio as an MP3."),
         },
         {
             .task = addSubtitle,
@@ -86,6 +95,8 @@ const std::array<WorkTaskRow, 9> &WorkTask::rows()
             .spellings = {QStringLiteral("addsubtitle"), QStringLiteral("subtitle"),
                           QStringLiteral("subtitles")},
             .kinds = {K::video},
+            .command = QStringLiteral("add-subtitle"),
+            .commandSummary = QStringLiteral("Embed a subtitle file in a video."),
         },
         {
             .task = reduceSize,
@@ -101,6 +112,8 @@ const std::array<WorkTaskRow, 9> &WorkTask::rows()
             .spellings = {QStringLiteral("reducesize"), QStringLiteral("reduce"),
                           QStringLiteral("reducefilesize")},
             .kinds = {K::photo, K::video},
+            .command = QStringLiteral("reduce"),
+            .commandSummary = QStringLiteral("Re-encode photos or videos to stay under a target size."),
         },
         {
             .task = crop,
@@ -115,6 +128,8 @@ const std::array<WorkTaskRow, 9> &WorkTask::rows()
             .destination = {},
             .spellings = {QStringLiteral("crop")},
             .kinds = {K::photo},
+            .command = QStringLiteral("crop"),
+            .commandSummary = QStringLiteral("Crop photos to a centred ratio, keeping their file type."),
         },
         {
             .task = rename,
@@ -129,6 +144,9 @@ const std::array<WorkTaskRow, 9> &WorkTask::rows()
             .destination = {},
             .spellings = {QStringLiteral("rename")},
             .kinds = {K::photo, K::video},
+            .command = QStringLiteral("rename"),
+            .commandSummary =
+                QStringLiteral("Write numbered copies of photos or videos under a new base name."),
         },
         {
             .task = removeDuplicates,
@@ -145,6 +163,9 @@ const std::array<WorkTaskRow, 9> &WorkTask::rows()
                           QStringLiteral("findduplicates"), QStringLiteral("dedupe"),
                           QStringLiteral("deduplicate")},
             .kinds = {K::photo, K::video, K::pdf},
+            .command = QStringLiteral("duplicates"),
+            .commandSummary =
+                QStringLiteral("Find byte-identical files; with --trash, move the copies to the Trash."),
         },
     }};
     return table;

@@ -65,6 +65,11 @@ struct WorkTaskRow
     QStringList spellings;
     // The kinds whose task menu offers the task.
     QList<MediaKind> kinds;
+    // The command line's subcommand for the task, lower case with "-" between words; empty for a
+    // task reached through another one's options.
+    QString command;
+    // The subcommand's one-line description in the command line's help.
+    QString commandSummary;
 
     QString heading(MediaKind kind) const { return headings[size_t(kind.value())]; }
 };

@@ -101,6 +101,17 @@ void MediaModelTest::taskRowsAreComplete()
     // Photos become one PDF through converting, so no menu offers the task of its own.
     QCOMPARE(row.kinds.isEmpty(), row.task == WorkTask::imagesToPDF);
 
+    // Every task a menu offers is a subcommand of the command line too, under a name of its own.
+    QCOMPARE(row.command.isEmpty(), row.kinds.isEmpty());
+    QCOMPARE(row.commandSummary.isEmpty(), row.command.isEmpty());
+    if (!row.command.isEmpty()) {
+        QVERIFY2(QRegularExpression(QStringLiteral("^[a-z]+(-[a-z]+)*$")).match(row.command).hasMatch(),
+                 qPrintable(row.command));
+        for (const WorkTaskRow &other : WorkTask::rows()) {
+            QVERIFY(other.task == row.task || other.command != row.command);
+        }
+    }
+
     QVERIFY(!row.spellings.isEmpty());
     for (const QString &spelling : row.spellings) {
         QVERIFY(!spelling.isEmpty());
