@@ -18,17 +18,17 @@
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
-AppState::AppState(std::shared_ptr<PanelPresenter> presenter, QObject *parent)
+AppState::AppState(std::shared_ptr<PanelPresenter> presenter, Persistence persistence, QObject *parent)
     : QObject(parent)
-    , m_settings(std::make_unique<SettingsStore>())
-    , m_sources(std::make_unique<SourceAccessStore>())
+    , m_settings(std::make_unique<SettingsStore>(persistence))
+    , m_sources(std::make_unique<SourceAccessStore>(persistence))
     , m_notices(std::make_unique<Notices>(this))
     , m_window(std::make_unique<WindowState>(this))
     , m_history(std::make_unique<History>(m_parts, this))
     , m_queue(std::make_unique<ItemQueue>(m_parts, std::move(presenter), this))
     , m_options(std::make_unique<TaskOptions>(m_parts, this))
     , m_rules(std::make_unique<TaskRules>(m_parts, this))
-    , m_run(std::make_unique<ConversionRun>(m_parts, this))
+    , m_run(std::make_unique<ConversionRun>(m_parts, persistence, this))
     , m_duplicates(std::make_unique<DuplicateCheck>(m_parts, this))
 {
     m_parts = SessionParts{m_settings.get(), m_sources.get(), m_queue.get(),  m_options.get(), m_rules.get(),

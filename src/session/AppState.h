@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PreferencesFile.h"
 #include "SessionParts.h"
 #include "WorkTask.h"
 
@@ -46,7 +47,10 @@ class AppState : public QObject
     Q_PROPERTY(SourceAccessStore *sourceStore READ sourcesPointer CONSTANT)
 
 public:
-    explicit AppState(std::shared_ptr<PanelPresenter> presenter, QObject *parent = nullptr);
+    // With `Persistence::memoryOnly` the session starts from the defaults, with no granted folder,
+    // and nothing it is told reaches the preferences file: the command line's session.
+    explicit AppState(std::shared_ptr<PanelPresenter> presenter,
+                      Persistence persistence = Persistence::preferencesFile, QObject *parent = nullptr);
     ~AppState() override;
 
     SettingsStore &settings() { return *m_parts.settings; }

@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "ConversionEngine.h"
 #include "ConversionRun.h"
+#include "FakePanelPresenter.h"
 #include "FixtureTree.h"
 #include "HostilePhotos.h"
 #include "ItemQueue.h"
@@ -12,6 +13,7 @@
 #include "RunFixture.h"
 #include "SessionFixture.h"
 #include "SettingsStore.h"
+#include "SourceAccessStore.h"
 #include "TaskOptions.h"
 #include "TaskRules.h"
 
@@ -914,6 +916,54 @@ void AppStateRunTest::thirtiethRunAsksForReviewOnce()
 
     session.restart();
     QCOMPARE(session.state->run().reviews().decision(), (ReviewPromptDecision{31, true}));
+}
+
+// The command line's session starts from the defaults and leaves the window's preferences exactly
+// as they were, however many choices it makes and runs it counts.
+void AppStateRunTest::memoryOnlySessionLeavesThePreferencesAlone()
+{
+    Session session;
+    AppState &window = *session.state;
+    const QString granted = FixtureTree::freshFolder(QStringLiteral("granted"));
+    QVERIFY(window.sources().grant(granted));
+    window.settings().saveOutputFolder(FixtureTree::freshFolder(QStringLiteral("window-out")));
+    window.settings().setLastPhotoFormat(OutputFormat::png);
+    window.settings().setPhotoCrop(PhotoCrop::ratio900);
+    window.settings().setOpenOutputFolderAfterConvert(false);
+    session.state.reset();
+    QFile file(PreferencesFile::path());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    AppState command(std::make_shared<FakePanelPresenter>(), Persistence::memoryOnly);
+    command.run().setFileViewer(session.viewer);
+    QCOMPARE(command.sources().folderPaths(), QStringList());
+    QCOMPARE(command.settings().outputDisplayPath(), std::nullopt);
+    QCOMPARE(command.settings().lastPhotoFormat(), std::nullopt);
+    QCOMPARE(command.settings().photoCrop(), PhotoCrop::off);
+    QCOMPARE(command.settings().openOutputFolderAfterConvert(), true);
+    QCOMPARE(command.run().reviews().decision(), (ReviewPromptDecision{0, false}));
+
+    const QString folder = FixtureTree::freshFolder(QStringLiteral("photos"));
+    const QString out = FixtureTree::freshFolder(QStringLiteral("command-out"));
+    add(command, {photo(folder, QStringLiteral("a.jpg"), 24, 24, 1)});
+    command.openTask(WorkTask::convert);
+    command.options().setSelectedFormat(OutputFormat::webp);
+    command.options().setSizeEnabled(true);
+    command.options().setTargetSizeText(QStringLiteral("50"));
+    command.options().setTargetSizeUnit(SizeUnit::kilobytes);
+    command.settings().saveOutputFolder(out);
+    QVERIFY(command.sources().grant(folder));
+    QVERIFY(run(command));
+    QCOMPARE(statusNames(command.queue().items()), QStringList{QStringLiteral("succeeded")});
+    QCOMPARE(QFileInfo(*command.queue().items().first().outputURL).absolutePath(), out);
+    QCOMPARE(command.notices().notice(), QStringLiteral("Saved 1 file to ") + out + u'.');
+    QCOMPARE(command.sources().folderPaths(), QStringList{folder});
+    QCOMPARE(command.run().reviews().decision(), (ReviewPromptDecision{1, false}));
+
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
 }
 
 void AppStateRunTest::fileDeletedBeforeItsTurn()

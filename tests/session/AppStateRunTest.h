@@ -42,6 +42,7 @@ private Q_SLOTS:
     void failedItemRetriedByNextRun();
     void outputsCarriedIntoNextTask();
     void thirtiethRunAsksForReviewOnce();
+    void memoryOnlySessionLeavesThePreferencesAlone();
     void fileDeletedBeforeItsTurn();
     void outputFolderUnusable_data();
     void outputFolderUnusable();

@@ -72,11 +72,13 @@ std::optional<QString> rawValueOf(const std::optional<T> &value)
 
 } // namespace
 
-SettingsStore::SettingsStore(QObject *parent)
+SettingsStore::SettingsStore(Persistence persistence, QObject *parent)
     : QObject(parent)
-    , m_settings(PreferencesFile::open())
 {
-    load();
+    if (persistence == Persistence::preferencesFile) {
+        m_settings = PreferencesFile::open();
+        load();
+    }
 }
 
 SettingsStore::~SettingsStore()
@@ -145,12 +147,18 @@ std::optional<OutputFormat> SettingsStore::loadRememberedFormat(const QString &k
 
 void SettingsStore::write(const QString &key, const QVariant &value)
 {
+    if (!m_settings) {
+        return;
+    }
     m_settings->setValue(key, value);
     PreferencesFile::sync(*m_settings);
 }
 
 void SettingsStore::writeOptional(const QString &key, const std::optional<QString> &rawValue)
 {
+    if (!m_settings) {
+        return;
+    }
     if (rawValue) {
         m_settings->setValue(key, *rawValue);
     } else {
@@ -244,7 +252,8 @@ std::optional<QString> SettingsStore::resolvedOutputURL()
     if (m_accessedOutputURL) {
         return m_accessedOutputURL;
     }
-    const std::optional<QByteArray> data = storedData(*m_settings, kOutputFolderBookmark);
+    const std::optional<QByteArray> data =
+        m_settings ? storedData(*m_settings, kOutputFolderBookmark) : std::nullopt;
     // Without a security scope there is only one way to resolve a bookmark, so a second attempt
     // would only repeat the first.
     const std::optional<Bookmark::Resolution> resolution = data ? Bookmark::resolve(*data) : std::nullopt;
@@ -282,8 +291,10 @@ void SettingsStore::remember(const QString &path)
             stopOutputAccess();
             setAccessedOutputURL(std::nullopt);
             setOutputDisplayPath(std::nullopt);
-            m_settings->remove(kOutputFolderBookmark);
-            PreferencesFile::sync(*m_settings);
+            if (m_settings) {
+                m_settings->remove(kOutputFolderBookmark);
+                PreferencesFile::sync(*m_settings);
+            }
             return;
         }
     }

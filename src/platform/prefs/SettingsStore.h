@@ -2,6 +2,7 @@
 
 #include "OutputFormat.h"
 #include "PhotoCrop.h"
+#include "PreferencesFile.h"
 #include "SizeUnit.h"
 
 #include <QObject>
@@ -13,8 +14,9 @@
 // The user's choices that outlive a launch: the target size, the last output format of each
 // kind, the crop, whether to open the output folder after a run, whether outputs leave out where
 // they were taken, and the output folder itself.
-// Every assignment is written through to the preferences file at once; a change signal fires
-// only when the value really changes. Lives on the main thread.
+// Every assignment is written through to the preferences file at once (or kept in memory only,
+// see Persistence); a change signal fires only when the value really changes. Lives on the main
+// thread.
 class SettingsStore : public QObject
 {
     Q_OBJECT
@@ -38,7 +40,8 @@ class SettingsStore : public QObject
 
 public:
     // Loads the stored choices, corrects what no longer fits, and opens a remembered output folder.
-    explicit SettingsStore(QObject *parent = nullptr);
+    // Kept in memory only, the store starts from the defaults and has no output folder.
+    explicit SettingsStore(Persistence persistence = Persistence::preferencesFile, QObject *parent = nullptr);
     // Ends the access held on the output folder, if any.
     ~SettingsStore() override;
 
@@ -131,6 +134,7 @@ private:
     void writeOptional(const QString &key, const std::optional<QString> &rawValue);
     void write(const QString &key, const QVariant &value);
 
+    // None when the store is kept in memory only.
     std::unique_ptr<QSettings> m_settings;
     bool m_sizeEnabled = false;
     QString m_targetSizeText;

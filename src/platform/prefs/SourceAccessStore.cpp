@@ -50,11 +50,13 @@ QList<QByteArray> storedBookmarks(const QSettings &settings)
 
 } // namespace
 
-SourceAccessStore::SourceAccessStore(QObject *parent)
+SourceAccessStore::SourceAccessStore(Persistence persistence, QObject *parent)
     : QObject(parent)
-    , m_settings(PreferencesFile::open())
 {
-    restore();
+    if (persistence == Persistence::preferencesFile) {
+        m_settings = PreferencesFile::open();
+        restore();
+    }
 }
 
 SourceAccessStore::~SourceAccessStore()
@@ -84,6 +86,10 @@ void SourceAccessStore::releaseAll()
 
 void SourceAccessStore::store(const QList<QByteArray> &bookmarks)
 {
+    if (!m_settings) {
+        m_memoryBookmarks = bookmarks;
+        return;
+    }
     QVariantList list;
     list.reserve(bookmarks.size());
     for (const QByteArray &bookmark : bookmarks) {
@@ -96,7 +102,7 @@ void SourceAccessStore::store(const QList<QByteArray> &bookmarks)
 void SourceAccessStore::restore()
 {
     releaseAll();
-    const QList<QByteArray> stored = storedBookmarks(*m_settings);
+    const QList<QByteArray> stored = m_settings ? storedBookmarks(*m_settings) : m_memoryBookmarks;
     const bool sandboxed = SandboxIO::isSandboxed();
 
     QList<QByteArray> kept;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PreferencesFile.h"
+
 #include <QList>
 #include <QObject>
 #include <QSettings>
@@ -17,8 +19,10 @@ class SourceAccessStore : public QObject
     Q_PROPERTY(QStringList folderPaths READ folderPaths NOTIFY folderPathsChanged)
 
 public:
-    // Restores the granted folders from the stored bookmarks, dropping those that are gone.
-    explicit SourceAccessStore(QObject *parent = nullptr);
+    // Restores the granted folders from the stored bookmarks, dropping those that are gone. Kept in
+    // memory only, the store starts with no folder granted.
+    explicit SourceAccessStore(Persistence persistence = Persistence::preferencesFile,
+                               QObject *parent = nullptr);
     // Ends the access held on every granted folder.
     ~SourceAccessStore() override;
 
@@ -50,7 +54,10 @@ private:
     void releaseAll();
     void store(const QList<QByteArray> &bookmarks);
 
+    // None when the store is kept in memory only.
     std::unique_ptr<QSettings> m_settings;
+    // The bookmarks of a store kept in memory only.
+    QList<QByteArray> m_memoryBookmarks;
     QList<Folder> m_folders;
     QStringList m_folderPaths;
 };

@@ -139,9 +139,10 @@ QString counted(int count, const QString &singular, const QString &plural)
 
 } // namespace
 
-ConversionRun::ConversionRun(const SessionParts &parts, QObject *parent)
+ConversionRun::ConversionRun(const SessionParts &parts, Persistence persistence, QObject *parent)
     : QObject(parent)
     , m_parts(parts)
+    , m_reviews(persistence)
 {
     // One header at a time is enough: a look takes moments, and the workers hold the cores.
     m_headerLooks.setMaxThreadCount(1);

@@ -57,7 +57,8 @@ public:
         std::exception_ptr thrown;
     };
 
-    explicit ConversionRun(const SessionParts &parts, QObject *parent = nullptr);
+    // The review prompt's counters follow `persistence`.
+    ConversionRun(const SessionParts &parts, Persistence persistence, QObject *parent = nullptr);
     ~ConversionRun() override;
 
     bool isConverting() const { return m_isConverting; }

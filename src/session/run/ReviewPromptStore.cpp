@@ -29,11 +29,13 @@ bool storedAsked(const QSettings &settings)
 
 } // namespace
 
-ReviewPromptStore::ReviewPromptStore()
-    : m_settings(PreferencesFile::open())
+ReviewPromptStore::ReviewPromptStore(Persistence persistence)
 {
-    m_decision.successfulRuns = storedCount(*m_settings);
-    m_decision.hasAsked = storedAsked(*m_settings);
+    if (persistence == Persistence::preferencesFile) {
+        m_settings = PreferencesFile::open();
+        m_decision.successfulRuns = storedCount(*m_settings);
+        m_decision.hasAsked = storedAsked(*m_settings);
+    }
 }
 
 bool ReviewPromptStore::recordSuccessfulRun()
@@ -41,14 +43,18 @@ bool ReviewPromptStore::recordSuccessfulRun()
     if (m_decision.successfulRuns < std::numeric_limits<int>::max()) {
         ++m_decision.successfulRuns;
     }
-    m_settings->setValue(kSuccessfulRuns, m_decision.successfulRuns);
-    PreferencesFile::sync(*m_settings);
+    if (m_settings) {
+        m_settings->setValue(kSuccessfulRuns, m_decision.successfulRuns);
+        PreferencesFile::sync(*m_settings);
+    }
     return m_decision.successfulRuns >= kRunsBeforeAsking && !m_decision.hasAsked;
 }
 
 void ReviewPromptStore::markAsked()
 {
     m_decision.hasAsked = true;
-    m_settings->setValue(kDidAsk, true);
-    PreferencesFile::sync(*m_settings);
+    if (m_settings) {
+        m_settings->setValue(kDidAsk, true);
+        PreferencesFile::sync(*m_settings);
+    }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PreferencesFile.h"
+
 #include <QSettings>
 #include <memory>
 
@@ -23,8 +25,9 @@ public:
     // The number of successful runs after which the window asks for a rating.
     static constexpr int kRunsBeforeAsking = 30;
 
-    // Reads both values; absent or unreadable values count as 0 and false.
-    ReviewPromptStore();
+    // Reads both values; absent or unreadable values count as 0 and false. Kept in memory only,
+    // the counts start at 0 and false and are never stored.
+    explicit ReviewPromptStore(Persistence persistence = Persistence::preferencesFile);
 
     const ReviewPromptDecision &decision() const { return m_decision; }
 
@@ -35,6 +38,7 @@ public:
     void markAsked();
 
 private:
+    // None when the counts are kept in memory only.
     std::unique_ptr<QSettings> m_settings;
     ReviewPromptDecision m_decision;
 };
