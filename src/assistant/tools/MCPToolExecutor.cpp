@@ -1,25 +1,26 @@
 #include "MCPToolExecutor.h"
 
 #include "AppState.h"
-#include "SettingsStore.h"
-#include "SourceAccessStore.h"
 #include "ConversionRun.h"
 #include "DuplicateCheck.h"
-#include "ItemQueue.h"
-#include "Notices.h"
-#include "TaskOptions.h"
-#include "TaskRules.h"
-#include "WindowState.h"
 #include "FolderPicker.h"
 #include "History.h"
+#include "ItemQueue.h"
 #include "JournalTexts.h"
 #include "MCPAnswerSize.h"
 #include "MCPJSON.h"
 #include "MCPStatusReport.h"
 #include "MCPToolCatalog.h"
 #include "MCPToolValues.h"
+#include "Notices.h"
 #include "RenameNaming.h"
+#include "SessionRefusals.h"
+#include "SettingsStore.h"
+#include "SourceAccessStore.h"
 #include "SourcePathGate.h"
+#include "TaskOptions.h"
+#include "TaskRules.h"
+#include "WindowState.h"
 
 #include <QCoro/QCoroTimer>
 #include <QDateTime>
@@ -68,19 +69,6 @@ QString noticeOr(const AppState &app, const QString &fallback)
 {
     const std::optional<QString> &notice = app.notices().notice();
     return notice && !notice->isEmpty() ? *notice : fallback;
-}
-
-QString kindPlural(MediaKind kind)
-{
-    switch (kind.value()) {
-    case MediaKind::photo:
-        return QStringLiteral("photos");
-    case MediaKind::video:
-        return QStringLiteral("videos");
-    case MediaKind::pdf:
-        return QStringLiteral("pdfs");
-    }
-    return QString();
 }
 
 // Every path an assistant gives must lie, symbolic links and ".." resolved, inside a folder the
@@ -143,30 +131,6 @@ bool hasReference(const QJsonObject &arguments)
            MCPArguments::string(arguments, QStringLiteral("path"));
 }
 
-QString notReadyReason(const AppState &app)
-{
-    const std::optional<WorkTask> task = app.rules().resolvedTask();
-    if (task == WorkTask::convert && !app.options().selectedFormat()) {
-        return QStringLiteral("Choose an output file type first.");
-    }
-    if (task == WorkTask::rename && !RenameNaming::sanitizedBase(app.options().renameBaseName())) {
-        return QStringLiteral("Enter a base name.");
-    }
-    if (task == WorkTask::addSubtitle) {
-        const QList<MediaItem> queued = app.queue().queuedItems();
-        const bool anySubtitle = std::any_of(
-            queued.begin(), queued.end(), [](const MediaItem &item) { return item.subtitleURL.has_value(); });
-        if (!anySubtitle) {
-            return QStringLiteral("Add a subtitle to a video first.");
-        }
-    }
-    if (task == WorkTask::removeDuplicates) {
-        return app.duplicates().isFinding() ? QStringLiteral("Still checking for duplicates.")
-                                         : QStringLiteral("No duplicates found.");
-    }
-    return QStringLiteral("Convert is not ready.");
-}
-
 // Puts a list of paths (or rejections) under `key`, at most `MCPStatusReport::kItemLimit` of them
 // in `bytes`. A list that had to be cut says so with `key` + "Count", the whole list's length, and
 // `key` + "LeftOut". Gives the bytes it took.
@@ -202,8 +166,8 @@ QCoro::Task<MCPToolResult> addFiles(QPointer<AppState> app, QJsonObject argument
         QString reason;
         if (outsideGrants(*app, location)) {
             reason = QStringLiteral("Outside the folders this app is allowed to read.");
-        } else if (!QFileInfo::exists(location)) {
-            reason = QStringLiteral("File not found.");
+        } else if (const std::optional<QString> missing = SessionRefusals::path(location)) {
+            reason = *missing;
         } else {
             accepted.append(location);
             continue;
@@ -397,15 +361,14 @@ MCPToolResult chooseTask(AppState &app, const QJsonObject &arguments)
         return busy();
     }
     const std::optional<MediaKind> kind = app.queue().sessionKind();
-    if (!kind) {
-        return refusal(QStringLiteral("Add files before choosing a task."));
-    }
     const bool photoPDF = MCPValues::isPhotoPDFRequest(*text);
-    if (photoPDF && *kind != MediaKind::photo) {
-        return refusal(QStringLiteral("A photo PDF is not available for %1.").arg(kindPlural(*kind)));
+    if (kind && photoPDF && *kind != MediaKind::photo) {
+        return refusal(
+            QStringLiteral("A photo PDF is not available for %1.")
+                .arg(*kind == MediaKind::video ? QStringLiteral("videos") : QStringLiteral("pdfs")));
     }
-    if (!app.rules().taskChoices().contains(*task)) {
-        return refusal(QStringLiteral("%1 is not available for %2.").arg(task->title(), kindPlural(*kind)));
+    if (const std::optional<QString> unavailable = SessionRefusals::task(app.parts(), *task)) {
+        return refusal(*unavailable);
     }
     app.openTask(*task);
     if (photoPDF) {
@@ -425,16 +388,8 @@ MCPToolResult setFormat(AppState &app, const QJsonObject &arguments)
     if (!format) {
         return refusal(QStringLiteral("Provide a file type such as jpeg, png, heic, mp4, or mov."));
     }
-    if (const std::optional<MediaKind> kind = app.queue().sessionKind();
-        kind && !OutputFormat::formats(*kind).contains(*format)) {
-        switch (kind->value()) {
-        case MediaKind::photo:
-            return refusal(QStringLiteral("This session is photos. Choose a photo file type."));
-        case MediaKind::video:
-            return refusal(QStringLiteral("This session is videos. Choose a video file type."));
-        case MediaKind::pdf:
-            return refusal(QStringLiteral("This session is PDFs. Choose an image file type."));
-        }
+    if (const std::optional<QString> unfit = SessionRefusals::format(app.parts(), *format)) {
+        return refusal(*unfit);
     }
     if (app.run().isConverting()) {
         return busy();
@@ -477,8 +432,8 @@ MCPToolResult setCrop(AppState &app, const QJsonObject &arguments)
         return refusal(
             QStringLiteral("Provide a crop: off, 1:1, 950:1000, 900:1000, 850:1000, 800:1000, or 800:1100."));
     }
-    if (const std::optional<MediaKind> kind = app.queue().sessionKind(); kind && *kind != MediaKind::photo) {
-        return refusal(QStringLiteral("Crop is only for photos."));
+    if (const std::optional<QString> unfit = SessionRefusals::crop(app.parts())) {
+        return refusal(*unfit);
     }
     if (app.run().isConverting()) {
         return busy();
@@ -591,7 +546,7 @@ QCoro::Task<MCPToolResult> startConversion(QPointer<AppState> app, MCPToolHost h
         }
     }
     if (!app->rules().canPressConvert()) {
-        co_return refusal(notReadyReason(*app));
+        co_return refusal(SessionRefusals::notReady(app->parts()));
     }
     bringForward(host);
     auto start = app->startConversion(false);
