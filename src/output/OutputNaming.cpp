@@ -62,19 +62,46 @@ QString sanitizedBaseName(const QString &name)
     return base.isEmpty() ? QStringLiteral("converted") : base;
 }
 
+QString destinationFolderPath(const MediaItem &item, const std::optional<QString> &destinationRoot)
+{
+    if (!destinationRoot) {
+        return QFileInfo(item.url).absolutePath();
+    }
+    const qsizetype slash = item.displayPath.lastIndexOf(u'/');
+    const QString relative = slash < 0 ? QString() : item.displayPath.left(slash);
+    return relative.isEmpty() ? QDir::cleanPath(*destinationRoot)
+                              : QDir::cleanPath(*destinationRoot + u'/' + relative);
+}
+
 QString destinationFolder(const MediaItem &item, const std::optional<QString> &destinationRoot)
 {
-    QString folder;
-    if (!destinationRoot) {
-        folder = QFileInfo(item.url).absolutePath();
-    } else {
-        const qsizetype slash = item.displayPath.lastIndexOf(u'/');
-        const QString relative = slash < 0 ? QString() : item.displayPath.left(slash);
-        folder = relative.isEmpty() ? QDir::cleanPath(*destinationRoot)
-                                    : QDir::cleanPath(*destinationRoot + u'/' + relative);
-    }
+    const QString folder = destinationFolderPath(item, destinationRoot);
     QDir().mkpath(folder);
     return folder;
+}
+
+QString outputBaseName(const MediaItem &item)
+{
+    const QString fileName = item.displayPath.mid(item.displayPath.lastIndexOf(u'/') + 1);
+    return sanitizedBaseName(deletingPathExtension(fileName));
+}
+
+bool isTaken(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+QString firstOutputPath(const QString &folder, const QString &preferredName, const QString &original)
+{
+    const QString preferred = QDir::cleanPath(folder + u'/' + preferredName);
+    if (preferred != QDir::cleanPath(original)) {
+        return preferred;
+    }
+    const QString extension = pathExtension(preferredName);
+    const QString numbered = deletingPathExtension(preferredName) + QStringLiteral("-1") +
+                             (extension.isEmpty() ? QString() : u'.' + extension);
+    return QDir::cleanPath(folder + u'/' + numbered);
 }
 
 bool isPlainName(const QString &name)

@@ -27,6 +27,21 @@ QString sanitizedBaseName(const QString &name);
 // the write that follows, which reports it.
 QString destinationFolder(const MediaItem &item, const std::optional<QString> &destinationRoot);
 
+// The folder destinationFolder names, worked out without creating anything.
+QString destinationFolderPath(const MediaItem &item, const std::optional<QString> &destinationRoot);
+
+// The base of an item's output names: its file name without the extension, cleaned by
+// sanitizedBaseName.
+QString outputBaseName(const MediaItem &item);
+
+// Whether anything is at the path, a dangling symbolic link included: a name that is taken.
+bool isTaken(const QString &path);
+
+// Where an output named `preferredName` lands in `folder` when the folder holds nothing but the
+// original at `original`: the preferred name, or its "-1" form when that names the original
+// itself. A run that finds this name taken meets the output of an earlier run of the same item.
+QString firstOutputPath(const QString &folder, const QString &preferredName, const QString &original);
+
 // True when the name is one entry of a folder: not empty, not "." or "..", and without "/" or NUL.
 bool isPlainName(const QString &name);
 

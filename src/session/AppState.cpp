@@ -72,7 +72,7 @@ void AppState::connectParts()
     for (auto changed : {&TaskOptions::renameBaseNameChanged, &TaskOptions::combineIntoOneFileChanged,
                          &TaskOptions::sizeEnabledChanged, &TaskOptions::targetSizeTextChanged,
                          &TaskOptions::targetSizeUnitChanged, &TaskOptions::photoCropChanged,
-                         &TaskOptions::selectedFormatChanged}) {
+                         &TaskOptions::selectedFormatChanged, &TaskOptions::convertCropChanged}) {
         connect(options, changed, rules, &TaskRules::taskRulesChanged);
     }
     // Convert's readiness and the finished mark read the check's state.

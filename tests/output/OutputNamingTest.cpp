@@ -109,6 +109,62 @@ void OutputNamingTest::destinationFolder()
     QVERIFY(QFileInfo(folder).isDir());
 }
 
+void OutputNamingTest::destinationFolderPathCreatesNothing()
+{
+    const QString base = FixtureTree::freshFolder();
+    const QString original = FixtureTree::writeFile(base, QStringLiteral("source/Holiday/a.jpg"));
+    const QString root = base + QStringLiteral("/root");
+
+    QCOMPARE(OutputNaming::destinationFolderPath(itemAt(original, QStringLiteral("Holiday/a.jpg")), root),
+             root + QStringLiteral("/Holiday"));
+    QVERIFY(!QFileInfo::exists(root));
+    QCOMPARE(
+        OutputNaming::destinationFolderPath(itemAt(original, QStringLiteral("Holiday/a.jpg")), std::nullopt),
+        base + QStringLiteral("/source/Holiday"));
+}
+
+void OutputNamingTest::firstOutputPath_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("preferred");
+    QTest::addColumn<QString>("original");
+    QTest::addColumn<QString>("expected");
+
+    QTest::addRow("another type beside the original") << "/p"
+                                                      << "a.webp"
+                                                      << "/p/a.jpg"
+                                                      << "/p/a.webp";
+    QTest::addRow("the same type beside the original") << "/p"
+                                                       << "a.jpg"
+                                                       << "/p/a.jpg"
+                                                       << "/p/a-1.jpg";
+    QTest::addRow("the same type in an output folder") << "/out"
+                                                       << "a.jpg"
+                                                       << "/p/a.jpg"
+                                                       << "/out/a.jpg";
+    QTest::addRow("a name without an extension") << "/p"
+                                                 << "notes"
+                                                 << "/p/notes"
+                                                 << "/p/notes-1";
+    QTest::addRow("another case is another file on Linux") << "/p"
+                                                           << "a.jpg"
+                                                           << "/p/a.JPG"
+                                                           << "/p/a.jpg";
+    QTest::addRow("a folder written another way") << "/p/./q/"
+                                                  << "a.png"
+                                                  << "/p/q/a.png"
+                                                  << "/p/q/a-1.png";
+}
+
+void OutputNamingTest::firstOutputPath()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, preferred);
+    QFETCH(QString, original);
+    QFETCH(QString, expected);
+    QCOMPARE(OutputNaming::firstOutputPath(folder, preferred, original), expected);
+}
+
 void OutputNamingTest::destinationFolderThatCannotBeMadeIsLeftToTheWrite()
 {
     const QString base = FixtureTree::freshFolder();

@@ -14,6 +14,9 @@ private Q_SLOTS:
     void destinationFolder_data();
     void destinationFolder();
     void destinationFolderThatCannotBeMadeIsLeftToTheWrite();
+    void destinationFolderPathCreatesNothing();
+    void firstOutputPath_data();
+    void firstOutputPath();
     void uniqueURL_data();
     void uniqueURL();
     void uniqueURLRefusesNamesThatLeaveTheFolder_data();

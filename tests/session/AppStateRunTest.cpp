@@ -661,6 +661,115 @@ void AppStateRunTest::photosCropped()
     QCOMPARE(state.notices().notice(), QStringLiteral("Saved 2 files") + kNextToOriginals);
 }
 
+void AppStateRunTest::photosCroppedWhileConverting()
+{
+    Session session;
+    AppState &state = *session.state;
+    const QString folder = FixtureTree::freshFolder(QStringLiteral("photos"));
+    add(state, {photo(folder, QStringLiteral("wide.jpg"), 96, 64, 1)});
+    state.openTask(WorkTask::convert);
+    state.options().setSelectedFormat(OutputFormat::png);
+    QCOMPARE(state.rules().outputCrop(), PhotoCrop::off);
+    state.options().setConvertCrop(PhotoCrop::oneToOne);
+    QCOMPARE(state.rules().outputCrop(), PhotoCrop::oneToOne);
+    // The converting crop is no crop of the crop task, whose ratio is the remembered one.
+    state.openTask(WorkTask::crop);
+    QCOMPARE(state.rules().outputCrop(), state.settings().photoCrop());
+    state.openTask(WorkTask::convert);
+
+    QVERIFY(run(state));
+
+    const MediaItem &item = state.queue().items().first();
+    QCOMPARE(statusNames(state.queue().items()), QStringList{QStringLiteral("succeeded")});
+    QCOMPARE(head(*item.outputURL, 4), QByteArray("\x89PNG"));
+    QCOMPARE(imageSize(*item.outputURL), QSize(64, 64));
+}
+
+void AppStateRunTest::repeatedRunPassesOverFinishedItems_data()
+{
+    QTest::addColumn<QString>("task");
+    QTest::addRow("converted photos") << QStringLiteral("convert");
+    QTest::addRow("the same type beside the originals") << QStringLiteral("crop");
+    QTest::addRow("renamed copies") << QStringLiteral("rename");
+    QTest::addRow("photos into one PDF") << QStringLiteral("imagesToPDF");
+    QTest::addRow("PDF pages") << QStringLiteral("pages");
+    QTest::addRow("combined PDFs") << QStringLiteral("combinePDFs");
+}
+
+// A run told to pass over finished items, repeated after a first run (as after a crash), writes
+// nothing new and says so; an item whose output was taken away is done again.
+void AppStateRunTest::repeatedRunPassesOverFinishedItems()
+{
+    QFETCH(QString, task);
+    const QString folder = FixtureTree::freshFolder(QStringLiteral("media"));
+    QStringList originals;
+    if (task == QLatin1String("pages") || task == QLatin1String("combinePDFs")) {
+        originals = {pdf(folder, QStringLiteral("one.pdf"), 1), pdf(folder, QStringLiteral("two.pdf"), 2)};
+    } else {
+        originals = {photo(folder, QStringLiteral("a.jpg"), 40, 30, 1),
+                     photo(folder, QStringLiteral("b.jpg"), 30, 40, 2)};
+    }
+    const bool oneFile = task == QLatin1String("imagesToPDF") || task == QLatin1String("combinePDFs");
+    const auto prepare = [&](AppState &state) {
+        add(state, originals);
+        if (task == QLatin1String("crop")) {
+            state.openTask(WorkTask::crop);
+            state.options().setPhotoCrop(PhotoCrop::oneToOne);
+        } else if (task == QLatin1String("rename")) {
+            state.openTask(WorkTask::rename);
+            state.options().setRenameBaseName(QStringLiteral("Trip"));
+        } else if (task == QLatin1String("combinePDFs")) {
+            state.openTask(WorkTask::combinePDFs);
+        } else {
+            state.openTask(WorkTask::convert);
+            state.options().setSelectedFormat(task == QLatin1String("imagesToPDF") ? OutputFormat::pdf
+                                                                                   : OutputFormat::png);
+            state.options().setCombineIntoOneFile(task == QLatin1String("imagesToPDF"));
+        }
+    };
+
+    Session first;
+    prepare(*first.state);
+    QVERIFY(run(*first.state));
+    const QStringList written = filesIn(folder);
+    const QStringList outputs = outputsOf(first.state->queue().items());
+    QVERIFY(!outputs.isEmpty());
+
+    Session again;
+    AppState &state = *again.state;
+    prepare(state);
+    state.options().setSkipsExistingOutputs(true);
+    QSignalSpy settled(&state.run(), &ConversionRun::itemSettled);
+    QVERIFY(run(state));
+    QCOMPARE(filesIn(folder), written);
+    QCOMPARE(statusNames(state.queue().items()), QStringList({"skipped", "skipped"}));
+    for (const MediaItem &item : state.queue().items()) {
+        QCOMPARE(item.status.message(), QStringLiteral("Its output is already there."));
+    }
+    QCOMPARE(settled.count(), 2);
+    QCOMPARE(state.notices().notice(),
+             QStringLiteral("2 files skipped \u2014 their outputs are already there."));
+
+    // Without the document, or without the first item's output, the work is there to do again.
+    QFile::remove(outputs.first());
+    Session third;
+    prepare(*third.state);
+    third.state->options().setSkipsExistingOutputs(true);
+    QVERIFY(run(*third.state));
+    QCOMPARE(filesIn(folder), written);
+    if (oneFile) {
+        QCOMPARE(statusNames(third.state->queue().items()), QStringList({"succeeded", "succeeded"}));
+        QCOMPARE(third.state->notices().notice(), QStringLiteral("Saved 1 PDF") + kNextToOriginals);
+    } else {
+        QCOMPARE(statusNames(third.state->queue().items()), QStringList({"succeeded", "skipped"}));
+        const QString saved =
+            task == QLatin1String("pages") ? QStringLiteral("Saved 1 image") : QStringLiteral("Saved 1 file");
+        QCOMPARE(third.state->notices().notice(),
+                 saved + kNextToOriginals +
+                     QStringLiteral(" 1 file skipped \u2014 its output is already there."));
+    }
+}
+
 void AppStateRunTest::copiesRenamed()
 {
     Session session;

@@ -32,6 +32,9 @@ private Q_SLOTS:
     void photoPlaceFollowsTheChoice();
     void videoProbedWhileTheTaskIsSet();
     void photosCropped();
+    void photosCroppedWhileConverting();
+    void repeatedRunPassesOverFinishedItems_data();
+    void repeatedRunPassesOverFinishedItems();
     void copiesRenamed();
     void subtitleAdded();
     void musicExtracted();

@@ -479,8 +479,9 @@ ImagePDFBuildResult buildStreamed(const QList<ImagePDFSource> &sources, const QS
                     throw ConversionError::outputNotWritable();
                 }
                 // Room for the page tree of every photo still to come.
-                writer.emplace(OutputNaming::uniqueURL(folder, QStringLiteral("Images.pdf"), {}),
-                               sources.size() - i);
+                writer.emplace(
+                    OutputNaming::uniqueURL(folder, QString::fromLatin1(ImagePDFBuilder::kDocumentName), {}),
+                    sources.size() - i);
             }
             writer->add(*made);
             result.includedIDs.append(source.id);
@@ -547,7 +548,8 @@ ImagePDFBuildResult buildSearched(const QList<ImagePDFSource> &sources, const QS
     if (!QDir().mkpath(folder)) {
         throw ConversionError::outputNotWritable();
     }
-    const QString url = OutputNaming::uniqueURL(folder, QStringLiteral("Images.pdf"), {});
+    const QString url =
+        OutputNaming::uniqueURL(folder, QString::fromLatin1(ImagePDFBuilder::kDocumentName), {});
     result.outputURL = OutputIO::write(QList<QByteArray>{bytes.opening, bytes.rest}, url);
     return result;
 }

@@ -79,6 +79,9 @@ namespace ImagePDFBuilder {
 // Longest page side in pixels (and points).
 inline constexpr qint64 kMaxPageSide = 8192;
 
+// The document's name before it is made unique.
+inline constexpr char kDocumentName[] = "Images.pdf";
+
 using Progress = std::function<void(double)>;
 
 // buildSync on the thread pool; the stop token reaches the worker, which stops at its next check.

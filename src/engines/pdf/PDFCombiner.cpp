@@ -204,7 +204,7 @@ PDFMergeResult combineSync(const QList<PDFMergeSource> &sources,
     if (!QDir().mkpath(folder)) {
         throw ConversionError::outputNotWritable();
     }
-    const QString url = OutputNaming::uniqueURL(folder, QStringLiteral("Combined.pdf"), {});
+    const QString url = OutputNaming::uniqueURL(folder, QString::fromLatin1(PDFCombiner::kDocumentName), {});
     const QString temporary = OutputIO::createBeside(url);
     try {
         PDFOutputPipeline output(temporary);

@@ -42,6 +42,9 @@ struct PDFMergeResult
 // subject, keywords, dates) and the XMP metadata of the first file merged, and is written whole.
 namespace PDFCombiner {
 
+// The document's name before it is made unique.
+inline constexpr char kDocumentName[] = "Combined.pdf";
+
 using Progress = std::function<void(double)>;
 
 // combineSync on the thread pool; a stop reaches the worker, which stops before the next file.

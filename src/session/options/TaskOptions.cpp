@@ -177,6 +177,23 @@ void TaskOptions::setPhotoCropText(const QString &crop)
     }
 }
 
+void TaskOptions::setConvertCrop(PhotoCrop crop)
+{
+    publish(this, m_convertCrop, crop, &TaskOptions::convertCropChanged);
+}
+
+void TaskOptions::setConvertCropText(const QString &crop)
+{
+    if (const std::optional<PhotoCrop> value = PhotoCrop::fromRawValue(crop)) {
+        setConvertCrop(*value);
+    }
+}
+
+void TaskOptions::setSkipsExistingOutputs(bool skip)
+{
+    publish(this, m_skipsExistingOutputs, skip, &TaskOptions::skipsExistingOutputsChanged);
+}
+
 bool TaskOptions::openOutputFolderAfterConvert() const
 {
     return settings().openOutputFolderAfterConvert();

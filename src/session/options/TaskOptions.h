@@ -32,6 +32,9 @@ class TaskOptions : public QObject
     Q_PROPERTY(QString photoCrop READ photoCropText WRITE setPhotoCropText NOTIFY photoCropChanged)
     Q_PROPERTY(bool openOutputFolderAfterConvert READ openOutputFolderAfterConvert WRITE
                    setOpenOutputFolderAfterConvert NOTIFY openOutputFolderAfterConvertChanged)
+    Q_PROPERTY(QString convertCrop READ convertCropText WRITE setConvertCropText NOTIFY convertCropChanged)
+    Q_PROPERTY(bool skipsExistingOutputs READ skipsExistingOutputs WRITE setSkipsExistingOutputs NOTIFY
+                   skipsExistingOutputsChanged)
 
 public:
     explicit TaskOptions(const SessionParts &parts, QObject *parent = nullptr);
@@ -55,6 +58,15 @@ public:
     void setPhotoCrop(PhotoCrop crop);
     bool openOutputFolderAfterConvert() const;
     void setOpenOutputFolderAfterConvert(bool open);
+    // A crop applied while converting photos to another type; off until a caller chooses one. It
+    // is not remembered, so a run that asks for none never inherits one.
+    PhotoCrop convertCrop() const { return m_convertCrop; }
+    void setConvertCrop(PhotoCrop crop);
+    // Whether a run passes over an item whose first output name is already taken, so a run
+    // repeated after a crash or a kill finishes the rest instead of writing second copies. Not
+    // remembered.
+    bool skipsExistingOutputs() const { return m_skipsExistingOutputs; }
+    void setSkipsExistingOutputs(bool skip);
     // The target size set by the user, when size targeting is on.
     std::optional<qint64> targetBytes() const;
 
@@ -74,6 +86,8 @@ Q_SIGNALS:
     void targetSizeUnitChanged();
     void photoCropChanged();
     void openOutputFolderAfterConvertChanged();
+    void convertCropChanged();
+    void skipsExistingOutputsChanged();
 
 private:
     SettingsStore &settings() const { return *m_parts.settings; }
@@ -83,7 +97,11 @@ private:
     void setTargetSizeUnitText(const QString &unit);
     QString photoCropText() const { return photoCrop().rawValue(); }
     void setPhotoCropText(const QString &crop);
+    QString convertCropText() const { return m_convertCrop.rawValue(); }
+    void setConvertCropText(const QString &crop);
 
     const SessionParts &m_parts;
     QString m_renameBaseName;
+    PhotoCrop m_convertCrop = PhotoCrop::off;
+    bool m_skipsExistingOutputs = false;
 };

@@ -159,8 +159,14 @@ std::optional<qint64> TaskRules::outputTargetBytes() const
 
 PhotoCrop TaskRules::outputCrop() const
 {
-    if (resolvedTask() == WorkTask::crop && m_parts.queue->sessionKind() == MediaKind::photo) {
+    if (m_parts.queue->sessionKind() != MediaKind::photo) {
+        return PhotoCrop::off;
+    }
+    if (resolvedTask() == WorkTask::crop) {
         return m_parts.settings->photoCrop();
+    }
+    if (resolvedTask() == WorkTask::convert) {
+        return m_parts.options->convertCrop();
     }
     return PhotoCrop::off;
 }

@@ -63,7 +63,8 @@ public:
     QHash<QUuid, FileSizeOutlook> likelySizes() const;
     // The size goal handed to the engines for the resolved task.
     std::optional<qint64> outputTargetBytes() const;
-    // The crop handed to the engines: the chosen crop while cropping photos, else off.
+    // The crop handed to the engines: the chosen crop while cropping photos, the converting crop
+    // while converting them, else off.
     PhotoCrop outputCrop() const;
     // Whether the engines leave every location out of what they write. The choice holds for every
     // task that writes new files, where the switch is shown or not, so a remembered "remove" is

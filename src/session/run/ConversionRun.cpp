@@ -4,25 +4,28 @@
 #include "ConversionRun.h"
 #include "History.h"
 #include "ImageCodec.h"
+#include "ImagePDFBuilder.h"
 #include "ItemQueue.h"
-#include "Notices.h"
-#include "Publish.h"
-#include "SettingsStore.h"
-#include "TaskOptions.h"
 #include "MediaKind.h"
+#include "Notices.h"
 #include "OutputIO.h"
+#include "OutputNaming.h"
+#include "PDFCombiner.h"
+#include "Publish.h"
 #include "RenameNaming.h"
 #include "RunFailure.h"
 #include "SandboxIO.h"
+#include "SettingsStore.h"
+#include "TaskOptions.h"
 
 #include <QCoreApplication>
+#include <QCoro/QCoroFuture>
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QPointer>
 #include <QSet>
 #include <QUrl>
-#include <QCoro/QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <vector>
@@ -51,6 +54,8 @@ struct ItemPlan
     Action action = Action::convert;
     // The row's sentence for `fail` and `skip`.
     QString message;
+    // A `skip` because the item's output is already there.
+    bool alreadyDone = false;
     // The new name for `rename`.
     QString fileName;
     OutputFormat format = OutputFormat::jpeg;
@@ -130,6 +135,40 @@ ItemPlan planFor(const MediaItem &item, WorkTask task, const QHash<QUuid, QStrin
     default:
         return converting(OutputFormat::matching(item.url));
     }
+}
+
+// Where an item's first output lands on a run over a folder that holds nothing but the originals;
+// a name of these already taken means an earlier run did the item. The pages of a PDF are named
+// "<base>.<ext>" for one page and "<base>-1.<ext>" for several, so either counts.
+QStringList firstOutputPaths(const MediaItem &item, const ItemPlan &plan,
+                             const std::optional<QString> &output)
+{
+    if (plan.action == ItemPlan::Action::rename) {
+        const QString folder = output ? *output : QFileInfo(item.url).absolutePath();
+        return {OutputNaming::firstOutputPath(folder, plan.fileName, item.url)};
+    }
+    const QString extension =
+        plan.action == ItemPlan::Action::extractMusic ? QStringLiteral("mp3") : plan.format.fileExtension();
+    const QString folder = OutputNaming::destinationFolderPath(item, output);
+    const QString base = OutputNaming::outputBaseName(item);
+    QStringList paths{OutputNaming::firstOutputPath(folder, base + u'.' + extension, item.url)};
+    if (item.kind == MediaKind::pdf) {
+        paths.append(
+            OutputNaming::firstOutputPath(folder, base + QStringLiteral("-1.") + extension, item.url));
+    }
+    return paths;
+}
+
+bool anyTaken(const QStringList &paths)
+{
+    return std::any_of(paths.cbegin(), paths.cend(),
+                       [](const QString &path) { return OutputNaming::isTaken(path); });
+}
+
+const QString &alreadyThereMessage()
+{
+    static const QString message = QStringLiteral("Its output is already there.");
+    return message;
 }
 
 QString counted(int count, const QString &singular, const QString &plural)
@@ -231,6 +270,8 @@ struct ConversionRun::RunTally
     int converted = 0;
     int savedFiles = 0;
     int skipped = 0;
+    // Items passed over because their output was already there.
+    int alreadyDone = 0;
     int processed = 0;
     bool stopped = false;
     // The last reported fraction of each item in flight.
@@ -262,12 +303,41 @@ QCoro::Task<void> ConversionRun::runConversion(std::optional<QString> output, Wo
         OperationKind::run, onePDF ? WorkTask(WorkTask::imagesToPDF).rawValue() : task.rawValue(),
         media ? media->rawValue() : QString(),
         task == WorkTask::convert && format ? format->rawValue() : QString()});
+    const bool skipsExisting = m_parts.options->skipsExistingOutputs();
     int converted = 0;
     int savedFiles = 0;
     int skipped = 0;
+    int alreadyDone = 0;
     bool stopped = false;
 
-    if (task == WorkTask::imagesToPDF || (task == WorkTask::convert && combineIntoOnePDF)) {
+    const bool oneFile = task == WorkTask::imagesToPDF || task == WorkTask::combinePDFs ||
+                         (task == WorkTask::convert && combineIntoOnePDF);
+    // A document made of the whole list has one name; when it is taken, the list was done before.
+    if (oneFile && skipsExisting && !work.isEmpty()) {
+        const QString folder = output.value_or(QFileInfo(work.first().url).absolutePath());
+        const QString name = QString::fromLatin1(
+            task == WorkTask::combinePDFs ? PDFCombiner::kDocumentName : ImagePDFBuilder::kDocumentName);
+        if (OutputNaming::isTaken(QDir::cleanPath(folder + u'/' + name))) {
+            QList<QUuid> ids;
+            for (const MediaItem &item : work) {
+                ids.append(item.id);
+            }
+            m_parts.queue->changeItems(ids, [](MediaItem &listed) {
+                listed.status = ItemStatus::skipped(alreadyThereMessage());
+                listed.outputBytes.reset();
+                listed.outputURL.reset();
+                listed.errorMessage.reset();
+            });
+            for (const QUuid &id : std::as_const(ids)) {
+                Q_EMIT itemSettled(id);
+            }
+            alreadyDone = total;
+        }
+    }
+
+    if (alreadyDone > 0) {
+        setOverallProgress(1.0);
+    } else if (onePDF) {
         QCoro::Task<OneFileWrite> writing = buildCombinedPDF(work, output, targetBytes, stop, removeLocation);
         const OneFileWrite written = co_await writing;
         if (!self) {
@@ -275,6 +345,7 @@ QCoro::Task<void> ConversionRun::runConversion(std::optional<QString> output, Wo
         }
         converted = written.saved ? 1 : 0;
         stopped = written.stopped;
+        settleBatch(work);
     } else if (task == WorkTask::combinePDFs) {
         QCoro::Task<OneFileWrite> merging = mergeQueuedPDFs(work, output, stop, removeLocation);
         const OneFileWrite written = co_await merging;
@@ -283,6 +354,7 @@ QCoro::Task<void> ConversionRun::runConversion(std::optional<QString> output, Wo
         }
         converted = written.saved ? 1 : 0;
         stopped = written.stopped;
+        settleBatch(work);
     } else {
         const PoolLimits limits = m_poolLimits.value_or(PoolLimits::forMachine());
         m_lastPoolLimits = limits;
@@ -299,8 +371,15 @@ QCoro::Task<void> ConversionRun::runConversion(std::optional<QString> output, Wo
                 break;
             }
             MediaItem item = m_parts.queue->items().at(row);
-            const ItemPlan plan = planFor(item, task, renameNames, targetBytes, m_parts.options->selectedFormat());
+            ItemPlan plan = planFor(item, task, renameNames, targetBytes, m_parts.options->selectedFormat());
             const QUuid id = item.id;
+            const bool writes = plan.action == ItemPlan::Action::convert ||
+                                plan.action == ItemPlan::Action::rename ||
+                                plan.action == ItemPlan::Action::extractMusic;
+            if (skipsExisting && writes && anyTaken(firstOutputPaths(item, plan, output))) {
+                plan = skipping(alreadyThereMessage());
+                plan.alreadyDone = true;
+            }
 
             if (plan.action == ItemPlan::Action::fail) {
                 m_parts.queue->changeItems({id}, [&plan](MediaItem &listed) {
@@ -309,6 +388,7 @@ QCoro::Task<void> ConversionRun::runConversion(std::optional<QString> output, Wo
                 });
                 ++tally->processed;
                 showRunProgress(*tally);
+                Q_EMIT itemSettled(id);
                 continue;
             }
             if (plan.action == ItemPlan::Action::skip) {
@@ -318,9 +398,10 @@ QCoro::Task<void> ConversionRun::runConversion(std::optional<QString> output, Wo
                     listed.outputURL.reset();
                     listed.errorMessage.reset();
                 });
-                ++tally->skipped;
+                ++(plan.alreadyDone ? tally->alreadyDone : tally->skipped);
                 ++tally->processed;
                 showRunProgress(*tally);
+                Q_EMIT itemSettled(id);
                 continue;
             }
 
@@ -430,14 +511,15 @@ QCoro::Task<void> ConversionRun::runConversion(std::optional<QString> output, Wo
         converted = tally->converted;
         savedFiles = tally->savedFiles;
         skipped = tally->skipped;
+        alreadyDone = tally->alreadyDone;
         stopped = tally->stopped;
     }
 
     const std::optional<qint64> undoable = m_parts.history->finishOperation(operation, converted);
     setConverting(false);
     rememberFinishedBatch(task, stopped);
-    m_parts.notices->setNotice(completionNotice(converted, savedFiles, skipped, stopped, task, combineIntoOnePDF),
-                               undoable);
+    m_parts.notices->setNotice(
+        completionNotice(converted, savedFiles, skipped, stopped, task, combineIntoOnePDF, alreadyDone), undoable);
     if (converted > 0) {
         countSuccessfulRun();
         if (m_parts.settings->openOutputFolderAfterConvert() && !stopped && !m_pendingReviewRequest) {
@@ -461,6 +543,9 @@ QCoro::Task<void> ConversionRun::finishWhenDone(std::shared_ptr<RunTally> tally,
     tally->fractions.remove(id);
     if (self) {
         self->applyOutcome(*tally, id, formatConversion, outcome, failure, stop);
+        if (outcome || !RunFailure::isCancellation(failure)) {
+            Q_EMIT self->itemSettled(id);
+        }
     }
     tally->wake.post();
 }
@@ -590,7 +675,8 @@ void ConversionRun::rememberFinishedBatch(WorkTask task, bool stopped)
 }
 
 std::optional<QString> ConversionRun::completionNotice(int convertedNow, int savedImages, int skippedNow,
-                                                  bool stopped, WorkTask task, bool combineIntoOnePDF) const
+                                                       bool stopped, WorkTask task, bool combineIntoOnePDF,
+                                                       int alreadyDoneNow) const
 {
     const std::optional<QString> folder = m_parts.settings->outputDisplayPath();
     const QString where =
@@ -624,12 +710,31 @@ std::optional<QString> ConversionRun::completionNotice(int convertedNow, int sav
                                    : QStringLiteral(" skipped \u2014 already smaller than the target.");
         parts.append(counted(skippedNow, QStringLiteral("file"), QStringLiteral("files")) + reason);
     }
+    if (alreadyDoneNow > 0) {
+        parts.append(counted(alreadyDoneNow, QStringLiteral("file"), QStringLiteral("files")) +
+                     (alreadyDoneNow == 1
+                          ? QStringLiteral(" skipped \u2014 its output is already there.")
+                          : QStringLiteral(" skipped \u2014 their outputs are already there.")));
+    }
     if (parts.isEmpty()) {
         return std::nullopt;
     }
     return parts.join(u' ');
 }
 
+void ConversionRun::settleBatch(const QList<MediaItem> &work)
+{
+    for (const MediaItem &worked : work) {
+        const qsizetype row = m_parts.queue->rowOf(worked.id);
+        if (row < 0) {
+            continue;
+        }
+        const ItemStatus &status = m_parts.queue->items().at(row).status;
+        if (status.isDone() || status.state() == ItemStatus::Case::failed) {
+            Q_EMIT itemSettled(worked.id);
+        }
+    }
+}
 
 void ConversionRun::countSuccessfulRun()
 {

@@ -10,8 +10,8 @@
 #include "WorkTask.h"
 
 #include <QCoro/QCoroTask>
-#include <QHash>
 #include <QFuture>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -115,8 +115,10 @@ public:
     // Sets the finished mark for a clean batch of `task`, clears it otherwise.
     void rememberFinishedBatch(WorkTask task, bool stopped);
     // The notice after a run; none when there is nothing to report.
+    // `alreadyDoneNow` counts the items passed over because their output was already there.
     std::optional<QString> completionNotice(int convertedNow, int savedImages, int skippedNow, bool stopped,
-                                            WorkTask task, bool combineIntoOnePDF) const;
+                                            WorkTask task, bool combineIntoOnePDF,
+                                            int alreadyDoneNow = 0) const;
     // Counts a run that made something, and asks for a review once enough runs did.
     void countSuccessfulRun();
 
@@ -149,6 +151,9 @@ Q_SIGNALS:
     void lastFinishedTaskChanged();
     void engineLabelChanged();
     void pendingReviewRequestChanged();
+    // The run is done with an item of its work: it succeeded, failed or was skipped. An item the
+    // run was stopped on goes back to waiting without this.
+    void itemSettled(const QUuid &id);
 
 private:
     // What the items of one run add up to, shared by the loop and the items in flight.
@@ -174,6 +179,8 @@ private:
     void markBatchConverting(const QList<MediaItem> &work);
     // Applies the outcome of a one-file writer to its work items.
     OneFileWrite applyOneFileOutcome(const QList<MediaItem> &work, const OneFileOutcome &outcome);
+    // Announces every item of a one-file writer's work that the writer settled.
+    void settleBatch(const QList<MediaItem> &work);
     // Shows every output of the list in the file viewer.
     void revealOutputs();
 

@@ -87,34 +87,11 @@ int pageCount(const MediaItem &item)
 
 namespace {
 
-// The folder as OutputNaming::destinationFolder works it out, without creating it.
-QString destinationOf(const MediaItem &item, const std::optional<QString> &outputRoot)
-{
-    if (!outputRoot) {
-        return QFileInfo(item.url).absolutePath();
-    }
-    const qsizetype slash = item.displayPath.lastIndexOf(u'/');
-    const QString relative = slash < 0 ? QString() : item.displayPath.left(slash);
-    return QDir::cleanPath(relative.isEmpty() ? *outputRoot : *outputRoot + u'/' + relative);
-}
-
 // Two spellings of one folder (a link, a "..") are one folder.
 QString folderKey(const QString &folder)
 {
     const QString canonical = QFileInfo(folder).canonicalFilePath();
     return (canonical.isEmpty() ? QDir::cleanPath(folder) : canonical) + u'/';
-}
-
-QString baseNameOf(const MediaItem &item)
-{
-    const QString fileName = item.displayPath.mid(item.displayPath.lastIndexOf(u'/') + 1);
-    return OutputNaming::sanitizedBaseName(OutputNaming::deletingPathExtension(fileName));
-}
-
-bool entryExists(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
 }
 
 // More taken names than anyone keeps: the item then waits for everything of its base name.
@@ -125,15 +102,15 @@ constexpr int kMostCandidates = 10000;
 QSet<QString> candidateNames(const MediaItem &item, const std::optional<QString> &outputRoot,
                              const QString &extension)
 {
-    const QString folder = destinationOf(item, outputRoot);
+    const QString folder = OutputNaming::destinationFolderPath(item, outputRoot);
     const QString key = folderKey(folder);
-    const QString base = baseNameOf(item);
+    const QString base = OutputNaming::outputBaseName(item);
     const QString suffix = extension.isEmpty() ? QString() : u'.' + extension;
     QSet<QString> names;
     for (int n = 0; n < kMostCandidates; ++n) {
         const QString name = n == 0 ? base + suffix : base + u'-' + QString::number(n) + suffix;
         names.insert(key + name.toLower());
-        if (!entryExists(folder + u'/' + name)) {
+        if (!OutputNaming::isTaken(folder + u'/' + name)) {
             return names;
         }
     }
@@ -142,11 +119,12 @@ QSet<QString> candidateNames(const MediaItem &item, const std::optional<QString>
 
 QSet<QString> nameFamily(const MediaItem &item, const std::optional<QString> &outputRoot)
 {
-    QString base = baseNameOf(item);
+    QString base = OutputNaming::outputBaseName(item);
     static const QRegularExpression numberedEnding(QStringLiteral("(-[0-9]+)+$"));
     base.remove(numberedEnding);
     // Marked so it never equals a name of candidateNames.
-    return {folderKey(destinationOf(item, outputRoot)) + base.toLower() + QStringLiteral("/*")};
+    return {folderKey(OutputNaming::destinationFolderPath(item, outputRoot)) + base.toLower() +
+            QStringLiteral("/*")};
 }
 
 } // namespace PhotoPool
