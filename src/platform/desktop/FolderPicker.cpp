@@ -39,6 +39,11 @@ QCoro::Task<std::optional<QString>> pickOne(std::shared_ptr<PanelPresenter> pres
 
 } // namespace
 
+QCoro::Task<std::optional<QStringList>> NoPanelPresenter::present(PanelRequest)
+{
+    co_return std::nullopt;
+}
+
 FolderPicker::FolderPicker(std::shared_ptr<PanelPresenter> presenter)
     : m_presenter(std::move(presenter))
 {}

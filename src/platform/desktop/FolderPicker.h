@@ -34,6 +34,14 @@ public:
     virtual QCoro::Task<std::optional<QStringList>> present(PanelRequest request) = 0;
 };
 
+// The presenter of a process without a window (the command line): every panel is answered at
+// once as if the person had cancelled it.
+class NoPanelPresenter final : public PanelPresenter
+{
+public:
+    QCoro::Task<std::optional<QStringList>> present(PanelRequest request) override;
+};
+
 // The application's open panels, one at a time.
 class FolderPicker
 {

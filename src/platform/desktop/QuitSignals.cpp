@@ -52,7 +52,7 @@ QuitSignals *QuitSignals::instance()
     return g_instance;
 }
 
-void QuitSignals::install()
+void QuitSignals::install(std::function<void(int)> onSignal)
 {
     if (g_instance != nullptr) {
         return;
@@ -64,6 +64,7 @@ void QuitSignals::install()
     // Parented to the application, so it goes with it.
     g_instance = new QuitSignals();
     g_instance->setParent(QCoreApplication::instance());
+    g_instance->m_onSignal = std::move(onSignal);
 
     struct sigaction action
     {};
@@ -85,6 +86,10 @@ void QuitSignals::readPending()
     }
     if (last != 0) {
         Q_EMIT received(last);
-        QCoreApplication::quit();
+        if (m_onSignal) {
+            m_onSignal(last);
+        } else {
+            QCoreApplication::quit();
+        }
     }
 }

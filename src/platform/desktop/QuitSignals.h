@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 
 class QSocketNotifier;
 
@@ -16,8 +17,10 @@ class QuitSignals : public QObject
 
 public:
     // Installs the handlers for the application's lifetime; call once, after the application
-    // object exists.
-    static void install();
+    // object exists. With `onSignal` a signal calls it (on the main thread, with the signal's
+    // number) in place of quitting: the command line first stops its run, then ends with the
+    // status a stopped run has.
+    static void install(std::function<void(int)> onSignal = {});
 
     // The one instance, once installed; for tests.
     static QuitSignals *instance();
@@ -33,4 +36,5 @@ private:
     void readPending();
 
     QSocketNotifier *m_notifier = nullptr;
+    std::function<void(int)> m_onSignal;
 };
