@@ -1,5 +1,7 @@
 #include "LaunchArguments.h"
 
+#include "CommandLine.h"
+
 #include <QCommandLineParser>
 #include <QDir>
 #include <QUrl>
@@ -85,7 +87,9 @@ LaunchRequest LaunchArguments::read(const QStringList &arguments, const QString 
         // started.
         QString usage = parser.helpText();
         usage.replace(0, usage.indexOf(QLatin1Char('\n')),
-                      QStringLiteral("Usage: %1 [options] [paths...]").arg(programName(arguments)));
+                      QStringLiteral("Usage: %1 [options] [paths...]\n       %1 COMMAND [options] PATH...")
+                          .arg(programName(arguments)));
+        usage += u'\n' + CommandLine::commandList();
         return {LaunchRequest::Action::print, {}, usage};
     }
     if (parser.isSet(version)) {

@@ -1,6 +1,10 @@
 #include "AppDelegate.h"
 #include "AppState.h"
+#include "CommandLine.h"
+#include "CommandSession.h"
 #include "ConversionError.h"
+#include "ConversionRun.h"
+#include "FolderPicker.h"
 #include "History.h"
 #include "ImageCodec.h"
 #include "Journal.h"
@@ -18,14 +22,20 @@
 #include "WindowSetup.h"
 
 #include <QApplication>
+#include <QByteArrayList>
+#include <QCoro/QCoroTask>
 #include <QDir>
 #include <QFile>
 #include <QQmlApplicationEngine>
 #include <QtQml/qqmlextensionplugin.h>
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 
 Q_IMPORT_QML_PLUGIN(KestravaPlugin)
 
@@ -127,10 +137,107 @@ std::optional<int> runCommandLineWithoutWindow(int argc, char *argv[])
     return runWindowlessRequest(request);
 }
 
+QByteArray workingFolder()
+{
+    QByteArray folder(4096, '\0');
+    while (::getcwd(folder.data(), size_t(folder.size())) == nullptr) {
+        if (errno != ERANGE) {
+            return QFile::encodeName(QDir::currentPath());
+        }
+        folder.resize(folder.size() * 2);
+    }
+    folder.truncate(qsizetype(std::strlen(folder.constData())));
+    return folder;
+}
+
+void writeAll(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t count = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (count <= 0) {
+            return;
+        }
+        done += count;
+    }
+}
+
+// The journal first finishes or rolls back what a stopped process left half done, so the run and
+// the history start from what the disk shows. A journal that cannot be opened leaves the
+// application working, without undo.
+std::shared_ptr<Journal> openJournal()
+{
+    std::shared_ptr<Journal> journal;
+    try {
+        journal = std::make_shared<Journal>(Journal::defaultFolder());
+        journal->recover();
+        OutputJournal::install(&journal->outputs());
+    } catch (const SystemError &failure) {
+        std::fprintf(stderr, "The journal of changes could not be opened: %s\n", failure.what());
+        journal.reset();
+    }
+    return journal;
+}
+
+// A subcommand: a job for scripts and batch machines, run in a console application with no
+// display, no session bus and no window, and never handed to a running instance. Its session
+// keeps nothing of the window's settings and writes nothing to them, so it runs beside a window
+// without disturbing it. Help and mistakes are answered before anything is set up.
+int runCommand(const CommandRow &row, int argc, char *argv[])
+{
+    QByteArrayList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments.append(QByteArray(argv[i]));
+    }
+    const QString program = QDir(QFile::decodeName(arguments.first())).dirName();
+    const CommandRequest request = CommandLine::parse(row, arguments.mid(2));
+    if (request.help) {
+        writeAll(STDOUT_FILENO, CommandLine::help(row, program).toUtf8());
+        return CommandSession::kSucceeded;
+    }
+    if (!request.error.isEmpty()) {
+        writeAll(STDERR_FILENO,
+                 (program + u' ' + row.name + QStringLiteral(": ") + request.error).toUtf8() + '\n');
+        return CommandSession::kRefused;
+    }
+
+    QCoreApplication app(argc, argv);
+    setApplicationNames();
+    // A reader that goes away (a closed pipe) ends the run as a signal would, not the process.
+    std::signal(SIGPIPE, SIG_IGN);
+    ImageCodec::initialise();
+    FFmpegReaper::terminateOwnedProcesses();
+    // The command line's outputs and moves are recorded like the window's, so they can be undone.
+    const std::shared_ptr<Journal> journal = openJournal();
+
+    AppState session(std::make_shared<NoPanelPresenter>(), Persistence::memoryOnly);
+    session.history().setJournal(journal);
+    // Nothing is shown on a desktop: a command line's outputs are its lines.
+    session.run().setFileViewer(nullptr);
+    const CommandStreams streams{STDOUT_FILENO, STDERR_FILENO, ::isatty(STDERR_FILENO) == 1};
+    CommandSession command(session, streams, workingFolder(), program);
+    QuitSignals::install([&command](int signalNumber) {
+        command.interrupt(signalNumber == SIGHUP ? 128 + SIGHUP : CommandSession::kInterrupted);
+    });
+    const int status = QCoro::waitFor(command.run(request));
+    FFmpegReaper::terminateOwnedProcesses(QCoreApplication::applicationPid());
+    OutputJournal::install(nullptr);
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    // A subcommand first, so that a path such as "--mcp" given to it after "--" stays a path.
+    QByteArrayList leading;
+    for (int i = 0; i < std::min(argc, 2); ++i) {
+        leading.append(QByteArray(argv[i]));
+    }
+    if (const CommandRow *row = CommandLine::subcommand(leading)) {
+        return runCommand(*row, argc, argv);
+    }
+
     // With "--mcp" the executable is the assistants' stdio bridge and never shows a window.
     if (wantsBridge(argc, argv)) {
         return MCPStdioBridge::run(argc, argv);
@@ -160,18 +267,7 @@ int main(int argc, char *argv[])
     // release it.
     ImageCodec::initialise();
     FFmpegReaper::terminateOwnedProcesses();
-    // The journal first finishes or rolls back what a stopped process left half done, so the run
-    // and the history start from what the disk shows. A journal that cannot be opened leaves the
-    // application working, without undo.
-    std::shared_ptr<Journal> journal;
-    try {
-        journal = std::make_shared<Journal>(Journal::defaultFolder());
-        journal->recover();
-        OutputJournal::install(&journal->outputs());
-    } catch (const SystemError &failure) {
-        std::fprintf(stderr, "The journal of changes could not be opened: %s\n", failure.what());
-        journal.reset();
-    }
+    const std::shared_ptr<Journal> journal = openJournal();
     QuitSignals::install();
     // At quit the window's own conversions end with it.
     QObject::connect(&app, &QCoreApplication::aboutToQuit,

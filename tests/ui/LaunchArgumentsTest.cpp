@@ -76,7 +76,8 @@ void LaunchArgumentsTest::helpNamesEveryOption()
     const LaunchRequest help = LaunchArguments::read(
         {QStringLiteral("/opt/bin/kestrava-media-converter"), QStringLiteral("--help")}, {});
     for (const char *option : {"--help", "--version", "--grant-folder <FOLDER>", "--revoke-folder <FOLDER>",
-                               "--mcp", "kestrava-media-converter [options] [paths...]"}) {
+                               "--mcp", "kestrava-media-converter [options] [paths...]",
+                               "kestrava-media-converter COMMAND [options] PATH...", "  convert ", "  duplicates "}) {
         QVERIFY2(help.text.contains(QLatin1String(option)), option);
     }
 

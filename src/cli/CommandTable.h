@@ -1,0 +1,61 @@
+#pragma once
+
+#include "WorkTask.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+// One option of a subcommand: a switch, or an option that takes one value ("--to FORMAT").
+struct CommandOption
+{
+    // The long name without its dashes.
+    QString name;
+    // The value's name in the help ("FORMAT"); empty for a switch.
+    QString valueName;
+    QString help;
+    // An option the command line knows but cannot honour yet: it is refused, so no run ever goes
+    // ahead without what it asked for.
+    bool pending = false;
+
+    bool takesValue() const { return !valueName.isEmpty(); }
+};
+
+// What carries a subcommand out. Every task of the task table runs the same way, through the
+// session; a subcommand that is no task (undoing, similar photos) brings a runner of its own.
+enum class CommandRunner
+{
+    task,
+};
+
+// One subcommand of the command line. The rows of tasks take their name and summary from the
+// task table, so the window, the assistant and the command line say the same about a task.
+struct CommandRow
+{
+    QString name;
+    // The task it runs; none for a subcommand that is no task.
+    std::optional<WorkTask> task;
+    QString summary;
+    // What follows the name in the usage line, options aside ("--to FORMAT [options] PATH...").
+    QString synopsis;
+    // Paragraphs of the help between the summary and the options.
+    QString details;
+    // The options of this subcommand alone; every subcommand also takes the common ones.
+    QList<CommandOption> options;
+    // Whether it writes outputs, and so takes --output-folder and --skip-existing.
+    bool writesOutputs = true;
+    // Whether it reads files and folders (PATH... and --files-from).
+    bool takesPaths = true;
+    CommandRunner runner = CommandRunner::task;
+};
+
+namespace CommandTable {
+
+// Every subcommand, in the order the help lists them: the tasks in menu order first.
+const QList<CommandRow> &rows();
+// The subcommand of that name; none for any other text.
+const CommandRow *find(const QString &name);
+// The options every subcommand takes, after its own; `row` decides which of them apply.
+QList<CommandOption> commonOptions(const CommandRow &row);
+
+} // namespace CommandTable
