@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs to build, test, run and benchmark, and the
-# pinned npm packages of the assistant's end-to-end test and benchmark (tests/e2e).
+# pinned npm packages of the assistant's end-to-end test and benchmark (tests/e2e). Packages named
+# as arguments are installed too: scripts that need more than the suite (scripts/slurm-recipe.sh)
+# install theirs through here.
 # Only what is missing is installed; nothing happens when everything is already there.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -52,10 +54,14 @@ packages=(
   weston libgl1-mesa-dri libegl-mesa0
   # the assistant's end-to-end test: the official MCP client runs on Node.js, curl checks HTTP
   nodejs curl
+  # the command line's test of shards run side by side (tests/e2e/cli-parallel.sh)
+  parallel
   # the desktop files and the Debian package: icons drawn from SVG at build time, the entry and
   # AppStream checks, CPack's dependency scan and lintian
   librsvg2-bin desktop-file-utils appstream dpkg-dev lintian
 )
+
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do
