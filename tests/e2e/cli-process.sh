@@ -98,16 +98,42 @@ ok "refusals are one line with exit 2"
 
 mkdir -p plain
 ffmpeg -nostdin -v error -f lavfi -i testsrc2=size=160x120 -frames:v 3 plain/p%d.jpg
+# A session bus that writes down every connection made to it.
+python3 -c '
+import socket, sys
+bus = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+bus.bind(sys.argv[1]); bus.listen(8)
+print("ready", flush=True)
+while True:
+    connection, _ = bus.accept()
+    open(sys.argv[2], "a").write("connected\n")
+    connection.close()
+' "$work/bus" "$work/bus.log" >"$work/bus.ready" &
+bus_pid=$!
+for _ in $(seq 100); do [[ -s $work/bus.ready ]] && break; sleep 0.05; done
 set +e
-env -u DISPLAY -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS -u QT_QPA_PLATFORM \
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus" \
   "$executable" convert --to png --json plain >plain.json 2>plain.err
 status=$?
 set -e
+kill "$bus_pid" 2>/dev/null || true
+[[ ! -s $work/bus.log ]] || fail "a run connected to the session bus"
 [[ $status == 0 ]] || fail "a run without a display exits with $status: $(cat plain.err)"
 [[ $(grep -c '"status":"succeeded"' plain.json) == 3 ]] || fail "a run without a display: $(cat plain.json)"
 all_read plain/p1.png plain/p2.png plain/p3.png
 [[ ! -s plain.err ]] || fail "a run without a display said: $(cat plain.err)"
 ok "a run with no display and no session bus"
+
+# On a terminal a progress line goes to standard error; elsewhere nothing but the results.
+rm -f plain/*.png
+script -qec "'$executable' convert --to png plain" /dev/null >terminal.txt
+grep -q $'\e\[K' terminal.txt || fail "no progress line on a terminal"
+grep -q 'Converting… [0-9]*% ([0-9] of 3)' terminal.txt || fail "the progress line: $(cat -v terminal.txt | head -3)"
+rm -f plain/*.png
+kmc convert --to png plain >piped.txt 2>piped.err
+grep -q $'\e' piped.txt piped.err && fail "a progress line went to a file"
+[[ $(wc -l <piped.txt) == 3 ]] || fail "one line per file: $(cat piped.txt)"
+ok "a progress line on a terminal only"
 
 # --- A signal in the middle of a run -------------------------------------------------------------
 
@@ -151,6 +177,18 @@ all_read batch/*.heic
 [[ $(grep -c '"path"' batch.json) == 240 ]] || fail "SIGINT during a batch: $(grep -c '"path"' batch.json) lines"
 [[ $(grep -c '"status":"succeeded"' batch.json) == "$written" ]] || fail "SIGINT during a batch: outcomes and files differ"
 ok "SIGINT during a batch of photos: $written whole outputs, exit 130"
+
+# A reader that goes away stops the run as a signal would, and nothing is left.
+rm -f batch/*.heic
+set +e
+"$executable" convert --to heic --json batch 2>/dev/null | head -1 >/dev/null
+status=${PIPESTATUS[0]}
+set -e
+[[ $status == 141 ]] || fail "a closed pipe: exit $status"
+no_hidden batch "a closed pipe"
+((  $(find batch -name '*.heic' | wc -l) < 240 )) || fail "a closed pipe stopped nothing"
+all_read batch/*.heic
+ok "a closed pipe stops the run"
 
 # --- Killed outright, then run again with --skip-existing --------------------------------------
 
