@@ -75,9 +75,9 @@ hyperfine --style none --warmup 3 --runs $((runs * 4)) --export-json "$work/star
   --prepare "rm -rf '$work/one' '$work/anchor.webp'" \
   -n "command line" "'$app' convert --to webp --output-folder '$work/one' '$work/small.jpg'" \
   -n "vips copy" "vips copy '$work/small.jpg' '$work/anchor.webp[Q=92]'" \
-  -n "--help" "'$app' convert --help" \
-  -n "--version" "'$app' --version" \
-  -n "vips --version" "vips --version" >/dev/null
+  -n "help" "'$app' convert --help" \
+  -n "version" "'$app' --version" \
+  -n "vips version" "vips --version" >/dev/null
 python3 - "$work/start.json" <<'PY'
 import json, sys
 results = {r["command"]: r["median"] for r in json.load(open(sys.argv[1]))["results"]}
@@ -86,9 +86,9 @@ ratio = app / anchor
 print(f"one 640 x 480 photo -> WebP, start to output: command line {app * 1000:.0f} ms, "
       f"vips copy {anchor * 1000:.0f} ms (medians), ratio {ratio:.2f}x "
       f"(goal <= 3x: {'met' if ratio <= 3 else 'missed'})")
-load, core = results["--help"], results["--version"]
+load, core = results["help"], results["version"]
 print(f"  what the start-up spends: loading the program and its libraries {load * 1000:.0f} ms "
-      f"(vips --version {results['vips --version'] * 1000:.0f} ms); the application object "
+      f"(vips --version {results['vips version'] * 1000:.0f} ms); the application object "
       f"{(core - load) * 1000:.0f} ms; the image library, the reaper, the journal, the session, "
       f"the intake and the conversion {(app - core) * 1000:.0f} ms")
 PY
