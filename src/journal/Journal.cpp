@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -319,9 +320,19 @@ Journal::Journal(const QString &folder)
     ::chmod(QFile::encodeName(folder).constData(), 0700);
     m_db = std::make_unique<JournalDatabase>(QDir(folder).filePath(QStringLiteral("journal.sqlite")));
     m_outputs = std::make_unique<OutputRecorder>(*this);
+    m_openLock = ::open(QFile::encodeName(QDir(folder).filePath(QStringLiteral("journal.lock"))).constData(),
+                        O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (m_openLock >= 0) {
+        ::flock(m_openLock, LOCK_SH);
+    }
 }
 
-Journal::~Journal() = default;
+Journal::~Journal()
+{
+    if (m_openLock >= 0) {
+        ::close(m_openLock);
+    }
+}
 
 QString Journal::defaultFolder()
 {
@@ -875,6 +886,24 @@ RecoveryReport Journal::recover()
 {
     RecoveryReport report;
     const std::lock_guard guard(m_lock);
+    // A shared lock turns exclusive only when no other process holds one. A failed attempt may
+    // have let go of the shared one, so it is taken again (no process of ours has started writing
+    // yet: recovery comes first).
+    if (m_openLock >= 0 && ::flock(m_openLock, LOCK_EX | LOCK_NB) != 0) {
+        ::flock(m_openLock, LOCK_SH);
+        report.deferred = true;
+        return report;
+    }
+    struct SharedAgain
+    {
+        int fd;
+        ~SharedAgain()
+        {
+            if (fd >= 0) {
+                ::flock(fd, LOCK_SH);
+            }
+        }
+    } sharedAgain{m_openLock};
     const QList<Step> halfDone = stepsWhere("WHERE state IN ('scratch', 'pending') AND ? = 0 ORDER BY id", 0);
     for (const Step &step : halfDone) {
         recoverStep(step, report);

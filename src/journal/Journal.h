@@ -66,7 +66,9 @@ public:
 
     // Finishes or rolls back every step a stopped process left half done, closes its open
     // operations and forgets what is past keeping. Steps on a drive that is not mounted wait for
-    // a later start.
+    // a later start. While another process has the journal open (a window beside command-line
+    // jobs, or several jobs at once) nothing is touched: what looks half done may be its work in
+    // progress, so recovery waits for a start that finds the journal to itself.
     RecoveryReport recover();
 
     // Opens an operation; while a run is open, every output OutputIO places belongs to it.
@@ -124,6 +126,9 @@ private:
     QList<Step> stepsWhere(const char *condition, qint64 value) const;
 
     QString m_folder;
+    // A lock file held shared for as long as this journal is open; recovery runs only when it can
+    // be held alone. The kernel lets go of it when a process ends, however it ends.
+    int m_openLock = -1;
     mutable std::mutex m_lock;
     std::unique_ptr<JournalDatabase> m_db;
     std::unique_ptr<OutputRecorder> m_outputs;

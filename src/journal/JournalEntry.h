@@ -85,4 +85,6 @@ struct RecoveryReport
     QList<QByteArray> removedScratch;
     // Steps on a drive that is not mounted now.
     int waiting = 0;
+    // Another process had the journal open, so nothing was recovered.
+    bool deferred = false;
 };

@@ -128,6 +128,39 @@ void JournalRecoveryTest::removesOnlyOwnScratchLeftovers()
     QCOMPARE(readAll(precious), QByteArray("keep"));
 }
 
+// A window starting while a command-line job writes (or jobs started side by side) finds the
+// journal held by another live process: what looks half done is that process's work in progress,
+// so nothing is recovered until a start finds the journal to itself.
+void JournalRecoveryTest::recoveryWaitsWhileAnotherProcessHasTheJournalOpen()
+{
+    const QString data = journalFolder();
+    const QString folder = FixtureTree::freshFolder();
+    auto running = std::make_unique<Journal>(data);
+    const qint64 operation = running->begin(Journal::Operation{
+        OperationKind::run, QStringLiteral("convert"), QStringLiteral("photo"), QStringLiteral("webp")});
+    OutputJournal::install(&running->outputs());
+    const QString writing = OutputIO::createBeside(folder + QStringLiteral("/holiday.webp"));
+    FixtureTree::writeFile(folder, QFileInfo(writing).fileName(), "part of an output");
+    OutputJournal::install(nullptr);
+
+    Journal starting(data);
+    const RecoveryReport waited = starting.recover();
+    QVERIFY(waited.deferred);
+    QCOMPARE(waited.removedScratch, QList<QByteArray>());
+    QVERIFY(QFileInfo::exists(writing));
+    QVERIFY(running->entry(operation).has_value());
+    QVERIFY(running->entry(operation)->open);
+
+    // Once the other process is gone, the next recovery takes its leftovers.
+    running.reset();
+    const RecoveryReport alone = starting.recover();
+    QVERIFY(!alone.deferred);
+    QCOMPARE(alone.removedScratch, QList<QByteArray>{QFile::encodeName(writing)});
+    QVERIFY(!QFileInfo::exists(writing));
+    // A journal to itself recovers again and again.
+    QVERIFY(!starting.recover().deferred);
+}
+
 void JournalRecoveryTest::killedWhileWritingNeverLeavesAPartialFinalName()
 {
     const QString data = journalFolder();

@@ -12,6 +12,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void removesOnlyOwnScratchLeftovers();
+    void recoveryWaitsWhileAnotherProcessHasTheJournalOpen();
     void killedWhileWritingNeverLeavesAPartialFinalName();
     void killedAtEveryStepBoundary_data();
     void killedAtEveryStepBoundary();
