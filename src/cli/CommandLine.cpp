@@ -190,11 +190,6 @@ CommandRequest parse(const CommandRow &row, const QByteArrayList &arguments)
         return request;
     }
 
-    for (const CommandOption &option : options) {
-        if (option.pending && request.isSet(option.name)) {
-            fail(QStringLiteral("--%1 is not available yet.").arg(option.name));
-        }
-    }
     const QString required = requiredOption(row);
     if (!required.isEmpty() && !request.isSet(required)) {
         const CommandOption *option = optionNamed(options, required);

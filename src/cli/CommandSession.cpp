@@ -233,6 +233,9 @@ std::optional<QString> CommandSession::applyOptions(const CommandRequest &reques
     if (request.switches.contains(QStringLiteral("skip-existing"))) {
         options.setSkipsExistingOutputs(true);
     }
+    if (request.switches.contains(QStringLiteral("remove-location"))) {
+        options.setRemoveLocation(true);
+    }
     const std::optional<QString> size = request.text(QStringLiteral("target-size"));
     const std::optional<std::pair<QString, SizeUnit>> parsedSize = size ? sizeOf(*size) : std::nullopt;
     if (size && !parsedSize) {

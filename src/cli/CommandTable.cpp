@@ -29,7 +29,15 @@ QString cropList()
 
 CommandOption targetSize(const QString &help)
 {
-    return {QStringLiteral("target-size"), QStringLiteral("SIZE"), help, false};
+    return {QStringLiteral("target-size"), QStringLiteral("SIZE"), help};
+}
+
+// The tasks whose options in the window offer the same switch.
+CommandOption removeLocation()
+{
+    return {QStringLiteral("remove-location"), QString(),
+            QStringLiteral("Leave out where the photos or videos were taken (GPS and places in their "
+                           "details).")};
 }
 
 // The row of a task, its name and summary read from the task table.
@@ -63,42 +71,35 @@ QList<CommandRow> makeRows()
                          formatList(MediaKind::pdf)),
                 {{QStringLiteral("to"), QStringLiteral("FORMAT"),
                   QStringLiteral("The output type (\"jpg\" and "
-                                 "\"mpg\" are taken too)."),
-                  false},
+                                 "\"mpg\" are taken too).")},
                  targetSize(QStringLiteral("Stay under this size per file (photos and videos). ") + sizeHelp),
                  {QStringLiteral("crop"), QStringLiteral("RATIO"),
-                  QStringLiteral("Crop photos to a centred %1 while converting them.").arg(cropList()),
-                  false},
+                  QStringLiteral("Crop photos to a centred %1 while converting them.").arg(cropList())},
                  {QStringLiteral("combine"), QString(),
                   QStringLiteral(
-                      "With --to pdf, put all photos into one PDF, in the order the list shows them."),
-                  false},
-                 {QStringLiteral("remove-location"), QString(),
-                  QStringLiteral("Leave out where photos were taken. Not available yet: refused, so no "
-                                 "run goes ahead without it."),
-                  true}}));
+                      "With --to pdf, put all photos into one PDF, in the order the list shows them.")},
+                 removeLocation()}));
             break;
         case WorkTask::reduceSize:
             rows.append(
                 taskRow(entry.task, QStringLiteral("--target-size SIZE [options] PATH..."),
                         QStringLiteral("Each file is written again in its own type to stay under SIZE; a "
                                        "file already smaller is skipped."),
-                        {targetSize(sizeHelp)}));
+                        {targetSize(sizeHelp), removeLocation()}));
             break;
         case WorkTask::crop:
-            rows.append(
-                taskRow(entry.task, QStringLiteral("--ratio RATIO [options] PATH..."),
-                        QStringLiteral("A JPEG is cropped without compressing its picture again."),
-                        {{QStringLiteral("ratio"), QStringLiteral("RATIO"),
-                          QStringLiteral("The ratio of width to height: %1.").arg(cropList()), false}}));
+            rows.append(taskRow(entry.task, QStringLiteral("--ratio RATIO [options] PATH..."),
+                                QStringLiteral("A JPEG is cropped without compressing its picture again."),
+                                {{QStringLiteral("ratio"), QStringLiteral("RATIO"),
+                                  QStringLiteral("The ratio of width to height: %1.").arg(cropList())},
+                                 removeLocation()}));
             break;
         case WorkTask::rename:
-            rows.append(
-                taskRow(entry.task, QStringLiteral("--base NAME [options] PATH..."),
-                        QStringLiteral("The copies are numbered in the order the list shows the files "
-                                       "(NAME_1.jpg, NAME_2.png, ...); the originals stay as they are."),
-                        {{QStringLiteral("base"), QStringLiteral("NAME"),
-                          QStringLiteral("The new base name."), false}}));
+            rows.append(taskRow(
+                entry.task, QStringLiteral("--base NAME [options] PATH..."),
+                QStringLiteral("The copies are numbered in the order the list shows the files "
+                               "(NAME_1.jpg, NAME_2.png, ...); the originals stay as they are."),
+                {{QStringLiteral("base"), QStringLiteral("NAME"), QStringLiteral("The new base name.")}}));
             break;
         case WorkTask::addSubtitle:
             rows.append(
@@ -106,7 +107,7 @@ QList<CommandRow> makeRows()
                         QStringLiteral("MP4, MOV, MKV, WebM and M4V keep their type; other videos become "
                                        "MP4."),
                         {{QStringLiteral("subtitle"), QStringLiteral("FILE"),
-                          QStringLiteral("The subtitle file (.srt, .vtt, .ass, .ssa)."), false}}));
+                          QStringLiteral("The subtitle file (.srt, .vtt, .ass, .ssa).")}}));
             break;
         case WorkTask::extractMusic:
             rows.append(taskRow(entry.task, QStringLiteral("[options] PATH..."), QString(), {}));
@@ -119,14 +120,13 @@ QList<CommandRow> makeRows()
                         {}));
             break;
         case WorkTask::removeDuplicates:
-            rows.append(
-                taskRow(entry.task, QStringLiteral("[--trash] [options] PATH..."),
-                        QStringLiteral(
-                            "Without --trash the sets are only listed. The oldest file of each set stays; "
-                            "a copy is moved only when neither it nor the file that stays has changed since "
-                            "the check."),
-                        {{QStringLiteral("trash"), QString(), QStringLiteral("Move the copies to the Trash."),
-                          false}}));
+            rows.append(taskRow(
+                entry.task, QStringLiteral("[--trash] [options] PATH..."),
+                QStringLiteral(
+                    "Without --trash the sets are only listed. The oldest file of each set stays; "
+                    "a copy is moved only when neither it nor the file that stays has changed since "
+                    "the check."),
+                {{QStringLiteral("trash"), QString(), QStringLiteral("Move the copies to the Trash.")}}));
             break;
         case WorkTask::imagesToPDF:
             // Reached as convert --to pdf --combine.
@@ -163,26 +163,22 @@ QList<CommandOption> commonOptions(const CommandRow &row)
         options.append(
             {QStringLiteral("output-folder"), QStringLiteral("DIR"),
              QStringLiteral("Write the outputs under DIR (made when missing), rebuilding the folders "
-                            "below each given folder, instead of next to the originals."),
-             false});
+                            "below each given folder, instead of next to the originals.")});
         options.append(
             {QStringLiteral("skip-existing"), QString(),
              QStringLiteral("Pass over a file whose first output name is already taken, so a run "
-                            "repeated after a crash finishes the rest instead of writing \"-1\" copies."),
-             false});
+                            "repeated after a crash finishes the rest instead of writing \"-1\" copies.")});
     }
     if (row.takesPaths) {
         options.append(
             {QStringLiteral("files-from"), QStringLiteral("FILE"),
              QStringLiteral("Also read paths from FILE (\"-\" for standard input), one per line, or "
-                            "separated by NUL bytes when the list holds any."),
-             false});
+                            "separated by NUL bytes when the list holds any.")});
     }
     options.append(
         {QStringLiteral("json"), QString(),
-         QStringLiteral("Write one JSON object per file, then one summary object, on standard output."),
-         false});
-    options.append({QStringLiteral("help"), QString(), QStringLiteral("Print this help and exit."), false});
+         QStringLiteral("Write one JSON object per file, then one summary object, on standard output.")});
+    options.append({QStringLiteral("help"), QString(), QStringLiteral("Print this help and exit.")});
     return options;
 }
 

@@ -14,9 +14,6 @@ struct CommandOption
     // The value's name in the help ("FORMAT"); empty for a switch.
     QString valueName;
     QString help;
-    // An option the command line knows but cannot honour yet: it is refused, so no run ever goes
-    // ahead without what it asked for.
-    bool pending = false;
 
     bool takesValue() const { return !valueName.isEmpty(); }
 };

@@ -106,9 +106,12 @@ void CommandLineTest::parse_data()
     QTest::addRow("combine into a PDF") << "convert"
                                         << "--to PDF --combine a.jpg"
                                         << "";
-    QTest::addRow("what cannot be honoured yet") << "convert"
-                                                 << "--to jpeg --remove-location a.jpg"
-                                                 << "--remove-location is not available yet.";
+    QTest::addRow("the place left out") << "reduce"
+                                        << "--target-size 2MB --remove-location a.jpg"
+                                        << "";
+    QTest::addRow("renamed copies keep their place") << "rename"
+                                                     << "--base Trip --remove-location a.jpg"
+                                                     << "Unknown option --remove-location for rename.";
     QTest::addRow("duplicates write nothing") << "duplicates"
                                               << "--output-folder out a.jpg"
                                               << "Unknown option --output-folder for duplicates.";

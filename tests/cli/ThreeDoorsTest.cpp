@@ -244,6 +244,9 @@ DoorOutcome throughWindow(const QString &arguments, bool stop, const QString &ro
     if (request.isSet(QStringLiteral("skip-existing"))) {
         options.setProperty("skipsExistingOutputs", true);
     }
+    if (request.isSet(QStringLiteral("remove-location"))) {
+        options.setProperty("removeLocation", true);
+    }
     if (const std::optional<QString> folder = request.text(QStringLiteral("output-folder"))) {
         panel->answer = QStringList{root + u'/' + *folder};
         QMetaObject::invokeMethod(&options, "pickOutputFolder");
@@ -366,6 +369,11 @@ DoorOutcome throughAssistant(const QString &arguments, bool stop, const QString 
             return outcome;
         }
     }
+    if (request.isSet(QStringLiteral("remove-location"))) {
+        if (refused(door.call(QStringLiteral("set_remove_location"), {{QStringLiteral("enabled"), true}}))) {
+            return outcome;
+        }
+    }
     if (const std::optional<QString> base = request.text(QStringLiteral("base"))) {
         if (refused(door.call(QStringLiteral("set_rename_base"), {{QStringLiteral("name"), *base}}))) {
             return outcome;
@@ -477,6 +485,23 @@ DoorOutcome throughCommandLine(const QString &arguments, bool stop, const QStrin
         qWarning().noquote() << "the command line said:" << errors;
     }
     return outcome;
+}
+
+// What exiftool finds of where a file was taken: its GPS and location tags, one per line.
+QString placesIn(const QString &path)
+{
+    QProcess exiftool;
+    exiftool.start(QStringLiteral("exiftool"),
+                   {QStringLiteral("-a"), QStringLiteral("-G1"), QStringLiteral("-s"), path});
+    exiftool.waitForFinished(kLongWait);
+    QStringList places;
+    for (const QString &line : QString::fromUtf8(exiftool.readAllStandardOutput()).split(u'\n')) {
+        if (line.contains(QStringLiteral("GPS"), Qt::CaseInsensitive) ||
+            line.contains(QStringLiteral("Location"), Qt::CaseInsensitive)) {
+            places.append(line.simplified());
+        }
+    }
+    return places.join(u'\n');
 }
 
 QByteArray contents(const QString &path)
@@ -605,6 +630,16 @@ void ThreeDoorsTest::initTestCase()
     QVERIFY(!photo(photos, QStringLiteral("a.png"), 40, 30, 5).isEmpty());
     QVERIFY(!photo(photos, QStringLiteral("big.jpg"), 900, 700, 6).isEmpty());
     FixtureTree::writeFile(photos, QStringLiteral("bad.jpg"), QByteArray(2048, 'z'));
+    // A photo and a clip that say where they were taken.
+    QVERIFY(QFile::copy(photos + QStringLiteral("/a.jpg"), photos + QStringLiteral("/place.jpg")));
+    QProcess tag;
+    tag.start(QStringLiteral("exiftool"),
+              {QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
+               QStringLiteral("-GPSLatitude=48.8582"), QStringLiteral("-GPSLatitudeRef=N"),
+               QStringLiteral("-GPSLongitude=2.2945"), QStringLiteral("-GPSLongitudeRef=E"),
+               photos + QStringLiteral("/place.jpg")});
+    QVERIFY(tag.waitForFinished(kLongWait) && tag.exitCode() == 0);
+    QVERIFY(!placesIn(photos + QStringLiteral("/place.jpg")).isEmpty());
     FixtureTree::writeFile(photos, QStringLiteral("notes.txt"), "not a photo");
 
     const QString videos = m_master + QStringLiteral("/videos");
@@ -613,6 +648,14 @@ void ThreeDoorsTest::initTestCase()
     QVERIFY(!video(videos, QStringLiteral("other.mkv")).isEmpty());
     QVERIFY(!video(videos, QStringLiteral("noisy.mp4"), 2.0, {320, 240}, true).isEmpty());
     QVERIFY(!subtitle(videos, QStringLiteral("clip.srt")).isEmpty());
+    QProcess placed;
+    placed.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-nostdin"),
+                  QStringLiteral("-i"), videos + QStringLiteral("/clip.mp4"), QStringLiteral("-c"),
+                  QStringLiteral("copy"), QStringLiteral("-metadata"),
+                  QStringLiteral("location=+48.8582+002.2945/"), videos + QStringLiteral("/place.mp4")});
+    QVERIFY(placed.waitForFinished(kLongWait) && placed.exitCode() == 0);
+    QVERIFY(!placesIn(videos + QStringLiteral("/place.mp4")).isEmpty());
     // Ten minutes of 8 kHz sound: small on disk, long enough to stop the MP3 encoder in the middle.
     QProcess sound;
     sound.start(QStringLiteral("ffmpeg"),
@@ -688,6 +731,8 @@ void ThreeDoorsTest::sameOutcomeThroughEveryDoor_data()
         "convert --to webp --skip-existing photos/a.jpg photos/b.png",
         "Saved 1 file" + beside + " 1 file skipped \u2014 its output is already there.", 0,
         QStringLiteral("wc"));
+    add("a photo without its place", "photos/place.jpg",
+        "convert --to jpeg --remove-location photos/place.jpg", "Saved 1 file" + beside);
     add("photos reduced", "photos/big.jpg photos/a.jpg", "reduce --target-size 20KB photos",
         "Saved 1 file" + beside + " 1 file skipped \u2014 already smaller than the target.");
     add("a JPEG cropped without compressing it again", "photos/a.jpg", "crop --ratio 1:1 photos/a.jpg",
@@ -708,6 +753,8 @@ void ThreeDoorsTest::sameOutcomeThroughEveryDoor_data()
     add("a video to MKV", "videos/clip.mp4", "convert --to mkv videos/clip.mp4", "Saved 1 file" + beside);
     add("a video to WebM", "videos/clip.mp4", "convert --to webm videos/clip.mp4", "Saved 1 file" + beside);
     add("a video to MOV", "videos/other.mkv", "convert --to mov videos/other.mkv", "Saved 1 file" + beside);
+    add("a video without its place", "videos/place.mp4",
+        "convert --to mov --remove-location videos/place.mp4", "Saved 1 file" + beside);
     add("a video to AVI", "videos/clip.mp4", "convert --to avi videos/clip.mp4", "Saved 1 file" + beside);
     add("a video reduced", "videos/noisy.mp4", "reduce --target-size 100KB videos/noisy.mp4",
         "Saved 1 file" + beside, 0, QStringLiteral("wac"), false, false);
@@ -771,6 +818,15 @@ void ThreeDoorsTest::sameOutcomeThroughEveryDoor()
     for (const DoorOutcome &outcome : outcomes) {
         if (outcome.door == QLatin1String("command line")) {
             QCOMPARE(outcome.exitStatus, exitStatus);
+        }
+    }
+    // What was asked to leave out its place says nothing of it, through whichever door.
+    if (arguments.contains(QStringLiteral("--remove-location"))) {
+        const QStringList originals = files.split(u' ', Qt::SkipEmptyParts);
+        for (const QString &entry : reference.listing) {
+            if (!entry.endsWith(u'/') && !originals.contains(entry)) {
+                QCOMPARE(placesIn(reference.root + u'/' + entry), QString());
+            }
         }
     }
     for (qsizetype index = 1; index < outcomes.size(); ++index) {
