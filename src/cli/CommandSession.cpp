@@ -43,30 +43,6 @@ std::optional<std::pair<QString, SizeUnit>> sizeOf(const QString &text)
     return std::pair{match.captured(1), *unit};
 }
 
-QString formatNames()
-{
-    QStringList names;
-    for (const MediaKind kind : MediaKind::allCases()) {
-        for (const OutputFormat format : OutputFormat::formats(kind)) {
-            if (!names.contains(format.rawValue())) {
-                names.append(format.rawValue());
-            }
-        }
-    }
-    return names.join(QStringLiteral(", "));
-}
-
-QString cropNames()
-{
-    QStringList labels;
-    for (const PhotoCrop crop : PhotoCrop::allCases()) {
-        if (crop != PhotoCrop::off) {
-            labels.append(crop.label());
-        }
-    }
-    return labels.join(QStringLiteral(", "));
-}
-
 } // namespace
 
 CommandSession::CommandSession(AppState &session, CommandStreams streams, QByteArray workingFolder,
@@ -99,12 +75,14 @@ QCoro::Task<int> CommandSession::run(CommandRequest request)
 {
     m_json = request.switches.contains(QStringLiteral("json"));
     m_summary.command = request.row->name;
+    // A subcommand that is no task brings its runner here.
     switch (request.row->runner) {
-    case CommandRunner::task:
-        break;
+    case CommandRunner::task: {
+        QCoro::Task<int> running = runTask(std::move(request));
+        co_return co_await std::move(running);
     }
-    QCoro::Task<int> running = runTask(std::move(request));
-    co_return co_await std::move(running);
+    }
+    co_return kRefused;
 }
 
 QCoro::Task<int> CommandSession::runTask(CommandRequest request)
@@ -247,7 +225,7 @@ std::optional<QString> CommandSession::applyOptions(const CommandRequest &reques
         const QString spelled = *request.text(QStringLiteral("to"));
         const std::optional<OutputFormat> format = OutputFormat::fromSpelling(spelled);
         if (!format) {
-            return QStringLiteral("--to takes a file type: %1.").arg(formatNames());
+            return QStringLiteral("--to takes a file type: %1.").arg(CommandTable::formatNames());
         }
         if (const std::optional<QString> unfit = SessionRefusals::format(m_session.parts(), *format)) {
             return unfit;
@@ -260,7 +238,7 @@ std::optional<QString> CommandSession::applyOptions(const CommandRequest &reques
             }
             const std::optional<PhotoCrop> crop = PhotoCrop::fromSpelling(*cropText);
             if (!crop) {
-                return QStringLiteral("--crop takes a ratio: %1.").arg(cropNames());
+                return QStringLiteral("--crop takes a ratio: %1.").arg(CommandTable::cropNames());
             }
             options.setConvertCrop(*crop);
         }
@@ -279,7 +257,7 @@ std::optional<QString> CommandSession::applyOptions(const CommandRequest &reques
     case WorkTask::crop: {
         const std::optional<PhotoCrop> crop = PhotoCrop::fromSpelling(*request.text(QStringLiteral("ratio")));
         if (!crop || *crop == PhotoCrop::off) {
-            return QStringLiteral("--ratio takes a ratio: %1.").arg(cropNames());
+            return QStringLiteral("--ratio takes a ratio: %1.").arg(CommandTable::cropNames());
         }
         options.setPhotoCrop(*crop);
         break;

@@ -16,7 +16,7 @@ QString formatList(MediaKind kind)
     return names.join(QStringLiteral(", "));
 }
 
-QString cropList()
+QString ratioList()
 {
     QStringList labels;
     for (const PhotoCrop crop : PhotoCrop::allCases()) {
@@ -74,7 +74,7 @@ QList<CommandRow> makeRows()
                                  "\"mpg\" are taken too).")},
                  targetSize(QStringLiteral("Stay under this size per file (photos and videos). ") + sizeHelp),
                  {QStringLiteral("crop"), QStringLiteral("RATIO"),
-                  QStringLiteral("Crop photos to a centred %1 while converting them.").arg(cropList())},
+                  QStringLiteral("Crop photos to a centred %1 while converting them.").arg(ratioList())},
                  {QStringLiteral("combine"), QString(),
                   QStringLiteral(
                       "With --to pdf, put all photos into one PDF, in the order the list shows them.")},
@@ -91,7 +91,7 @@ QList<CommandRow> makeRows()
             rows.append(taskRow(entry.task, QStringLiteral("--ratio RATIO [options] PATH..."),
                                 QStringLiteral("A JPEG is cropped without compressing its picture again."),
                                 {{QStringLiteral("ratio"), QStringLiteral("RATIO"),
-                                  QStringLiteral("The ratio of width to height: %1.").arg(cropList())},
+                                  QStringLiteral("The ratio of width to height: %1.").arg(ratioList())},
                                  removeLocation()}));
             break;
         case WorkTask::rename:
@@ -180,6 +180,24 @@ QList<CommandOption> commonOptions(const CommandRow &row)
          QStringLiteral("Write one JSON object per file, then one summary object, on standard output.")});
     options.append({QStringLiteral("help"), QString(), QStringLiteral("Print this help and exit.")});
     return options;
+}
+
+QString formatNames()
+{
+    QStringList names;
+    for (const MediaKind kind : MediaKind::allCases()) {
+        for (const OutputFormat format : OutputFormat::formats(kind)) {
+            if (!names.contains(format.rawValue())) {
+                names.append(format.rawValue());
+            }
+        }
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+QString cropNames()
+{
+    return ratioList();
 }
 
 } // namespace CommandTable

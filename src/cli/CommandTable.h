@@ -54,5 +54,8 @@ const QList<CommandRow> &rows();
 const CommandRow *find(const QString &name);
 // The options every subcommand takes, after its own; `row` decides which of them apply.
 QList<CommandOption> commonOptions(const CommandRow &row);
+// The output types of every kind, and the crop ratios, as the help and the refusals list them.
+QString formatNames();
+QString cropNames();
 
 } // namespace CommandTable
