@@ -23,7 +23,12 @@ fail() {
   echo "FAIL $*" >&2
   failures=$((failures + 1))
 }
-ok() { echo "ok   $*"; }
+# Says a check passed when it added no failure since the one before.
+checked=0
+ok() {
+  ((failures == checked)) && echo "ok   $*"
+  checked=$failures
+}
 
 kmc() { "$executable" "$@"; }
 # Started in the background, the program itself must be the job, so a signal reaches it.
