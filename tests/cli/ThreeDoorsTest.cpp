@@ -733,6 +733,8 @@ void ThreeDoorsTest::sameOutcomeThroughEveryDoor_data()
         QStringLiteral("wc"));
     add("a photo without its place", "photos/place.jpg",
         "convert --to jpeg --remove-location photos/place.jpg", "Saved 1 file" + beside);
+    add("a crop without its place", "photos/place.jpg", "crop --ratio 1:1 --remove-location photos/place.jpg",
+        "Saved 1 file" + beside);
     add("photos reduced", "photos/big.jpg photos/a.jpg", "reduce --target-size 20KB photos",
         "Saved 1 file" + beside + " 1 file skipped \u2014 already smaller than the target.");
     add("a JPEG cropped without compressing it again", "photos/a.jpg", "crop --ratio 1:1 photos/a.jpg",
