@@ -730,8 +730,12 @@ UndoReport Journal::undo(qint64 operation, const PathFilter &allowed)
         const std::lock_guard guard(m_lock);
         m_db->execute("UPDATE steps SET state = ? WHERE id = ?", {QString::fromLatin1(state), step});
     };
+    using Outcome = UndoReport::File::Outcome;
     for (const Step &step : std::as_const(steps)) {
         const QByteArray name = leafOf(step.path);
+        const auto handled = [&report, &step](Outcome outcome, const QByteArray &placedAt = {}) {
+            report.files.append(UndoReport::File{step.path, outcome, placedAt, step.identity.size});
+        };
         if (step.kind == QLatin1String("trash")) {
             QByteArray placedAt;
             bool parentMissing = false;
@@ -739,18 +743,22 @@ UndoReport Journal::undo(qint64 operation, const PathFilter &allowed)
             case Restore::restored:
                 ++report.restored;
                 report.recreatedFolders += parentMissing ? 1 : 0;
+                handled(Outcome::restored, step.path);
                 break;
             case Restore::restoredBeside:
                 ++report.restored;
                 report.restoredBeside.append(placedAt);
                 report.recreatedFolders += parentMissing ? 1 : 0;
+                handled(Outcome::restored, joined(parentOf(step.path), placedAt));
                 break;
             case Restore::notInTrash:
                 report.notInTrash.append(name);
                 mark(step.id, "gone");
+                handled(Outcome::notInTrash);
                 break;
             case Restore::failed:
                 report.failed.append(name);
+                handled(Outcome::failed);
                 break;
             }
             continue;
@@ -761,18 +769,22 @@ UndoReport Journal::undo(qint64 operation, const PathFilter &allowed)
         if (!now) {
             report.missing.append(name);
             mark(step.id, "gone");
+            handled(Outcome::missing);
             continue;
         }
         if (!now->sameFile(step.identity)) {
             report.changed.append(name);
             mark(step.id, "kept");
+            handled(Outcome::changed);
             continue;
         }
         try {
             trashStep(undoOperation, step.path, step.id);
             ++report.movedToTrash;
+            handled(Outcome::movedToTrash);
         } catch (const SystemError &) {
             report.failed.append(name);
+            handled(Outcome::failed);
         }
     }
     setItemCount(undoOperation, report.restored + report.movedToTrash);

@@ -74,6 +74,31 @@ struct UndoReport
     QList<QByteArray> missing;
     // Moves the system refused.
     QList<QByteArray> failed;
+
+    // What became of one file the undo handled, by its whole path, for a caller that reports
+    // file by file (the command line).
+    struct File
+    {
+        enum class Outcome
+        {
+            // Brought back from the Trash to `placedAt` (its old path, or one beside it).
+            restored,
+            // An output, or a file brought back earlier, moved to the Trash.
+            movedToTrash,
+            notInTrash,
+            changed,
+            missing,
+            failed,
+        };
+
+        QByteArray path;
+        Outcome outcome = Outcome::failed;
+        QByteArray placedAt;
+        // Its size when the change was made.
+        qint64 bytes = 0;
+    };
+    // Every file, in the order the undo handled them.
+    QList<File> files;
 };
 
 // What the start's recovery did with the steps a stopped process left half done.
