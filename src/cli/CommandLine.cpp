@@ -130,6 +130,10 @@ CommandRequest parse(const CommandRow &row, const QByteArrayList &arguments)
         if (onlyPaths || !argument.startsWith('-') || argument == "-") {
             if (row.takesPaths) {
                 request.paths.append(argument);
+            } else if (!row.operand.isEmpty() && !request.operand) {
+                request.operand = argument;
+            } else if (!row.operand.isEmpty()) {
+                fail(QStringLiteral("%1 takes one %2 at most.").arg(row.name, row.operand));
             } else {
                 fail(QStringLiteral("%1 takes no files or folders.").arg(row.name));
             }
@@ -244,13 +248,19 @@ QString help(const CommandRow &row, const QString &program)
                                    "window without changing it."),
                     0, kWidth);
     text += QStringLiteral("\nOptions:\n") + optionLines(row.options + CommandTable::commonOptions(row));
-    text +=
-        u'\n' + wrapped(QStringLiteral("Exit status: 0 when every file succeeded or was skipped, 1 when some "
+    if (!row.exitDetails.isEmpty()) {
+        text += u'\n' + wrapped(row.exitDetails, 0, kWidth);
+    } else {
+        text += u'\n' +
+                wrapped(QStringLiteral("Exit status: 0 when every file succeeded or was skipped, 1 when some "
                                        "failed, 2 for a command line that makes no sense (with the reason on "
                                        "standard error), 130 when stopped by SIGINT or SIGTERM; the file in "
                                        "flight is then stopped and nothing half-written stays."),
                         0, kWidth);
-    if (row.takesPaths) {
+    }
+    if (!row.jsonDetails.isEmpty()) {
+        text += u'\n' + wrapped(row.jsonDetails, 0, kWidth);
+    } else if (row.takesPaths) {
         text +=
             u'\n' + wrapped(QStringLiteral(
                                 "With --json each file's object has \"path\", \"status\" (succeeded, failed, "

@@ -20,6 +20,8 @@ struct CommandRequest
     QSet<QString> switches;
     // The files and folders, in the order given.
     QByteArrayList paths;
+    // The value given in place of files to a subcommand that takes one (the change to undo).
+    std::optional<QByteArray> operand;
     bool help = false;
     // Why the command line makes no sense, in one line; empty when it does.
     QString error;

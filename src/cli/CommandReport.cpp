@@ -1,6 +1,8 @@
 #include "CommandReport.h"
 
 #include "ByteFormat.h"
+#include "JournalEntry.h"
+#include "JournalTexts.h"
 
 #include <cmath>
 
@@ -75,6 +77,18 @@ QByteArray jsonLine(const ItemReport &item)
     if (item.copyOf) {
         line += ',' + key("copyOf") + jsonString(*item.copyOf);
     }
+    if (item.group) {
+        line += ',' + key("group") + jsonString(*item.group);
+    }
+    if (item.similarTo) {
+        line += ',' + key("similarTo") + jsonString(*item.similarTo);
+    }
+    if (item.match) {
+        line += ',' + key("match") + jsonString(*item.match);
+    }
+    if (item.distance) {
+        line += ',' + key("distance") + number(*item.distance);
+    }
     line += "}\n";
     return line;
 }
@@ -97,9 +111,17 @@ QByteArray jsonLine(const RunSummary &summary)
     count("copies", summary.copies);
     count("trashed", summary.trashed);
     count("unique", summary.unique);
+    count("groups", summary.groups);
+    count("marked", summary.marked);
+    if (summary.markedBytes) {
+        line += ',' + key("markedBytes") + number(*summary.markedBytes);
+    }
     line += ',' + key("bytes") + number(summary.bytes);
     line += ',' + key("intakeNotice") + optionalString(summary.intakeNotice);
     line += ',' + key("notice") + optionalString(summary.notice);
+    if (summary.undoId) {
+        line += ',' + key("undoId") + number(*summary.undoId);
+    }
     line += ',' + key("exitStatus") + number(summary.exitStatus);
     line += "}}\n";
     return line;
@@ -119,6 +141,38 @@ QByteArray textLine(const ItemReport &item)
     }
     if (item.error) {
         line += QStringLiteral(": ") + *item.error;
+    }
+    return line.toUtf8() + '\n';
+}
+
+QByteArray jsonLine(const JournalEntry &entry)
+{
+    QByteArray line("{");
+    line += key("id") + number(entry.id);
+    // In UTC with its "Z", so a script on another machine reads the same instant.
+    line += ',' + key("time") + jsonString(entry.started.toUTC().toString(Qt::ISODate));
+    line += ',' + key("what") + jsonString(JournalTexts::title(entry));
+    line += ',' + key("files") + number(entry.fileCount);
+    line += ',' + key("bytes") + number(entry.bytes);
+    line += ',' + key("canUndo") + (entry.canUndo ? "true" : "false");
+    line += ',' + key("state") +
+            (entry.open     ? QByteArray("\"inProgress\"")
+             : entry.undone ? QByteArray("\"undone\"")
+                            : "null");
+    line += "}\n";
+    return line;
+}
+
+QByteArray textLine(const JournalEntry &entry, const QDateTime &now)
+{
+    QString line = QString::number(entry.id).rightJustified(6) + QStringLiteral("  ") +
+                   JournalTexts::when(entry.started, now).leftJustified(20) + u' ' +
+                   JournalTexts::title(entry) + QStringLiteral(" \u00b7 ") +
+                   JournalTexts::fileCount(entry.fileCount) + QStringLiteral(" \u00b7 ") +
+                   JournalTexts::bytes(entry.bytes);
+    const QString state = JournalTexts::state(entry);
+    if (!state.isEmpty()) {
+        line += QStringLiteral(" \u00b7 ") + state;
     }
     return line.toUtf8() + '\n';
 }

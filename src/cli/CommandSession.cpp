@@ -1,9 +1,14 @@
 #include "CommandSession.h"
 
 #include "AppState.h"
+#include "ByteFormat.h"
+#include "ConversionError.h"
 #include "ConversionRun.h"
 #include "DuplicateCheck.h"
+#include "DuplicateFinder.h"
+#include "History.h"
 #include "ItemQueue.h"
+#include "JournalTexts.h"
 #include "MediaKind.h"
 #include "Notices.h"
 #include "OutputFormat.h"
@@ -11,15 +16,19 @@
 #include "RenameNaming.h"
 #include "SessionRefusals.h"
 #include "SettingsStore.h"
+#include "SimilarCache.h"
+#include "SimilarFinder.h"
 #include "SizeUnit.h"
 #include "TaskOptions.h"
 #include "TaskRules.h"
 
 #include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTimer>
 #include <cerrno>
 #include <unistd.h>
 
@@ -69,6 +78,7 @@ void CommandSession::interrupt(int status)
     if (m_session.duplicates().isFinding()) {
         m_session.duplicates().stop();
     }
+    m_similarStop.request_stop();
 }
 
 QCoro::Task<int> CommandSession::run(CommandRequest request)
@@ -81,31 +91,41 @@ QCoro::Task<int> CommandSession::run(CommandRequest request)
         QCoro::Task<int> running = runTask(std::move(request));
         co_return co_await std::move(running);
     }
+    case CommandRunner::undo: {
+        QCoro::Task<int> running = runUndo(std::move(request));
+        co_return co_await std::move(running);
+    }
+    case CommandRunner::similar: {
+        QCoro::Task<int> running = runSimilar(std::move(request));
+        co_return co_await std::move(running);
+    }
     }
     co_return kRefused;
 }
 
-QCoro::Task<int> CommandSession::runTask(CommandRequest request)
+QCoro::Task<bool> CommandSession::admit(const CommandRequest &request, int *status)
 {
     const QPointer<CommandSession> self(this);
-    const WorkTask task = *request.row->task;
-
     QString listError;
     const std::optional<QList<InputPath>> inputs = CommandInput::gather(request, m_workingFolder, &listError);
     if (!inputs) {
-        co_return refuse(listError);
+        *status = refuse(listError);
+        co_return false;
     }
     if (const std::optional<QByteArray> given = request.value(QStringLiteral("output-folder"))) {
         const InputPath folder = CommandInput::resolve(*given, m_workingFolder);
         const QFileInfo info(folder.path);
         if (!folder.isText) {
-            co_return refuse(QStringLiteral("The output folder's name is not in UTF-8: %1").arg(folder.path));
+            *status = refuse(QStringLiteral("The output folder's name is not in UTF-8: %1").arg(folder.path));
+            co_return false;
         }
         if (info.exists() && !info.isDir()) {
-            co_return refuse(QStringLiteral("%1 is not a folder.").arg(folder.path));
+            *status = refuse(QStringLiteral("%1 is not a folder.").arg(folder.path));
+            co_return false;
         }
         if (!QDir().mkpath(folder.path)) {
-            co_return refuse(QStringLiteral("Could not make the folder %1.").arg(folder.path));
+            *status = refuse(QStringLiteral("Could not make the folder %1.").arg(folder.path));
+            co_return false;
         }
         m_session.settings().saveOutputFolder(folder.path);
     }
@@ -130,18 +150,38 @@ QCoro::Task<int> CommandSession::runTask(CommandRequest request)
     QCoro::Task<void> intake = m_session.ingest(paths);
     co_await intake;
     if (!self) {
-        co_return kInterrupted;
+        *status = kInterrupted;
+        co_return false;
     }
     m_summary.intakeNotice = m_session.notices().notice();
     reportUnadmitted(*inputs);
     if (m_interruptStatus) {
-        co_return finish();
+        *status = finish();
+        co_return false;
     }
     if (m_session.queue().items().isEmpty()) {
         if (!m_summary.intakeNotice) {
             m_summary.intakeNotice = QStringLiteral("No files were added.");
         }
-        co_return finish();
+        *status = finish();
+        co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<int> CommandSession::runTask(CommandRequest request)
+{
+    const QPointer<CommandSession> self(this);
+    const WorkTask task = *request.row->task;
+
+    int status = kRefused;
+    QCoro::Task<bool> admitting = admit(request, &status);
+    const bool admitted = co_await admitting;
+    if (!self) {
+        co_return kInterrupted;
+    }
+    if (!admitted) {
+        co_return status;
     }
 
     if (const std::optional<QString> unavailable = SessionRefusals::task(m_session.parts(), task)) {
@@ -482,7 +522,7 @@ int CommandSession::finish()
     }
     if (m_interruptStatus) {
         m_summary.exitStatus = *m_interruptStatus;
-    } else if (m_summary.failed > 0 || m_summary.items == 0) {
+    } else if (m_summary.failed > 0 || (m_summary.items == 0 && m_emptyRunFails)) {
         m_summary.exitStatus = kSomeFailed;
     } else {
         m_summary.exitStatus = kSucceeded;
@@ -502,12 +542,14 @@ int CommandSession::finish()
 void CommandSession::report(const ItemReport &item)
 {
     ++m_summary.items;
-    if (item.status == QLatin1String("succeeded") || item.status == QLatin1String("trashed")) {
+    if (item.status == QLatin1String("succeeded") || item.status == QLatin1String("trashed") ||
+        item.status == QLatin1String("restored")) {
         ++m_summary.succeeded;
         m_summary.bytes += item.bytes.value_or(0);
     } else if (item.status == QLatin1String("failed")) {
         ++m_summary.failed;
-    } else if (item.status == QLatin1String("skipped")) {
+    } else if (item.status == QLatin1String("skipped") || item.status == QLatin1String("changed") ||
+               item.status == QLatin1String("missing")) {
         ++m_summary.skipped;
     } else if (item.status == QLatin1String("stopped")) {
         ++m_summary.stopped;
@@ -566,4 +608,393 @@ void CommandSession::write(int fd, const QByteArray &bytes)
         }
         done += count;
     }
+}
+
+namespace {
+
+// A path of the journal as text, and its bytes when they are no UTF-8 and the text names no file.
+std::pair<QString, std::optional<QByteArray>> shownPath(const QByteArray &path)
+{
+    const QString text = QString::fromUtf8(path);
+    if (text.toUtf8() == path) {
+        return {text, std::nullopt};
+    }
+    return {text, path};
+}
+
+QByteArray leafOf(const QByteArray &path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+// The words of a card's badge.
+QString badgeOf(SimilarMatch match)
+{
+    switch (match) {
+    case SimilarMatch::samePhoto:
+        return QStringLiteral("same photo");
+    case SimilarMatch::resized:
+        return QStringLiteral("resized");
+    case SimilarMatch::otherFormat:
+        return QStringLiteral("other format");
+    case SimilarMatch::turned:
+        return QStringLiteral("turned");
+    case SimilarMatch::mirrored:
+        return QStringLiteral("mirrored");
+    case SimilarMatch::cropped:
+        return QStringLiteral("cropped");
+    case SimilarMatch::edited:
+        return QStringLiteral("edited");
+    case SimilarMatch::series:
+        return QStringLiteral("series");
+    }
+    return {};
+}
+
+QString counted(qsizetype count, const QString &singular, const QString &plural)
+{
+    return QString::number(count) + u' ' + (count == 1 ? singular : plural);
+}
+
+// The sentence after a check: how many groups, and what a removal would take.
+QString similarNotice(const SimilarScan &scan)
+{
+    if (scan.groups.isEmpty()) {
+        return QStringLiteral("No similar photos found.");
+    }
+    QString text = counted(scan.groups.size(), QStringLiteral("group"), QStringLiteral("groups")) +
+                   QStringLiteral(" of similar photos");
+    const qsizetype marked = scan.markedCount();
+    if (marked == 0) {
+        return text + QStringLiteral(", none marked.");
+    }
+    return text + QStringLiteral(", ") + counted(marked, QStringLiteral("photo"), QStringLiteral("photos")) +
+           QStringLiteral(" marked (") + ByteFormat::string(scan.markedBytes()) + QStringLiteral(").");
+}
+
+const QString kChangedSinceCheck = QStringLiteral("Changed since the check, so it was kept.");
+
+} // namespace
+
+QCoro::Task<int> CommandSession::runUndo(CommandRequest request)
+{
+    const QPointer<CommandSession> self(this);
+    m_emptyRunFails = false;
+    const bool list = request.switches.contains(QStringLiteral("list"));
+    std::optional<qint64> id;
+    if (request.operand) {
+        if (list) {
+            co_return refuse(QStringLiteral("--list takes no ID."));
+        }
+        bool isNumber = false;
+        const qint64 number = QString::fromUtf8(*request.operand).toLongLong(&isNumber);
+        if (!isNumber || number < 1 || request.operand->startsWith('+') || request.operand->contains(' ')) {
+            co_return refuse(QStringLiteral("ID is the number of a change, as \"undo --list\" shows it."));
+        }
+        id = number;
+    }
+    History &history = m_session.history();
+    if (!history.journal()) {
+        co_return refuse(QStringLiteral("There is no history of changes to undo."));
+    }
+    if (list) {
+        co_return listHistory();
+    }
+    // The window's Undo: no folder is out of reach for the person who runs it.
+    QCoro::Task<std::optional<UndoReport>> undoing = history.undoOperation(id);
+    const std::optional<UndoReport> undone = co_await undoing;
+    if (!self) {
+        co_return kInterrupted;
+    }
+    if (!undone) {
+        co_return refuse(m_session.notices().notice().value_or(JournalTexts::nothingToUndo()));
+    }
+    if (undone->refusal != UndoReport::Refusal::none) {
+        co_return refuse(JournalTexts::undoNotice(*undone));
+    }
+    m_started = true;
+    for (qsizetype file = 0; file < undone->files.size(); ++file) {
+        report(reportOf(*undone, file));
+    }
+    m_summary.notice = m_session.notices().notice();
+    m_summary.undoId = undone->operation;
+    co_return finish();
+}
+
+int CommandSession::listHistory()
+{
+    History &history = m_session.history();
+    history.refresh();
+    m_started = true;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const JournalEntry &entry : history.entries()) {
+        ++m_summary.items;
+        write(m_streams.out, m_json ? CommandReport::jsonLine(entry) : CommandReport::textLine(entry, now));
+    }
+    return finish();
+}
+
+ItemReport CommandSession::reportOf(const UndoReport &undone, qsizetype index) const
+{
+    using Outcome = UndoReport::File::Outcome;
+    const UndoReport::File &file = undone.files.at(index);
+    const auto [path, pathBytes] = shownPath(file.path);
+    ItemReport item{path, pathBytes, QString(), {}, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+    // The window's sentence about this one file: its notice, as if the undo had touched no other.
+    UndoReport alone;
+    const QList<QByteArray> name{leafOf(file.path)};
+    switch (file.outcome) {
+    case Outcome::restored:
+        item.status = QStringLiteral("restored");
+        item.outputs = {shownPath(file.placedAt).first};
+        item.bytes = file.bytes;
+        if (file.placedAt != file.path) {
+            alone.restoredBeside = {leafOf(file.placedAt)};
+            item.note = JournalTexts::undoNotice(alone);
+        }
+        return item;
+    case Outcome::movedToTrash:
+        item.status = QStringLiteral("trashed");
+        item.bytes = file.bytes;
+        return item;
+    case Outcome::changed:
+        item.status = QStringLiteral("changed");
+        alone.changed = name;
+        break;
+    case Outcome::missing:
+        item.status = QStringLiteral("missing");
+        alone.missing = name;
+        break;
+    case Outcome::notInTrash:
+        item.status = QStringLiteral("failed");
+        alone.notInTrash = name;
+        break;
+    case Outcome::failed:
+        item.status = QStringLiteral("failed");
+        alone.failed = name;
+        break;
+    }
+    item.error = JournalTexts::undoNotice(alone);
+    return item;
+}
+
+QCoro::Task<int> CommandSession::runSimilar(CommandRequest request)
+{
+    const QPointer<CommandSession> self(this);
+    int status = kRefused;
+    QCoro::Task<bool> admitting = admit(request, &status);
+    const bool admitted = co_await admitting;
+    if (!self) {
+        co_return kInterrupted;
+    }
+    if (!admitted) {
+        co_return status;
+    }
+    const std::optional<MediaKind> kind = m_session.queue().sessionKind();
+    if (kind != MediaKind::photo) {
+        const QString kinds = kind == MediaKind::pdf ? QStringLiteral("PDFs") : kind->pluralTitle().toLower();
+        co_return refuse(QStringLiteral("Find similar photos is not available for %1.").arg(kinds));
+    }
+
+    QStringList photos;
+    // Taken before the check reads a photo: a removal moves only what is still as it was then.
+    QHash<QString, FileFingerprint> stamps;
+    const bool trash = request.switches.contains(QStringLiteral("trash"));
+    for (const MediaItem &item : m_session.queue().items()) {
+        photos.append(item.url);
+        if (trash) {
+            if (const std::optional<FileFingerprint> stamp = DuplicateFinder::fingerprint(item.url)) {
+                stamps.insert(item.url, *stamp);
+            }
+        }
+    }
+    m_workCount = int(photos.size());
+    m_started = true;
+    flushPending();
+
+    SimilarFinder::Settings settings;
+    settings.cache = std::make_shared<SimilarCache>(SimilarCache::defaultPath());
+    if (!settings.cache->isOpen()) {
+        settings.cache.reset();
+    }
+    // The check's threads leave their share here; a timer on this thread draws it.
+    const auto progress = std::make_shared<std::atomic<double>>(0.0);
+    m_similarProgress = progress;
+    if (m_streams.showProgress) {
+        m_progressTimer = new QTimer(this);
+        connect(m_progressTimer, &QTimer::timeout, this, &CommandSession::drawSimilarProgress);
+        m_progressTimer->start(100);
+    }
+    std::optional<SimilarScan> scan;
+    try {
+        QCoro::Task<SimilarScan> finding = SimilarFinder::find(
+            photos, [progress](double fraction) { progress->store(fraction); }, m_similarStop.get_token(),
+            settings);
+        scan = co_await std::move(finding);
+    } catch (const Cancelled &) {
+        scan.reset();
+    }
+    if (!self) {
+        co_return kInterrupted;
+    }
+    if (m_progressTimer) {
+        m_progressTimer->stop();
+    }
+    if (!scan || m_interruptStatus) {
+        // Every photo is reported as stopped.
+        co_return finish();
+    }
+    m_summary.notice = similarNotice(*scan);
+    gatherSimilar(*scan);
+    if (trash && scan->markedCount() > 0) {
+        QCoro::Task<void> moving = trashSimilar(*scan, stamps);
+        co_await moving;
+        if (!self) {
+            co_return kInterrupted;
+        }
+    }
+    for (const ItemReport &line : std::as_const(m_similarLines)) {
+        report(line);
+    }
+    co_return finish();
+}
+
+void CommandSession::gatherSimilar(const SimilarScan &scan)
+{
+    QHash<QString, QUuid> ids;
+    for (const MediaItem &item : m_session.queue().items()) {
+        ids.insert(item.url, item.id);
+    }
+    const auto add = [this, &ids](ItemReport line) {
+        m_reported.insert(ids.value(line.path));
+        m_similarLineOf.insert(line.path, m_similarLines.size());
+        m_similarLines.append(std::move(line));
+    };
+    const auto lineOf = [](const SimilarPhoto &photo, const QString &status) {
+        ItemReport line{photo.path,      std::nullopt, status,       {},
+                        photo.fileBytes, std::nullopt, std::nullopt, std::nullopt};
+        return line;
+    };
+    QSet<QString> grouped;
+    m_summary.groups = int(scan.groups.size());
+    m_summary.marked = int(scan.markedCount());
+    m_summary.markedBytes = scan.markedBytes();
+    m_summary.unique = 0;
+    for (const SimilarGroup &group : scan.groups) {
+        const QString id = group.id.toString(QUuid::WithoutBraces);
+        ItemReport kept = lineOf(group.kept, QStringLiteral("kept"));
+        kept.group = id;
+        kept.note = QStringLiteral("stays, ") +
+                    counted(group.members.size() + 1, QStringLiteral("photo"), QStringLiteral("photos")) +
+                    (group.series ? QStringLiteral(" of a series") : QStringLiteral(" in its group"));
+        grouped.insert(group.kept.path);
+        add(kept);
+        for (const SimilarMember &member : group.members) {
+            ItemReport line =
+                lineOf(member.photo, member.marked ? QStringLiteral("marked") : QStringLiteral("unmarked"));
+            line.group = id;
+            line.similarTo = group.kept.path;
+            line.match = matchName(member.match);
+            line.distance = member.distance;
+            line.note = badgeOf(member.match) + QStringLiteral(", like ") + group.kept.path;
+            grouped.insert(member.photo.path);
+            add(line);
+        }
+    }
+    QHash<QString, SimilarSkip> skipped;
+    for (const SimilarSkipped &skip : scan.skipped) {
+        skipped.insert(skip.path, skip.reason);
+    }
+    for (const MediaItem &item : m_session.queue().items()) {
+        if (grouped.contains(item.url)) {
+            continue;
+        }
+        ItemReport line{item.url,     std::nullopt, QStringLiteral("unique"), {}, std::nullopt, std::nullopt,
+                        std::nullopt, std::nullopt};
+        const auto reason = skipped.constFind(item.url);
+        if (reason != skipped.cend()) {
+            line.status = QStringLiteral("failed");
+            line.error = *reason == SimilarSkip::refused
+                             ? QStringLiteral("Not a photo this app can read, so it was not checked.")
+                             : QStringLiteral("Could not read this file, so it was not checked.");
+        } else {
+            ++*m_summary.unique;
+        }
+        add(line);
+    }
+}
+
+QCoro::Task<void> CommandSession::trashSimilar(const SimilarScan &scan,
+                                               const QHash<QString, FileFingerprint> &stamps)
+{
+    const QPointer<CommandSession> self(this);
+    History &history = m_session.history();
+    // Every move is a step of one change, so the whole removal can be undone.
+    const std::optional<qint64> operation =
+        history.beginOperation(Journal::Operation{OperationKind::removal, {}, {}, {}});
+    const auto unchanged = [&stamps](const QString &path) {
+        const std::optional<FileFingerprint> now = DuplicateFinder::fingerprint(path);
+        const auto then = stamps.constFind(path);
+        return now && then != stamps.cend() && *now == *then;
+    };
+    int removed = 0;
+    qint64 freed = 0;
+    int changed = 0;
+    int failed = 0;
+    bool stopped = false;
+    m_summary.trashed = 0;
+    for (const SimilarGroup &group : scan.groups) {
+        for (const SimilarMember &member : group.members) {
+            if (!member.marked) {
+                continue;
+            }
+            ItemReport &line = m_similarLines[m_similarLineOf.value(member.photo.path)];
+            // Lets a signal arrive between photos, never during a move.
+            QCoro::Task<void> pause = QCoro::sleepFor(std::chrono::milliseconds(0));
+            co_await pause;
+            if (!self) {
+                co_return;
+            }
+            if (m_interruptStatus) {
+                stopped = true;
+                line.status = QStringLiteral("stopped");
+                continue;
+            }
+            if (!unchanged(member.photo.path) || !unchanged(group.kept.path)) {
+                line.status = QStringLiteral("skipped");
+                line.error = kChangedSinceCheck;
+                ++changed;
+                continue;
+            }
+            const bool freesSpace = DuplicateFinder::freesSpaceWhenRemoved(member.photo.path);
+            try {
+                history.moveToTrash(operation, member.photo.path);
+                line.status = QStringLiteral("trashed");
+                ++removed;
+                ++*m_summary.trashed;
+                if (freesSpace) {
+                    freed += member.photo.fileBytes;
+                }
+            } catch (const SystemError &failure) {
+                line.status = QStringLiteral("failed");
+                line.error = failure.description();
+                ++failed;
+            }
+        }
+    }
+    history.finishOperation(operation, removed);
+    m_summary.notice = DuplicateCheck::removalNotice(removed, freed, changed, failed, stopped);
+}
+
+void CommandSession::drawSimilarProgress()
+{
+    if (!m_similarProgress) {
+        return;
+    }
+    const double fraction = m_similarProgress->load();
+    const int done = int(fraction * m_workCount);
+    write(m_streams.err,
+          "\r\033[K" + CommandReport::progressLine(QStringLiteral("Finding similar photos\u2026"), fraction,
+                                                   done, m_workCount));
+    m_progressShown = true;
 }

@@ -12,10 +12,17 @@
 #include <QSet>
 #include <QString>
 #include <QUuid>
+#include <atomic>
+#include <memory>
 #include <optional>
+#include <stop_token>
 
 class AppState;
+class QTimer;
 struct MediaItem;
+struct FileFingerprint;
+struct SimilarScan;
+struct UndoReport;
 
 // Where a command writes: results on `out`, words for people and the progress line on `err`.
 struct CommandStreams
@@ -56,6 +63,20 @@ public:
 
 private:
     QCoro::Task<int> runTask(CommandRequest request);
+    QCoro::Task<int> runUndo(CommandRequest request);
+    QCoro::Task<int> runSimilar(CommandRequest request);
+    // Reads the lists and adds their files to the session as the window's drop does, reporting
+    // those it refuses; false, with the refusal or the finish already written, when nothing is left
+    // to work on (`status` is then the exit status).
+    QCoro::Task<bool> admit(const CommandRequest &request, int *status);
+    int listHistory();
+    ItemReport reportOf(const UndoReport &report, qsizetype file) const;
+    // The line of every photo of the check, groups first, each photo that stays before the others.
+    void gatherSimilar(const SimilarScan &scan);
+    // Moves the marked photos of `scan` to the Trash as one change of the history, unless they or
+    // the photos that stay changed since `stamps` were taken.
+    QCoro::Task<void> trashSimilar(const SimilarScan &scan, const QHash<QString, FileFingerprint> &stamps);
+    void drawSimilarProgress();
     QCoro::Task<bool> waitForDuplicateCheck();
     // Sets the task's options from the request; the session's or the command line's refusal.
     std::optional<QString> applyOptions(const CommandRequest &request);
@@ -100,4 +121,12 @@ private:
     bool m_progressShown = false;
     int m_settled = 0;
     int m_workCount = 0;
+    // Whether a run that reports no file at all has failed; a list of the history may be empty.
+    bool m_emptyRunFails = true;
+    // The similar-photo check: its stop, and its share done as its threads report it.
+    std::stop_source m_similarStop;
+    std::shared_ptr<std::atomic<double>> m_similarProgress;
+    QTimer *m_progressTimer = nullptr;
+    QList<ItemReport> m_similarLines;
+    QHash<QString, qsizetype> m_similarLineOf;
 };

@@ -54,6 +54,76 @@ CommandRow taskRow(WorkTask task, QString synopsis, QString details, QList<Comma
     return row;
 }
 
+CommandRow similarRow()
+{
+    CommandRow row;
+    row.name = QStringLiteral("similar");
+    row.summary = QStringLiteral("Find photos that show the same picture: re-encoded, resized, in another "
+                                 "type, turned, mirrored or of one burst.");
+    row.synopsis = QStringLiteral("[--trash] [options] PATH...");
+    row.details = QStringLiteral(
+        "Each group forms around the photo that stays: the one with the most pixels, then a camera "
+        "original, a HEIC or JPEG, the larger file, the older capture and a name that is no copy's. The "
+        "others are marked, except in a series (photos of one burst), which is only shown. Without "
+        "--trash the groups are only listed. With it the marked photos go to the Trash as one change "
+        "that \"undo\" takes back; a photo is moved only when neither it nor the photo that stays has "
+        "changed since the check.");
+    row.options = {
+        {QStringLiteral("trash"), QString(), QStringLiteral("Move the marked photos to the Trash.")}};
+    row.writesOutputs = false;
+    row.exitDetails = QStringLiteral(
+        "Exit status: 0 when every photo was checked (and, with --trash, every marked photo moved or "
+        "kept because it changed), 1 when some could not be read or moved, 2 for a command line that "
+        "makes no sense or files that are no photos (with the reason on standard error), 130 when "
+        "stopped by SIGINT or SIGTERM; a move is never stopped half way.");
+    row.jsonDetails = QStringLiteral(
+        "With --json each photo's object has \"path\", \"status\" (kept, marked, unmarked, unique, "
+        "failed, skipped or stopped; with --trash, trashed in place of marked), \"outputs\", \"bytes\" "
+        "(its size) and \"error\"; a photo of a group also has \"group\", and the others of it "
+        "\"similarTo\" (the photo that stays), \"match\" (samePhoto, resized, otherFormat, turned, "
+        "mirrored, cropped, edited or series) and \"distance\" (bits apart of 256). Groups are listed in "
+        "the list's order of the photos that stay, each photo that stays first. The summary object is "
+        "{\"summary\": {...}} with the counts and the notices.");
+    row.runner = CommandRunner::similar;
+    return row;
+}
+
+CommandRow undoRow()
+{
+    CommandRow row;
+    row.name = QStringLiteral("undo");
+    row.summary = QStringLiteral("List the changes kept in the history, or undo one: its outputs go to the "
+                                 "Trash and the files it moved come back.");
+    row.synopsis = QStringLiteral("[--list | ID] [options]");
+    row.details = QStringLiteral(
+        "Without ID the newest change that can be undone is undone, as Undo in the window's Edit menu "
+        "does; with ID (from --list) that one. An output goes to the Trash only while it is unchanged "
+        "since it was written; a file that comes back to a name now taken comes back beside it. An undo "
+        "is a change of its own, so it can be undone in turn. The window, the assistant and every "
+        "command line share one history.");
+    row.options = {{QStringLiteral("list"), QString(),
+                    QStringLiteral("List the changes, newest first: ID, when, what, files, size and "
+                                   "whether it was undone.")}};
+    row.writesOutputs = false;
+    row.takesPaths = false;
+    row.operand = QStringLiteral("ID");
+    row.exitDetails = QStringLiteral(
+        "Exit status: 0 when every change the undo could still reverse was reversed (an output kept "
+        "because it changed, or no longer there, counts as done), 1 when a file could not be brought "
+        "back or moved, 2 for a command line that makes no sense, an ID the history does not hold or "
+        "nothing to undo (with the reason on standard error), 130 when SIGINT or SIGTERM came; an undo "
+        "is never stopped half way, so it ends first.");
+    row.jsonDetails = QStringLiteral(
+        "With --json an undo writes one object per file: \"path\", \"status\" (restored, trashed, "
+        "kept, missing or failed), \"outputs\" (where a restored file is now), \"bytes\" and "
+        "\"error\" (the window's sentence about it), then {\"summary\": {...}} whose \"notice\" is "
+        "the window's and whose \"undoId\" is the undo's own ID. --list writes one object per change: "
+        "\"id\", \"time\" (ISO 8601), \"what\", \"files\", \"bytes\", \"canUndo\" and \"state\" "
+        "(undone, inProgress or null), then the summary.");
+    row.runner = CommandRunner::undo;
+    return row;
+}
+
 QList<CommandRow> makeRows()
 {
     const QString sizeHelp =
@@ -133,6 +203,8 @@ QList<CommandRow> makeRows()
             break;
         }
     }
+    rows.append(similarRow());
+    rows.append(undoRow());
     return rows;
 }
 

@@ -19,10 +19,14 @@ struct CommandOption
 };
 
 // What carries a subcommand out. Every task of the task table runs the same way, through the
-// session; a subcommand that is no task (undoing, similar photos) brings a runner of its own.
+// session; a subcommand that is no task brings a runner of its own.
 enum class CommandRunner
 {
     task,
+    // Lists the journal's changes, or undoes one as the window's Undo does.
+    undo,
+    // Finds similar photos with the similar-photo check, and may move the marked ones to the Trash.
+    similar,
 };
 
 // One subcommand of the command line. The rows of tasks take their name and summary from the
@@ -43,6 +47,12 @@ struct CommandRow
     bool writesOutputs = true;
     // Whether it reads files and folders (PATH... and --files-from).
     bool takesPaths = true;
+    // For a subcommand that reads no files: the name of the one value it may take in their place
+    // ("ID"); empty when it takes none.
+    QString operand;
+    // The help's paragraphs on the exit status and on the JSON lines, where the task's do not fit.
+    QString exitDetails;
+    QString jsonDetails;
     CommandRunner runner = CommandRunner::task;
 };
 
