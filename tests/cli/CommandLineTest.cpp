@@ -3,11 +3,13 @@
 #include "CommandInput.h"
 #include "CommandLine.h"
 #include "CommandReport.h"
+#include "JournalEntry.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+#include <QTimeZone>
 
 namespace {
 
@@ -115,6 +117,28 @@ void CommandLineTest::parse_data()
     QTest::addRow("duplicates write nothing") << "duplicates"
                                               << "--output-folder out a.jpg"
                                               << "Unknown option --output-folder for duplicates.";
+    QTest::addRow("similar photos are only listed") << "similar"
+                                                    << "--trash --json a.jpg"
+                                                    << "";
+    QTest::addRow("similar photos write nothing") << "similar"
+                                                  << "--output-folder out a.jpg"
+                                                  << "Unknown option --output-folder for similar.";
+    QTest::addRow("similar photos need photos")
+        << "similar"
+        << "--trash"
+        << "similar needs files or folders to work on, or --files-from FILE.";
+    QTest::addRow("the newest undo") << "undo"
+                                     << ""
+                                     << "";
+    QTest::addRow("an undo by its ID") << "undo"
+                                       << "--json 12"
+                                       << "";
+    QTest::addRow("one ID at most") << "undo"
+                                    << "12 13"
+                                    << "undo takes one ID at most.";
+    QTest::addRow("an undo reads no list") << "undo"
+                                           << "--files-from list.txt"
+                                           << "Unknown option --files-from for undo.";
     QTest::addRow("help beside a mistake") << "convert"
                                            << "--bogus -h"
                                            << "";
@@ -202,6 +226,41 @@ void CommandLineTest::jsonLinesHaveAFixedShape()
         CommandReport::jsonLine(copy),
         QByteArray("{\"path\":\"/d/y.jpg\",\"status\":\"copy\",\"outputs\":[],\"bytes\":null,\"error\":null,"
                    "\"copyOf\":\"/d/x.jpg\"}\n"));
+
+    ItemReport similar{QStringLiteral("/s/b.png"),
+                       std::nullopt,
+                       QStringLiteral("marked"),
+                       {},
+                       4096,
+                       std::nullopt,
+                       std::nullopt,
+                       QStringLiteral("for people")};
+    similar.group = QStringLiteral("0f6c");
+    similar.similarTo = QStringLiteral("/s/a.jpg");
+    similar.match = QStringLiteral("turned");
+    similar.distance = 7;
+    QCOMPARE(CommandReport::jsonLine(similar),
+             QByteArray(
+                 "{\"path\":\"/s/b.png\",\"status\":\"marked\",\"outputs\":[],\"bytes\":4096,\"error\":null,"
+                 "\"group\":\"0f6c\",\"similarTo\":\"/s/a.jpg\",\"match\":\"turned\",\"distance\":7}\n"));
+
+    JournalEntry entry;
+    entry.id = 12;
+    entry.started = QDateTime(QDate(2027, 1, 2), QTime(23, 30), QTimeZone(3600));
+    entry.kind = OperationKind::run;
+    entry.task = QStringLiteral("rename");
+    entry.media = QStringLiteral("photo");
+    entry.items = 2;
+    entry.fileCount = 2;
+    entry.bytes = 31;
+    entry.canUndo = true;
+    QCOMPARE(
+        CommandReport::jsonLine(entry),
+        QByteArray("{\"id\":12,\"time\":\"2027-01-02T22:30:00Z\",\"what\":\"Rename 2 photos\",\"files\":2,"
+                   "\"bytes\":31,\"canUndo\":true,\"state\":null}\n"));
+    entry.undone = true;
+    entry.canUndo = false;
+    QVERIFY(CommandReport::jsonLine(entry).endsWith("\"canUndo\":false,\"state\":\"undone\"}\n"));
 
     RunSummary summary;
     summary.command = QStringLiteral("convert");

@@ -1,7 +1,9 @@
 #include "CommandLineTest.h"
 #include "ImageCodec.h"
+#include "SimilarCommandTest.h"
 #include "TestEnvironment.h"
 #include "ThreeDoorsTest.h"
+#include "UndoDoorsTest.h"
 
 #include <QCoreApplication>
 
@@ -12,5 +14,6 @@ int main(int argc, char **argv)
     app.setOrganizationName(QStringLiteral("Kestrava"));
     app.setApplicationName(QStringLiteral("Kestrava Media Converter"));
     ImageCodec::initialise();
-    return TestSupport::runEach<CommandLineTest, ThreeDoorsTest>(argc, argv);
+    return TestSupport::runEach<CommandLineTest, ThreeDoorsTest, UndoDoorsTest, SimilarCommandTest>(argc,
+                                                                                                    argv);
 }
