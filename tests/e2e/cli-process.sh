@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The command line as a process: its help and its refusals, a run with no display at all, a
-# signal in the middle of a run (exit 130, nothing half-written), a run killed outright and then
+# signal in the middle of a run and of a similar-photo check (exit 130, nothing half-written,
+# nothing moved), a run killed outright and then
 # run again with --skip-existing (it finishes, without second copies), and a job running beside
 # a window that starts and quits meanwhile (the window ends none of the job's programs, removes
 # none of its hidden outputs and keeps its own settings). Every file written is opened by the
@@ -76,13 +77,14 @@ wait_for_process() {
 
 # --- Help and refusals ------------------------------------------------------------------------
 
-for command in convert reduce crop rename add-subtitle extract-music combine duplicates; do
+for command in convert reduce crop rename add-subtitle extract-music combine duplicates similar undo; do
   out=$(kmc "$command" --help) || fail "$command --help exits with $?"
   [[ $out == "Usage: kestrava-media-converter $command "* ]] || fail "$command --help: $(head -1 <<<"$out")"
   grep -q -- '--json' <<<"$out" || fail "$command --help names no --json"
   grep -q 'Exit status: 0' <<<"$out" || fail "$command --help gives no exit status"
 done
 kmc --help | grep -q '^  extract-music ' || fail "the program's help lists no subcommands"
+kmc --help | grep -q '^  undo ' || fail "the program's help lists no undo"
 ok "every subcommand's help"
 
 set +e
@@ -182,6 +184,27 @@ all_read batch/*.heic
 [[ $(grep -c '"path"' batch.json) == 240 ]] || fail "SIGINT during a batch: $(grep -c '"path"' batch.json) lines"
 [[ $(grep -c '"status":"succeeded"' batch.json) == "$written" ]] || fail "SIGINT during a batch: outcomes and files differ"
 ok "SIGINT during a batch of photos: $written whole outputs, exit 130"
+
+# A signal while similar photos are looked for: exit 130, every photo stopped, nothing moved. The
+# check runs on a terminal, so its progress line says when it has begun; the signal goes to the
+# program itself, not to the terminal's other processes.
+rm -f batch/*.heic
+script -qec "'$executable' similar --trash --json batch" /dev/null >similar.tty &
+terminal=$!
+for _ in $(seq 1200); do grep -q 'Finding similar photos' similar.tty && break; sleep 0.05; done
+grep -q 'Finding similar photos' similar.tty || fail "the similar check drew no progress"
+checker=$(pgrep -u "$(id -u)" -f "^$executable similar --trash" | head -1)
+[[ -n $checker ]] && kill -INT "$checker"
+set +e
+wait "$terminal"
+status=$?
+set -e
+[[ $status == 130 ]] || fail "SIGINT during the similar check: exit $status"
+[[ $(find batch -name '*.jpg' | wc -l) == 240 ]] || fail "SIGINT during the similar check moved photos"
+[[ $(grep -c '"status":"stopped"' similar.tty) == 240 ]] ||
+  fail "SIGINT during the similar check: $(grep -c '"status":"stopped"' similar.tty) photos stopped"
+grep -q '"exitStatus":130' similar.tty || fail "SIGINT during the similar check: no summary"
+ok "SIGINT during the similar check: exit 130, nothing moved"
 
 # A reader that goes away stops the run as a signal would, and nothing is left.
 rm -f batch/*.heic
