@@ -63,11 +63,11 @@ CommandRow similarRow()
     row.synopsis = QStringLiteral("[--trash] [options] PATH...");
     row.details = QStringLiteral(
         "Each group forms around the photo that stays: the one with the most pixels, then a camera "
-        "original, a HEIC or JPEG, the larger file, the older capture and a name that is no copy's. The "
-        "others are marked, except in a series (photos of one burst), which is only shown. Without "
-        "--trash the groups are only listed. With it the marked photos go to the Trash as one change "
-        "that \"undo\" takes back; a photo is moved only when neither it nor the photo that stays has "
-        "changed since the check.");
+        "original, a HEIC or JPEG, the larger file, the older capture and a name that does not read "
+        "like a copy's. The others are marked, except in a series (photos of one burst), which is only "
+        "shown. Without --trash the groups are only listed. With it the marked photos go to the Trash "
+        "as one change that \"undo\" takes back; a photo is moved only when neither it nor the photo "
+        "that stays has changed since the check.");
     row.options = {
         {QStringLiteral("trash"), QString(), QStringLiteral("Move the marked photos to the Trash.")}};
     row.writesOutputs = false;
@@ -115,7 +115,7 @@ CommandRow undoRow()
         "is never stopped half way, so it ends first.");
     row.jsonDetails = QStringLiteral(
         "With --json an undo writes one object per file: \"path\", \"status\" (restored, trashed, "
-        "kept, missing or failed), \"outputs\" (where a restored file is now), \"bytes\" and "
+        "changed, missing or failed), \"outputs\" (where a restored file is now), \"bytes\" and "
         "\"error\" (the window's sentence about it), then {\"summary\": {...}} whose \"notice\" is "
         "the window's and whose \"undoId\" is the undo's own ID. --list writes one object per change: "
         "\"id\", \"time\" (ISO 8601), \"what\", \"files\", \"bytes\", \"canUndo\" and \"state\" "
@@ -247,9 +247,12 @@ QList<CommandOption> commonOptions(const CommandRow &row)
              QStringLiteral("Also read paths from FILE (\"-\" for standard input), one per line, or "
                             "separated by NUL bytes when the list holds any.")});
     }
-    options.append(
-        {QStringLiteral("json"), QString(),
-         QStringLiteral("Write one JSON object per file, then one summary object, on standard output.")});
+    options.append({QStringLiteral("json"), QString(),
+                    row.operand.isEmpty()
+                        ? QStringLiteral("Write one JSON object per file, then one summary object, on "
+                                         "standard output.")
+                        : QStringLiteral("Write one JSON object per file (per change with --list), then one "
+                                         "summary object, on standard output.")});
     options.append({QStringLiteral("help"), QString(), QStringLiteral("Print this help and exit.")});
     return options;
 }
