@@ -43,6 +43,8 @@ done
 rm -f "$work"/photos/source*.jpg
 cat "$work"/photos/*.jpg >/dev/null
 
+# Other work on the machine slows both sides alike, but it is said with the figures.
+echo "load before: $(uptime)"
 echo "500 photos, $runs runs each, $jobs cores…"
 app_times=()
 anchor_times=()
@@ -92,5 +94,6 @@ print(f"  what the start-up spends: loading the program and its libraries {load 
       f"{(core - load) * 1000:.0f} ms; the image library, the reaper, the journal, the session, "
       f"the intake and the conversion {(app - core) * 1000:.0f} ms")
 PY
+echo "load after: $(uptime)"
 LD_DEBUG=statistics "$app" convert --help 2>&1 >/dev/null | grep -E 'total startup time|relocation processing' |
   sed 's/^ *[0-9]*: */  dynamic linker: /'
