@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PhotoSignature.h"
+#include "SimilarScan.h"
 
 #include <QByteArray>
 #include <QMutex>
@@ -10,18 +11,6 @@
 #include <vector>
 
 struct sqlite3;
-
-// Where a file stood when its digest was taken: a file still at the same device and inode with the
-// same size and modification time is taken to hold the same bytes, so its digest is not read again.
-struct FileStamp
-{
-    quint64 device = 0;
-    quint64 inode = 0;
-    qint64 bytes = 0;
-    qint64 modifiedNs = 0;
-
-    friend bool operator==(const FileStamp &, const FileStamp &) = default;
-};
 
 // What the cache knows about one file's content.
 struct CachedSignature

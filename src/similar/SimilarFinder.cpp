@@ -59,22 +59,6 @@ struct Entry
     bool decoded = false;
 };
 
-std::optional<FileStamp> stampOf(const QString &path, std::optional<QDateTime> &modified)
-{
-    struct stat status
-    {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode)) {
-        return std::nullopt;
-    }
-    FileStamp stamp;
-    stamp.device = quint64(status.st_dev);
-    stamp.inode = quint64(status.st_ino);
-    stamp.bytes = qint64(status.st_size);
-    stamp.modifiedNs = qint64(status.st_mtim.tv_sec) * 1000000000LL + qint64(status.st_mtim.tv_nsec);
-    modified = QDateTime::fromMSecsSinceEpoch(stamp.modifiedNs / 1000000, QTimeZone::utc());
-    return stamp;
-}
-
 // Runs `work(i)` for i in 0…count-1 on `threads` threads, the calling one among them. Each thread
 // that ran the image library gives back what it kept for the thread before it ends.
 template<typename Work>
@@ -173,6 +157,7 @@ SimilarPhoto photoOf(const Entry &entry)
     }
     photo.cameraOriginal = entry.signature->cameraOriginal();
     photo.order = entry.order;
+    photo.stamp = entry.stamp;
     return photo;
 }
 
@@ -194,6 +179,21 @@ Attempt attemptFind(const QStringList &paths, const ProgressHandler &onProgress,
 }
 
 } // namespace
+
+std::optional<FileStamp> stampOf(const QString &path)
+{
+    struct stat status
+    {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return std::nullopt;
+    }
+    FileStamp stamp;
+    stamp.device = quint64(status.st_dev);
+    stamp.inode = quint64(status.st_ino);
+    stamp.bytes = qint64(status.st_size);
+    stamp.modifiedNs = qint64(status.st_mtim.tv_sec) * 1000000000LL + qint64(status.st_mtim.tv_nsec);
+    return stamp;
+}
 
 SimilarScan findSync(const QStringList &paths, const ProgressHandler &onProgress, std::stop_token stop,
                      const Settings &settings)
@@ -221,12 +221,13 @@ SimilarScan findSync(const QStringList &paths, const ProgressHandler &onProgress
         Entry entry;
         entry.path = paths[i];
         entry.order = i;
-        const std::optional<FileStamp> stamp = stampOf(entry.path, entry.modified);
+        const std::optional<FileStamp> stamp = stampOf(entry.path);
         if (!stamp) {
             scan.skipped.append({entry.path, SimilarSkip::notRegularFile});
             continue;
         }
         entry.stamp = *stamp;
+        entry.modified = QDateTime::fromMSecsSinceEpoch(stamp->modifiedNs / 1000000, QTimeZone::utc());
         // A file listed twice (the same path, a hard link, a link to it) takes part once.
         const QPair<quint64, quint64> identity{stamp->device, stamp->inode};
         if (seen.contains(identity)) {

@@ -37,6 +37,10 @@ struct Settings
 QCoro::Task<SimilarScan> find(QStringList paths, ProgressHandler onProgress, std::stop_token stop,
                               Settings settings);
 
+// Where the file at `path` stands now, its links followed; none when it is no regular file. A photo
+// is removed only while it and the photo its group keeps still stand where the check read them.
+std::optional<FileStamp> stampOf(const QString &path);
+
 // The check itself, blocking, on the calling thread and helpers of its own.
 SimilarScan findSync(const QStringList &paths, const ProgressHandler &onProgress, std::stop_token stop,
                      const Settings &settings);

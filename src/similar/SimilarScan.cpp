@@ -23,6 +23,29 @@ QString matchName(SimilarMatch match)
     return {};
 }
 
+QString matchTitle(SimilarMatch match)
+{
+    switch (match) {
+    case SimilarMatch::samePhoto:
+        return QStringLiteral("same photo");
+    case SimilarMatch::resized:
+        return QStringLiteral("resized");
+    case SimilarMatch::otherFormat:
+        return QStringLiteral("other format");
+    case SimilarMatch::turned:
+        return QStringLiteral("turned");
+    case SimilarMatch::mirrored:
+        return QStringLiteral("mirrored");
+    case SimilarMatch::cropped:
+        return QStringLiteral("cropped");
+    case SimilarMatch::edited:
+        return QStringLiteral("edited");
+    case SimilarMatch::series:
+        return QStringLiteral("series");
+    }
+    return {};
+}
+
 qsizetype SimilarGroup::markedCount() const
 {
     qsizetype count = 0;

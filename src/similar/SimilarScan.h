@@ -28,8 +28,23 @@ enum class SimilarMatch
     series,
 };
 
+// Where a file stood when it was read: a file still at the same device and inode with the same
+// size and modification time is taken to hold the same bytes, so its digest is not read again,
+// and a photo whose file no longer stands there changed since the check.
+struct FileStamp
+{
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 bytes = 0;
+    qint64 modifiedNs = 0;
+
+    friend bool operator==(const FileStamp &, const FileStamp &) = default;
+};
+
 // The raw value of a match ("samePhoto", "resized", …), as the assistant spells it.
 QString matchName(SimilarMatch match);
+// The words of the card's badge: "same photo", "resized", "other format", …
+QString matchTitle(SimilarMatch match);
 
 // One photo as the cards and the assistant show it.
 struct SimilarPhoto
@@ -49,6 +64,8 @@ struct SimilarPhoto
     bool cameraOriginal = false;
     // Its position in the list handed in.
     int order = 0;
+    // Where its file stood when the check read it, the path's links followed.
+    FileStamp stamp;
 
     friend bool operator==(const SimilarPhoto &, const SimilarPhoto &) = default;
 };
