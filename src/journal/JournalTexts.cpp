@@ -45,6 +45,13 @@ QString aboutNames(const QList<QByteArray> &files, const QString &one, const QSt
     return (files.size() == 1 ? one : many).arg(names(files));
 }
 
+// The removal of photos that the similar-photo check marked.
+QString similarRemoval(int items)
+{
+    return QStringLiteral("Move %1 to the Trash")
+        .arg(counted(items, QStringLiteral("similar photo"), QStringLiteral("similar photos")));
+}
+
 } // namespace
 
 QString names(const QList<QByteArray> &files)
@@ -69,6 +76,9 @@ QString title(const JournalEntry &entry)
     const int items = entry.items > 0 ? entry.items : entry.fileCount;
     switch (entry.kind) {
     case OperationKind::removal:
+        if (entry.task == WorkTask(WorkTask::findSimilar).rawValue()) {
+            return similarRemoval(items);
+        }
         return QStringLiteral("Move %1 to the Trash")
             .arg(counted(items, QStringLiteral("copy"), QStringLiteral("copies")));
     case OperationKind::undo:
@@ -102,6 +112,8 @@ QString title(const JournalEntry &entry)
     case WorkTask::removeDuplicates:
         return QStringLiteral("Move %1 to the Trash")
             .arg(counted(items, QStringLiteral("copy"), QStringLiteral("copies")));
+    case WorkTask::findSimilar:
+        return similarRemoval(items);
     }
     return QStringLiteral("Save %1").arg(
         counted(entry.fileCount, QStringLiteral("file"), QStringLiteral("files")));

@@ -2,19 +2,20 @@
 
 #include <algorithm>
 
-const std::array<WorkTask, 9> &WorkTask::allCases()
+const std::array<WorkTask, 10> &WorkTask::allCases()
 {
-    static const std::array<WorkTask, 9> cases{convert, imagesToPDF, combinePDFs,  reduceSize,      crop,
-                                               rename,  addSubtitle, extractMusic, removeDuplicates};
+    static const std::array<WorkTask, 10> cases{
+        convert, imagesToPDF, combinePDFs,  reduceSize,       crop,
+        rename,  addSubtitle, extractMusic, removeDuplicates, findSimilar};
     return cases;
 }
 
 // The rows stand in one order that every kind's menu follows, so a kind's choices are simply
 // the rows offered for it from the top.
-const std::array<WorkTaskRow, 9> &WorkTask::rows()
+const std::array<WorkTaskRow, 10> &WorkTask::rows()
 {
     using K = MediaKind;
-    static const std::array<WorkTaskRow, 9> table{{
+    static const std::array<WorkTaskRow, 10> table{{
         {
             .task = convert,
             .rawValue = QStringLiteral("convert"),
@@ -167,13 +168,29 @@ const std::array<WorkTaskRow, 9> &WorkTask::rows()
             .commandSummary =
                 QStringLiteral("Find byte-identical files; with --trash, move the copies to the Trash."),
         },
+        {
+            .task = findSimilar,
+            .rawValue = QStringLiteral("findSimilar"),
+            .title = QStringLiteral("Find similar photos"),
+            .buttonTitle = QStringLiteral("Remove similar"),
+            .buttonHelp = QStringLiteral("Move the marked photos to the Trash"),
+            .progress = QStringLiteral("Moving similar photos to the Trash…"),
+            .explanation = {},
+            .headings = {QStringLiteral("Find similar photos"), QStringLiteral("Find similar photos"),
+                         QStringLiteral("Find similar photos")},
+            .destination = {},
+            .spellings = {QStringLiteral("findsimilar"), QStringLiteral("similar"),
+                          QStringLiteral("similarphotos"), QStringLiteral("findsimilarphotos"),
+                          QStringLiteral("removesimilar")},
+            .kinds = {K::photo},
+        },
     }};
     return table;
 }
 
 const WorkTaskRow &WorkTask::row() const
 {
-    const std::array<WorkTaskRow, 9> &table = rows();
+    const std::array<WorkTaskRow, 10> &table = rows();
     const auto found = std::find_if(table.begin(), table.end(),
                                     [this](const WorkTaskRow &entry) { return entry.task == *this; });
     Q_ASSERT(found != table.end());

@@ -22,12 +22,13 @@ public:
         addSubtitle,
         extractMusic,
         removeDuplicates,
+        findSimilar,
     };
     KESTRAVA_VALUE_ENUM(WorkTask)
 
-    static const std::array<WorkTask, 9> &allCases();
+    static const std::array<WorkTask, 10> &allCases();
     // Every task's words and reach, one row per task, in the order the task menus list them.
-    static const std::array<WorkTaskRow, 9> &rows();
+    static const std::array<WorkTaskRow, 10> &rows();
     const WorkTaskRow &row() const;
 
     QString rawValue() const;

@@ -102,7 +102,7 @@ void MCPToolCatalogTest::schemasOfSingleTools_data()
     QTest::addRow("tasks without the photo PDF")
         << "choose_task"
         << R"({"type":"object","properties":{"task":{"type":"string","description":"Task id.","enum":["convert",)"
-           R"("combinePDFs","reduceSize","crop","rename","addSubtitle","extractMusic","removeDuplicates"]}},)"
+           R"("combinePDFs","reduceSize","crop","rename","addSubtitle","extractMusic","removeDuplicates","findSimilar"]}},)"
            R"("required":["task"]})";
     QTest::addRow("units and a boolean")
         << "set_target_size"
@@ -151,7 +151,7 @@ void MCPToolCatalogTest::chooseTaskDescriptionListsEachKindsMenu()
     QCOMPARE(definition(QStringLiteral("choose_task")).value(QStringLiteral("description")).toString(),
              QStringLiteral(
                  "Choose the work for this session. Photos: convert, reduceSize, crop, rename, "
-                 "removeDuplicates. One PDF from photos is convert with the PDF file type. Videos: convert, "
+                 "removeDuplicates, findSimilar. One PDF from photos is convert with the PDF file type. Videos: convert, "
                  "extractMusic, addSubtitle, reduceSize, rename, removeDuplicates. PDFs: convert, "
                  "combinePDFs, removeDuplicates."));
 }

@@ -82,7 +82,7 @@ void MCPToolExecutorTest::refusesBadCalls_data()
         << "choose_task"
         << R"({"task":"resize"})"
         << "Provide a task: convert, combinePDFs, reduceSize, crop, rename, addSubtitle, "
-           "extractMusic, or removeDuplicates.";
+           "extractMusic, removeDuplicates, or findSimilar.";
     QTest::addRow("task before files") << "empty"
                                        << "[]"
                                        << "choose_task"

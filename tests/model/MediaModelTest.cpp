@@ -53,7 +53,8 @@ void MediaModelTest::tasksPerKind()
 {
     using W = WorkTask;
     QCOMPARE(WorkTask::choices(MediaKind::photo),
-             (QList<WorkTask>{W::convert, W::reduceSize, W::crop, W::rename, W::removeDuplicates}));
+             (QList<WorkTask>{W::convert, W::reduceSize, W::crop, W::rename, W::removeDuplicates,
+                              W::findSimilar}));
     QCOMPARE(WorkTask::choices(MediaKind::video),
              (QList<WorkTask>{W::convert, W::extractMusic, W::addSubtitle, W::reduceSize, W::rename,
                               W::removeDuplicates}));
@@ -64,6 +65,8 @@ void MediaModelTest::tasksPerKind()
     }
     QCOMPARE(WorkTask(WorkTask::removeDuplicates).title(), QStringLiteral("Find duplicates"));
     QCOMPARE(WorkTask(WorkTask::imagesToPDF).title(), QStringLiteral("Images to PDF"));
+    QCOMPARE(WorkTask(WorkTask::findSimilar).title(), QStringLiteral("Find similar photos"));
+    QCOMPARE(WorkTask(WorkTask::findSimilar).rawValue(), QStringLiteral("findSimilar"));
     for (WorkTask task : WorkTask::allCases()) {
         QCOMPARE(WorkTask::fromRawValue(task.rawValue()), std::optional<WorkTask>(task));
     }

@@ -79,7 +79,7 @@ void ControlsBarTest::taskButtonsFollowTheKind_data()
     QTest::addColumn<QStringList>("labels");
     QTest::addRow("photos") << "photo"
                             << QStringList{"Convert", "Reduce file size", "Crop", "Rename",
-                                           "Find duplicates"};
+                                           "Find duplicates", "Find similar photos"};
     QTest::addRow("videos") << "video" << QStringList{"Convert",          "Extract music", "Add subtitle",
                                                       "Reduce file size", "Rename",        "Find duplicates"};
     QTest::addRow("PDFs") << "pdf" << QStringList{"Convert", "Combine PDFs", "Find duplicates"};
@@ -107,7 +107,7 @@ void ControlsBarTest::taskButtonsAreDisabledDuringARun()
     auto bar = makeBar();
     harness.session().run().setConverting(true);
     bool enabled = true;
-    QCOMPARE(taskLabels(bar.get(), &enabled).size(), 5);
+    QCOMPARE(taskLabels(bar.get(), &enabled).size(), 6);
     QVERIFY(!enabled);
     // A run started elsewhere shows its Stop button above the task choices.
     QObject *primary = findNamed(bar.get(), QStringLiteral("primaryButton"));
