@@ -7,6 +7,7 @@
 #include "ItemQueue.h"
 #include "Notices.h"
 #include "SettingsStore.h"
+#include "SimilarCheck.h"
 #include "SourceAccessStore.h"
 #include "TaskOptions.h"
 #include "TaskRules.h"
@@ -30,10 +31,11 @@ AppState::AppState(std::shared_ptr<PanelPresenter> presenter, Persistence persis
     , m_rules(std::make_unique<TaskRules>(m_parts, this))
     , m_run(std::make_unique<ConversionRun>(m_parts, persistence, this))
     , m_duplicates(std::make_unique<DuplicateCheck>(m_parts, this))
+    , m_similar(std::make_unique<SimilarCheck>(m_parts, this))
 {
-    m_parts = SessionParts{m_settings.get(), m_sources.get(), m_queue.get(),  m_options.get(), m_rules.get(),
-                           m_run.get(),      m_duplicates.get(), m_notices.get(), m_window.get(),
-                           m_history.get()};
+    m_parts = SessionParts{m_settings.get(), m_sources.get(), m_queue.get(),      m_options.get(),
+                           m_rules.get(),    m_run.get(),     m_duplicates.get(), m_similar.get(),
+                           m_notices.get(),  m_window.get(),  m_history.get()};
     connectParts();
 }
 
@@ -79,6 +81,10 @@ void AppState::connectParts()
     for (auto changed : {&DuplicateCheck::scanChanged, &DuplicateCheck::isFindingChanged,
                          &DuplicateCheck::removalFinishedChanged}) {
         connect(duplicates, changed, rules, &TaskRules::taskRulesChanged);
+    }
+    for (auto changed : {&SimilarCheck::scanChanged, &SimilarCheck::isFindingChanged,
+                         &SimilarCheck::removalFinishedChanged, &SimilarCheck::countsChanged}) {
+        connect(m_similar.get(), changed, rules, &TaskRules::taskRulesChanged);
     }
     // Everything the duplicate notes, groups and summary are made from.
     connect(m_queue.get(), &ItemQueue::itemsChanged, duplicates, &DuplicateCheck::refreshViews);
@@ -149,7 +155,13 @@ void AppState::openTask(WorkTask task)
     m_rules->setActiveTask(task);
     m_notices->setNotice(std::nullopt);
     if (task == WorkTask::removeDuplicates) {
+        m_similar->stop();
         m_duplicates->find();
+        return;
+    }
+    if (task == WorkTask::findSimilar) {
+        m_duplicates->stop();
+        m_similar->find();
         return;
     }
     if (m_run->lastFinishedTask() != task) {
@@ -164,6 +176,7 @@ void AppState::openTask(WorkTask task)
         }
     }
     m_duplicates->stop();
+    m_similar->stop();
 }
 
 void AppState::leaveTaskMenu()
@@ -175,6 +188,7 @@ void AppState::leaveTaskMenu()
     m_rules->setActiveTask(std::nullopt);
     m_window->setSubtitleHoverItemID(std::nullopt);
     m_duplicates->stop();
+    m_similar->stop();
 }
 
 void AppState::clearQueue()
@@ -197,6 +211,7 @@ void AppState::resetEmptiedSession()
     m_notices->setNotice(std::nullopt);
     m_run->setOverallProgress(0.0);
     m_duplicates->stop();
+    m_similar->stop();
     m_queue->releaseAccess();
 }
 
@@ -219,6 +234,8 @@ void AppState::removeItem(const QUuid &id)
     m_options->applyReduceFileSizeUnit();
     if (m_rules->resolvedTask() == WorkTask::removeDuplicates) {
         m_duplicates->find();
+    } else if (m_rules->resolvedTask() == WorkTask::findSimilar) {
+        m_similar->find();
     }
 }
 
@@ -230,6 +247,8 @@ void AppState::afterItemsAdded(bool added)
     m_options->applyReduceFileSizeUnit();
     if (m_rules->resolvedTask() == WorkTask::removeDuplicates) {
         m_duplicates->find();
+    } else if (m_rules->resolvedTask() == WorkTask::findSimilar) {
+        m_similar->find();
     }
 }
 

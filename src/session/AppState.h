@@ -21,13 +21,14 @@ Q_MOC_INCLUDE("History.h")
 Q_MOC_INCLUDE("ItemQueue.h")
 Q_MOC_INCLUDE("Notices.h")
 Q_MOC_INCLUDE("SettingsStore.h")
+Q_MOC_INCLUDE("SimilarCheck.h")
 Q_MOC_INCLUDE("SourceAccessStore.h")
 Q_MOC_INCLUDE("TaskOptions.h")
 Q_MOC_INCLUDE("TaskRules.h")
 Q_MOC_INCLUDE("WindowState.h")
 
 // The session: one per window, on the main thread. Its parts each own one concern (the list,
-// the task's options, the derived rules, the run, the duplicate check, the notices, the history
+// the task's options, the derived rules, the run, the duplicate and similar-photo checks, the notices, the history
 // of changes and the window's own state); the session holds them together and keeps the commands that move several
 // of them in step: opening a task, adding and clearing files, starting and stopping a run.
 class AppState : public QObject
@@ -38,6 +39,7 @@ class AppState : public QObject
     Q_PROPERTY(TaskRules *rules READ rulesPointer CONSTANT)
     Q_PROPERTY(ConversionRun *run READ runPointer CONSTANT)
     Q_PROPERTY(DuplicateCheck *duplicates READ duplicatesPointer CONSTANT)
+    Q_PROPERTY(SimilarCheck *similar READ similarPointer CONSTANT)
     Q_PROPERTY(Notices *notices READ noticesPointer CONSTANT)
     Q_PROPERTY(WindowState *windowState READ windowPointer CONSTANT)
     // The journal's operations and their undo.
@@ -62,6 +64,7 @@ public:
     TaskRules &rules() const { return *m_parts.rules; }
     ConversionRun &run() const { return *m_parts.run; }
     DuplicateCheck &duplicates() const { return *m_parts.duplicates; }
+    SimilarCheck &similar() const { return *m_parts.similar; }
     Notices &notices() const { return *m_parts.notices; }
     WindowState &windowState() const { return *m_parts.window; }
     History &history() const { return *m_parts.history; }
@@ -128,6 +131,7 @@ private:
     TaskRules *rulesPointer() const { return m_parts.rules; }
     ConversionRun *runPointer() const { return m_parts.run; }
     DuplicateCheck *duplicatesPointer() const { return m_parts.duplicates; }
+    SimilarCheck *similarPointer() const { return m_parts.similar; }
     Notices *noticesPointer() const { return m_parts.notices; }
     WindowState *windowPointer() const { return m_parts.window; }
     History *historyPointer() const { return m_parts.history; }
@@ -148,6 +152,7 @@ private:
     std::unique_ptr<TaskRules> m_rules;
     std::unique_ptr<ConversionRun> m_run;
     std::unique_ptr<DuplicateCheck> m_duplicates;
+    std::unique_ptr<SimilarCheck> m_similar;
     bool m_didAttachMCP = false;
     bool m_searchingEngine = false;
     AssistantAttachment m_attachAssistant;

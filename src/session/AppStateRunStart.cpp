@@ -12,6 +12,7 @@
 #include "RenameNaming.h"
 #include "SandboxIO.h"
 #include "SettingsStore.h"
+#include "SimilarCheck.h"
 #include "TaskOptions.h"
 #include "TaskRules.h"
 #include "WindowState.h"
@@ -59,6 +60,29 @@ QCoro::Task<bool> AppState::startConversion(bool waitUntilFinished)
         m_run->setConverting(true);
         QCoro::Task<void> removal =
             m_duplicates->runRemoval(m_duplicates->scan().value_or(DuplicateScan()), m_run->runStopToken());
+        if (waitUntilFinished) {
+            co_await removal;
+        }
+        co_return true;
+    }
+
+    if (task == WorkTask::findSimilar) {
+        if (m_similar->isFinding()) {
+            m_notices->setNotice(QStringLiteral("Still looking for similar photos."));
+            co_return false;
+        }
+        if (m_similar->groupCount() == 0) {
+            m_notices->setNotice(QStringLiteral("No similar photos found."));
+            co_return false;
+        }
+        if (m_similar->markedCount() == 0) {
+            m_notices->setNotice(QStringLiteral("No photos are marked for the Trash."));
+            co_return false;
+        }
+        m_run->renewRunStop();
+        m_run->setConverting(true);
+        QCoro::Task<void> removal =
+            m_similar->runRemoval(m_similar->scan().value_or(SimilarScan()), m_run->runStopToken());
         if (waitUntilFinished) {
             co_await removal;
         }
@@ -249,6 +273,7 @@ void AppState::chainFinishedOutputs()
     m_run->setOverallProgress(0.0);
     m_window->setSubtitleHoverItemID(std::nullopt);
     m_duplicates->stop();
+    m_similar->stop();
     m_queue->retainAccess(urls);
 }
 

@@ -5,6 +5,7 @@ class DuplicateCheck;
 class History;
 class ItemQueue;
 class Notices;
+class SimilarCheck;
 class SettingsStore;
 class SourceAccessStore;
 class TaskOptions;
@@ -22,6 +23,7 @@ struct SessionParts
     TaskRules *rules = nullptr;
     ConversionRun *run = nullptr;
     DuplicateCheck *duplicates = nullptr;
+    SimilarCheck *similar = nullptr;
     Notices *notices = nullptr;
     WindowState *window = nullptr;
     History *history = nullptr;

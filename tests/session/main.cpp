@@ -4,6 +4,7 @@
 #include "AppStateOutputTest.h"
 #include "AppStatePoolTest.h"
 #include "AppStateRunTest.h"
+#include "AppStateSimilarTest.h"
 #include "AppStateSubtitlesTest.h"
 #include "AppStateTaskRulesTest.h"
 #include "AppStateToastTest.h"
@@ -16,5 +17,6 @@
 
 KESTRAVA_TEST_MAIN(QCoreApplication, FileScannerTest, AppStateIntakeTest, AppStateTaskRulesTest,
                    AppStateSubtitlesTest, AppStateToastTest, AppStateOutputTest, AppStateDuplicatesTest,
+                   AppStateSimilarTest,
                    AppStateRunTest, AppStatePoolTest, AppStateWritersTest, SpecialFilesTest,
                    AppStateHistoryTest)

@@ -7,6 +7,7 @@
 #include "Publish.h"
 #include "RenameNaming.h"
 #include "SettingsStore.h"
+#include "SimilarCheck.h"
 #include "SizeOutlook.h"
 #include "TargetSizeParser.h"
 #include "TaskOptions.h"
@@ -44,7 +45,9 @@ std::optional<WorkTask> TaskRules::resolvedTask() const
 bool TaskRules::openTaskCanRunTheseFiles() const
 {
     const std::optional<WorkTask> task = resolvedTask();
-    return task && *task != WorkTask::removeDuplicates && !m_parts.queue->items().isEmpty();
+    // The checks' tasks move files to the Trash rather than run over them.
+    return task && *task != WorkTask::removeDuplicates && *task != WorkTask::findSimilar &&
+           !m_parts.queue->items().isEmpty();
 }
 
 bool TaskRules::hasFinishedRunnableFiles() const
@@ -72,6 +75,9 @@ bool TaskRules::showsFinishedMark() const
     const std::optional<WorkTask> lastFinished = m_parts.run->lastFinishedTask();
     if (*task == WorkTask::removeDuplicates) {
         return m_parts.duplicates->removalFinished() || lastFinished == WorkTask::removeDuplicates;
+    }
+    if (*task == WorkTask::findSimilar) {
+        return m_parts.similar->removalFinished() || lastFinished == WorkTask::findSimilar;
     }
     return lastFinished == task;
 }
@@ -106,6 +112,8 @@ bool TaskRules::canPressConvert() const
         return items.size() >= 2;
     case WorkTask::removeDuplicates:
         return !m_parts.duplicates->isFinding() && m_parts.duplicates->scanHasCopies();
+    case WorkTask::findSimilar:
+        return !m_parts.similar->isFinding() && m_parts.similar->markedCount() > 0;
     default:
         return true;
     }
