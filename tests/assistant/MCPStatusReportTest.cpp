@@ -41,7 +41,7 @@ void MCPStatusReportTest::describesAnEmptySession()
     ToolSession session;
     const QJsonObject status = MCPStatusReport::payload(session.state->parts());
     QCOMPARE(status.value(QStringLiteral("summary")).toString(), QStringLiteral("Queue is empty"));
-    for (const char *member : {"sessionKind", "task", "duplicates", "notice", "outputFolder"}) {
+    for (const char *member : {"sessionKind", "task", "duplicates", "similar", "notice", "outputFolder"}) {
         QVERIFY2(status.value(QLatin1String(member)).isNull(), member);
     }
     QCOMPARE(status.value(QStringLiteral("tasks")), QJsonValue(QJsonArray()));
@@ -57,7 +57,7 @@ void MCPStatusReportTest::describesAnEmptySession()
     QCOMPARE(status.value(QStringLiteral("isConverting")), QJsonValue(false));
     QCOMPARE(status.value(QStringLiteral("removeLocation")), QJsonValue(false));
     QVERIFY(status.value(QStringLiteral("videoFormats")).toArray().contains(QStringLiteral("mp4")));
-    QCOMPARE(status.keys().size(), 22);
+    QCOMPARE(status.keys().size(), 23);
 }
 
 void MCPStatusReportTest::summarizes_data()
@@ -211,10 +211,10 @@ void MCPStatusReportTest::boundsLongLists()
     const QStringList added{QStringLiteral("itemCount"), QStringLiteral("statusCounts"),
                             QStringLiteral("itemsLeftOut"), QStringLiteral("itemsNote")};
     if (items.size() == count) {
-        QCOMPARE(status.keys().size(), 22);
+        QCOMPARE(status.keys().size(), 23);
         return;
     }
-    QCOMPARE(status.keys().size(), 22 + added.size());
+    QCOMPARE(status.keys().size(), 23 + added.size());
     QCOMPARE(status.value(QStringLiteral("itemCount")), QJsonValue(count));
     QCOMPARE(status.value(QStringLiteral("itemsLeftOut")), QJsonValue(count - items.size()));
     QCOMPARE(status.value(QStringLiteral("statusCounts")),

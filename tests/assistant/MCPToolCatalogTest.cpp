@@ -48,6 +48,9 @@ void MCPToolCatalogTest::listsTheToolsInOrder()
                                QStringLiteral("set_open_folder_after_convert"),
                                QStringLiteral("set_remove_location"),
                                QStringLiteral("list_items"),
+                               QStringLiteral("list_similar_groups"),
+                               QStringLiteral("mark_similar"),
+                               QStringLiteral("keep_similar"),
                                QStringLiteral("list_history"),
                                QStringLiteral("undo")};
     QCOMPARE(names, expected);

@@ -2,6 +2,8 @@
 #include "History.h"
 #include "Journal.h"
 #include "DuplicateCheck.h"
+#include "SimilarCache.h"
+#include "SimilarCheck.h"
 #include "ItemQueue.h"
 #include "Notices.h"
 #include "SettingsStore.h"
@@ -10,6 +12,7 @@
 #include "WindowState.h"
 
 #include "FixtureTree.h"
+#include "LabelledSet.h"
 #include "MCPAnswerSize.h"
 #include "MCPStatusReport.h"
 #include "RenameNaming.h"
@@ -83,6 +86,20 @@ void MCPToolExecutorTest::refusesBadCalls_data()
         << R"({"task":"resize"})"
         << "Provide a task: convert, combinePDFs, reduceSize, crop, rename, addSubtitle, "
            "extractMusic, removeDuplicates, or findSimilar.";
+    QTest::addRow("similar groups without the task") << "photos"
+                                                     << "[]"
+                                                     << "list_similar_groups"
+                                                     << "{}"
+                                                     << "Choose the findSimilar task first.";
+    QTest::addRow("marking without the task") << "photos"
+                                              << "[]"
+                                              << "mark_similar"
+                                              << R"({"path":"%QUEUED%","marked":false})"
+                                              << "Choose the findSimilar task first.";
+    QTest::addRow("keeping while converting") << "converting"
+                                              << "[]"
+                                              << "keep_similar"
+                                              << R"({"groupId":"x","path":"%QUEUED%"})" << busy;
     QTest::addRow("task before files") << "empty"
                                        << "[]"
                                        << "choose_task"
@@ -732,7 +749,7 @@ void MCPToolExecutorTest::convertsEndToEndThroughTheDispatcher()
 {
     ToolSession session;
     const MCPTools tools = makeMCPTools(*session.state, session.host());
-    QCOMPARE(tools.catalog().size(), 24);
+    QCOMPARE(tools.catalog().size(), 27);
 
     const QString photos = FixtureTree::freshFolder(QStringLiteral("trip"));
     for (int n = 1; n <= 2; ++n) {
@@ -771,6 +788,123 @@ void MCPToolExecutorTest::convertsEndToEndThroughTheDispatcher()
         QCOMPARE(item.value(QStringLiteral("outputBytes")).toInteger(), QFileInfo(written).size());
     }
     QVERIFY(session.windowShown >= 1);
+}
+
+// The assistant reads the groups a page at a time, changes the choices and removes the marked
+// photos, and every path it names is checked against the granted folders first.
+void MCPToolExecutorTest::reviewsAndRemovesSimilarPhotos()
+{
+    const QString made = FixtureTree::freshFolder(QStringLiteral("made"));
+    LabelledSet::Options options;
+    options.bases = 1;
+    options.bursts = 0;
+    options.distractors = 1;
+    options.side = 256;
+    options.threads = 2;
+    QVERIFY(!LabelledSet::generate(made, options).isEmpty());
+    const QString folder = QFileInfo(FixtureTree::freshFolder(QStringLiteral("library"))).canonicalFilePath();
+    const QStringList names{QStringLiteral("IMG_1000.jpg"), QStringLiteral("IMG_1000-half.jpg"),
+                            QStringLiteral("IMG_1000.png"), QStringLiteral("IMG_1000-selfie.jpg"),
+                            QStringLiteral("other-0000.jpg")};
+    for (const QString &name : names) {
+        QVERIFY(QFile::copy(made + u'/' + name, folder + u'/' + name));
+    }
+    const auto path = [&](int index) { return folder + u'/' + names.at(index); };
+    ToolSession session;
+    session.state->similar().setCache(std::make_shared<SimilarCache>(
+        FixtureTree::freshFolder(QStringLiteral("cache")) + QStringLiteral("/similar.sqlite")));
+    QVERIFY(session.state->sources().grant(folder));
+    QVERIFY(!session.succeed(QStringLiteral("add_files"), {{QStringLiteral("paths"), folder}}).isEmpty());
+    const QJsonObject chosen =
+        session.succeed(QStringLiteral("choose_task"), {{QStringLiteral("task"), "similar"}});
+    const QJsonObject checking =
+        chosen.value(QStringLiteral("status")).toObject().value(QStringLiteral("similar")).toObject();
+    QCOMPARE(checking.value(QStringLiteral("checking")), QJsonValue(true));
+    QCOMPARE(session.call(QStringLiteral("list_similar_groups")).text,
+             QStringLiteral("Still looking for similar photos."));
+    QTRY_VERIFY_WITH_TIMEOUT(!session.state->similar().isFinding(), 60000);
+
+    const qint64 markedBytes =
+        QFileInfo(path(1)).size() + QFileInfo(path(2)).size() + QFileInfo(path(3)).size();
+    const QJsonObject similar =
+        MCPStatusReport::payload(session.state->parts()).value(QStringLiteral("similar")).toObject();
+    QCOMPARE(similar.value(QStringLiteral("checking")), QJsonValue(false));
+    QCOMPARE(similar.value(QStringLiteral("groupCount")), QJsonValue(1));
+    QCOMPARE(similar.value(QStringLiteral("markedCount")), QJsonValue(3));
+    QCOMPARE(similar.value(QStringLiteral("markedBytes")).toInteger(), markedBytes);
+
+    const QJsonObject page =
+        session.succeed(QStringLiteral("list_similar_groups"), {{QStringLiteral("offset"), 0}});
+    QCOMPARE(page.value(QStringLiteral("total")), QJsonValue(1));
+    QVERIFY(page.value(QStringLiteral("nextOffset")).isNull());
+    const QJsonObject group = page.value(QStringLiteral("groups")).toArray().at(0).toObject();
+    QCOMPARE(group.value(QStringLiteral("path")).toString(), path(0));
+    QCOMPARE(group.value(QStringLiteral("series")), QJsonValue(false));
+    QHash<QString, QString> matches;
+    for (const QJsonValue &value : group.value(QStringLiteral("members")).toArray()) {
+        const QJsonObject member = value.toObject();
+        QCOMPARE(member.value(QStringLiteral("marked")), QJsonValue(true));
+        QVERIFY(member.value(QStringLiteral("distance")).toInt() >= 0);
+        matches.insert(member.value(QStringLiteral("path")).toString(),
+                       member.value(QStringLiteral("match")).toString());
+    }
+    QCOMPARE(matches, (QHash<QString, QString>{{path(1), QStringLiteral("resized")},
+                                               {path(2), QStringLiteral("otherFormat")},
+                                               {path(3), QStringLiteral("mirrored")}}));
+    const QJsonObject past =
+        session.succeed(QStringLiteral("list_similar_groups"), {{QStringLiteral("offset"), 1}});
+    QCOMPARE(past.value(QStringLiteral("groups")), QJsonValue(QJsonArray()));
+
+    // Paths outside the grants, photos in no group and the photo a group keeps are refused.
+    const QString outside = FixtureTree::writeFile(FixtureTree::freshFolder(QStringLiteral("outside")),
+                                                   QStringLiteral("IMG_1000.jpg"));
+    QCOMPARE(session
+                 .call(QStringLiteral("mark_similar"),
+                       {{QStringLiteral("path"), outside}, {QStringLiteral("marked"), false}})
+                 .text,
+             QStringLiteral("Outside the folders this app is allowed to read."));
+    QCOMPARE(session
+                 .call(QStringLiteral("mark_similar"),
+                       {{QStringLiteral("path"), path(4)}, {QStringLiteral("marked"), false}})
+                 .text,
+             QStringLiteral("That photo is in no group of similar photos."));
+    QCOMPARE(session
+                 .call(QStringLiteral("mark_similar"),
+                       {{QStringLiteral("path"), path(0)}, {QStringLiteral("marked"), false}})
+                 .text,
+             QStringLiteral("That photo is the one its group keeps. Keep another photo first."));
+    QCOMPARE(session
+                 .call(QStringLiteral("keep_similar"), {{QStringLiteral("groupId"), QStringLiteral("nope")},
+                                                        {QStringLiteral("path"), path(1)}})
+                 .text,
+             QStringLiteral("Provide a groupId from list_similar_groups."));
+
+    // The PNG stays unmarked, and the half-size photo is kept instead of the original, which is
+    // marked in its place.
+    QVERIFY(!session
+                 .succeed(QStringLiteral("mark_similar"),
+                          {{QStringLiteral("path"), path(2)}, {QStringLiteral("marked"), false}})
+                 .isEmpty());
+    const QString groupID = group.value(QStringLiteral("id")).toString();
+    const QJsonObject kept =
+        session.succeed(QStringLiteral("keep_similar"),
+                        {{QStringLiteral("groupId"), groupID}, {QStringLiteral("path"), path(1)}});
+    QCOMPARE(kept.value(QStringLiteral("status"))
+                 .toObject()
+                 .value(QStringLiteral("similar"))
+                 .toObject()
+                 .value(QStringLiteral("markedCount")),
+             QJsonValue(2));
+
+    const QJsonObject removed =
+        session.succeed(QStringLiteral("start_conversion"), {{QStringLiteral("waitSeconds"), 60}});
+    QVERIFY(!removed.isEmpty());
+    QStringList left = QDir(folder).entryList(QDir::Files);
+    left.sort();
+    QCOMPARE(left, (QStringList{names.at(1), names.at(2), names.at(4)}));
+    QVERIFY2(
+        session.state->notices().notice()->startsWith(QStringLiteral("Moved 2 similar photos to the Trash")),
+        qPrintable(*session.state->notices().notice()));
 }
 
 void MCPToolExecutorTest::refusesOnceTheSessionIsGone()

@@ -25,6 +25,7 @@ private Q_SLOTS:
     void renameBaseStaysInItsFolder();
     void panelToolsAnswerWithTheFolder();
     void convertsEndToEndThroughTheDispatcher();
+    void reviewsAndRemovesSimilarPhotos();
     void refusesOnceTheSessionIsGone();
     void boundsTheAddedAndRejectedLists_data();
     void boundsTheAddedAndRejectedLists();

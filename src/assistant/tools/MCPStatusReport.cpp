@@ -5,6 +5,7 @@
 #include "SourceAccessStore.h"
 #include "ConversionRun.h"
 #include "DuplicateCheck.h"
+#include "SimilarCheck.h"
 #include "ItemQueue.h"
 #include "Notices.h"
 #include "TaskOptions.h"
@@ -34,8 +35,10 @@ constexpr qsizetype kCopyBytes = 2000;
 // How many of one item's outputs it lists, and the share they may take.
 constexpr qsizetype kOutputLimit = 20;
 constexpr qsizetype kOutputBytes = 6000;
-// The share one page of "list_items" may take.
+// The share one page of "list_items" or "list_similar_groups" may take, and one similar group's
+// members of it.
 constexpr qsizetype kPageBytes = 28000;
+constexpr qsizetype kMemberBytes = 8000;
 
 constexpr std::array kStates{ItemStatus::Case::queued, ItemStatus::Case::converting,
                              ItemStatus::Case::succeeded, ItemStatus::Case::failed,
@@ -104,6 +107,44 @@ QJsonValue duplicateReport(const SessionParts &app)
         report.insert(QStringLiteral("groupsLeftOut"), groups.leftOut());
     }
     return report;
+}
+
+// The similar-photo check's state while its task is open; its groups are paged by
+// "list_similar_groups", since a library can hold thousands.
+QJsonValue similarReport(const SessionParts &app)
+{
+    if (app.rules->resolvedTask() != WorkTask::findSimilar) {
+        return QJsonValue(QJsonValue::Null);
+    }
+    const SimilarCheck &check = *app.similar;
+    return QJsonObject{{QStringLiteral("checking"), check.isFinding()},
+                       {QStringLiteral("progress"), check.progress()},
+                       {QStringLiteral("groupCount"), check.groupCount()},
+                       {QStringLiteral("markedCount"), check.markedCount()},
+                       {QStringLiteral("markedBytes"), check.markedBytes()}};
+}
+
+QJsonObject similarGroupObject(const SimilarGroup &group)
+{
+    BoundedList members(kPageLimit, kMemberBytes);
+    for (const SimilarMember &member : group.members) {
+        if (members.isClosed()) {
+            members.append(QJsonValue());
+            continue;
+        }
+        members.append(QJsonObject{{QStringLiteral("path"), member.photo.path},
+                                   {QStringLiteral("marked"), member.marked},
+                                   {QStringLiteral("match"), matchName(member.match)},
+                                   {QStringLiteral("distance"), member.distance}});
+    }
+    QJsonObject entry{{QStringLiteral("id"), idText(group.id)},
+                      {QStringLiteral("path"), group.kept.path},
+                      {QStringLiteral("series"), group.series},
+                      {QStringLiteral("members"), members.values()}};
+    if (members.leftOut() > 0) {
+        entry.insert(QStringLiteral("membersLeftOut"), members.leftOut());
+    }
+    return entry;
 }
 
 // Adds the queue to the report: every item while the list is short, else the first items and
@@ -297,6 +338,7 @@ QJsonObject payload(const SessionParts &app)
         {QStringLiteral("crop"), app.options->photoCrop().rawValue()},
         {QStringLiteral("renameBaseName"), app.options->renameBaseName()},
         {QStringLiteral("duplicates"), duplicateReport(app)},
+        {QStringLiteral("similar"), similarReport(app)},
         {QStringLiteral("targetSize"),
          QJsonObject{{QStringLiteral("enabled"), app.options->sizeEnabled()},
                      {QStringLiteral("text"), TargetSizeParser::sanitizedText(app.options->targetSizeText())},
@@ -354,6 +396,26 @@ QJsonObject page(const SessionParts &app, qsizetype offset, qsizetype limit,
         {QStringLiteral("total"), total},
         {QStringLiteral("offset"), std::max<qsizetype>(offset, 0)},
         {QStringLiteral("items"), items.values()},
+        {QStringLiteral("nextOffset"), next < total ? QJsonValue(next) : QJsonValue(QJsonValue::Null)}};
+}
+
+QJsonObject similarGroups(const SessionParts &app, qsizetype offset, qsizetype limit)
+{
+    static const QList<SimilarGroup> none;
+    const QList<SimilarGroup> &all = app.similar->scan() ? app.similar->scan()->groups : none;
+    const qsizetype first = std::max<qsizetype>(offset, 0);
+    const qsizetype total = all.size();
+    BoundedList groups(std::clamp<qsizetype>(limit, 0, kPageLimit), kPageBytes);
+    for (qsizetype index = first; index < total && !groups.isClosed(); ++index) {
+        if (!groups.append(similarGroupObject(all.at(index)))) {
+            break;
+        }
+    }
+    const qsizetype next = first + groups.size();
+    return QJsonObject{
+        {QStringLiteral("total"), total},
+        {QStringLiteral("offset"), first},
+        {QStringLiteral("groups"), groups.values()},
         {QStringLiteral("nextOffset"), next < total ? QJsonValue(next) : QJsonValue(QJsonValue::Null)}};
 }
 

@@ -18,7 +18,7 @@ struct SessionParts;
 // pages through the rest with `page`. Short lists are reported in full, without those members.
 namespace MCPStatusReport {
 
-// The most items, duplicate groups or paths a report or an answer lists in full.
+// The most items, duplicate groups, similar groups or paths a report or an answer lists in full.
 inline constexpr qsizetype kItemLimit = 50;
 // The most converting or failed items a shortened report picks out from the whole list.
 inline constexpr qsizetype kNotableLimit = 25;
@@ -38,5 +38,11 @@ std::optional<ItemStatus::Case> statusNamed(const QString &text);
 // "nextOffset" is null once the last item has been listed.
 QJsonObject page(const SessionParts &app, qsizetype offset, qsizetype limit,
                  std::optional<ItemStatus::Case> status);
+
+// The similar-photo groups from `offset` on, at most `limit` of them and no more than fit an
+// answer: {"total", "offset", "groups", "nextOffset"}. Each group has its "id", the "path" of the
+// photo it keeps, whether it is a "series", and its "members" ("path", "marked", "match",
+// "distance"); a group too large for the answer lists the first members and "membersLeftOut".
+QJsonObject similarGroups(const SessionParts &app, qsizetype offset, qsizetype limit);
 
 } // namespace MCPStatusReport

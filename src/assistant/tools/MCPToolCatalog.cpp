@@ -210,6 +210,39 @@ QJsonArray build()
               string(QStringLiteral("Optional. Only files with this status."),
                      {QStringLiteral("queued"), QStringLiteral("converting"), QStringLiteral("succeeded"),
                       QStringLiteral("failed"), QStringLiteral("skipped")})}})));
+    // The similar-photo groups can run to thousands, so they are read a page at a time.
+    list.append(tool(
+        QStringLiteral("list_similar_groups"),
+        QStringLiteral(
+            "Read the groups of similar photos one page at a time, after choose_task findSimilar and "
+            "once get_status shows similar.checking false. Each group has an id, the path of the "
+            "photo it keeps and its members, each marked or not, with how it matches. "
+            "start_conversion moves the marked photos to the Trash."),
+        object(
+            {{QStringLiteral("offset"),
+              typed(QStringLiteral("number"),
+                    QStringLiteral("Where the page starts, counting groups from 0."))},
+             {QStringLiteral("limit"),
+              typed(QStringLiteral("number"),
+                    QStringLiteral("Optional. How many groups to return, 1 to 200; 50 when left out. A page "
+                                   "may hold fewer to stay small."))}})));
+    list.append(tool(QStringLiteral("mark_similar"),
+                     QStringLiteral("Mark or unmark one member of a group of similar photos for the Trash."),
+                     object({{QStringLiteral("path"),
+                              string(QStringLiteral("The member's path from list_similar_groups."))},
+                             {QStringLiteral("marked"),
+                              typed(QStringLiteral("boolean"),
+                                    QStringLiteral("True moves it to the Trash on start_conversion."))}},
+                            {QStringLiteral("path"), QStringLiteral("marked")})));
+    list.append(tool(
+        QStringLiteral("keep_similar"),
+        QStringLiteral(
+            "Keep another photo of a group of similar photos. The photo kept before is marked in its "
+            "place, unless the group is a series."),
+        object(
+            {{QStringLiteral("groupId"), string(QStringLiteral("The group's id from list_similar_groups."))},
+             {QStringLiteral("path"), string(QStringLiteral("The path of the member to keep."))}},
+            {QStringLiteral("groupId"), QStringLiteral("path")})));
     // The journal of changes: what the application wrote and moved, and its undo.
     list.append(tool(
         QStringLiteral("list_history"),

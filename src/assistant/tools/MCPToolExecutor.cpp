@@ -16,6 +16,7 @@
 #include "RenameNaming.h"
 #include "SessionRefusals.h"
 #include "SettingsStore.h"
+#include "SimilarCheck.h"
 #include "SourceAccessStore.h"
 #include "SourcePathGate.h"
 #include "TaskOptions.h"
@@ -29,6 +30,7 @@
 #include <QJsonArray>
 #include <chrono>
 #include <cmath>
+#include <variant>
 
 namespace MCPToolExecutor {
 
@@ -264,6 +266,104 @@ MCPToolResult listItems(const AppState &app, const QJsonObject &arguments)
         }
     }
     return MCPToolResult{jsonText(MCPStatusReport::page(app.parts(), *offset, *limit, status)), false};
+}
+
+// Why the similar-photo groups cannot be read or changed now; none when they can.
+std::optional<QString> similarUnavailable(const AppState &app)
+{
+    if (app.rules().resolvedTask() != WorkTask::findSimilar) {
+        return QStringLiteral("Choose the findSimilar task first.");
+    }
+    if (app.similar().isFinding()) {
+        return QStringLiteral("Still looking for similar photos.");
+    }
+    return std::nullopt;
+}
+
+MCPToolResult listSimilarGroups(const AppState &app, const QJsonObject &arguments)
+{
+    if (const std::optional<QString> reason = similarUnavailable(app)) {
+        return refusal(*reason);
+    }
+    const std::optional<qsizetype> offset = wholeNumber(arguments, QStringLiteral("offset"), 0, 0);
+    if (!offset) {
+        return refusal(QStringLiteral("Provide offset as a whole number from 0."));
+    }
+    const std::optional<qsizetype> limit =
+        wholeNumber(arguments, QStringLiteral("limit"), 1, MCPStatusReport::kItemLimit);
+    if (!limit || *limit > MCPStatusReport::kPageLimit) {
+        return refusal(
+            QStringLiteral("Provide limit as a whole number from 1 to %1.").arg(MCPStatusReport::kPageLimit));
+    }
+    return MCPToolResult{jsonText(MCPStatusReport::similarGroups(app.parts(), *offset, *limit)), false};
+}
+
+// The queued photo a "path" argument names, checked against the granted folders before it is
+// looked up; its reason to refuse otherwise.
+std::variant<QString, MCPToolResult> similarPhoto(const AppState &app, const QJsonObject &arguments)
+{
+    const std::optional<QString> path = MCPArguments::string(arguments, QStringLiteral("path"));
+    if (!path) {
+        return refusal(QStringLiteral("Provide the photo's path."));
+    }
+    if (outsideGrants(app, SourcePathGate::standardized(*path))) {
+        return refusal(QStringLiteral("Outside the folders this app is allowed to read."));
+    }
+    const std::optional<MediaItem> item = findItem(QJsonObject{{QStringLiteral("path"), *path}}, app);
+    if (!item || app.similar().groupIndexOf(item->url) < 0) {
+        return refusal(QStringLiteral("That photo is in no group of similar photos."));
+    }
+    return item->url;
+}
+
+MCPToolResult markSimilar(AppState &app, const QJsonObject &arguments)
+{
+    if (app.run().isConverting()) {
+        return busy();
+    }
+    if (const std::optional<QString> reason = similarUnavailable(app)) {
+        return refusal(*reason);
+    }
+    const std::optional<bool> marked = MCPArguments::boolean(arguments, QStringLiteral("marked"));
+    if (!marked) {
+        return refusal(QStringLiteral("Provide marked true or false."));
+    }
+    const std::variant<QString, MCPToolResult> photo = similarPhoto(app, arguments);
+    if (const auto *refused = std::get_if<MCPToolResult>(&photo)) {
+        return *refused;
+    }
+    if (!app.similar().mark(std::get<QString>(photo), *marked)) {
+        return refusal(QStringLiteral("That photo is the one its group keeps. Keep another photo first."));
+    }
+    return success(app);
+}
+
+MCPToolResult keepSimilar(AppState &app, const QJsonObject &arguments)
+{
+    if (app.run().isConverting()) {
+        return busy();
+    }
+    if (const std::optional<QString> reason = similarUnavailable(app)) {
+        return refusal(*reason);
+    }
+    const std::optional<QString> groupID = MCPArguments::string(arguments, QStringLiteral("groupId"));
+    if (!groupID || app.similar().groupIndexOf(QUuid::fromString(*groupID)) < 0) {
+        return refusal(QStringLiteral("Provide a groupId from list_similar_groups."));
+    }
+    const std::variant<QString, MCPToolResult> photo = similarPhoto(app, arguments);
+    if (const auto *refused = std::get_if<MCPToolResult>(&photo)) {
+        return *refused;
+    }
+    const QString &path = std::get<QString>(photo);
+    if (app.similar().groupIndexOf(path) != app.similar().groupIndexOf(QUuid::fromString(*groupID))) {
+        return refusal(QStringLiteral("That photo is not in that group."));
+    }
+    // Keeping the photo the group already keeps changes nothing.
+    const SimilarGroup &group = app.similar().scan()->groups.at(app.similar().groupIndexOf(path));
+    if (group.kept.path != path && !app.similar().keep(*groupID, path)) {
+        return refusal(QStringLiteral("That photo is not in that group."));
+    }
+    return success(app);
 }
 
 // The share of an answer the listed changes may take.
@@ -527,6 +627,11 @@ bool findingDuplicates(const AppState &app)
     return app.duplicates().isFinding();
 }
 
+bool findingSimilar(const AppState &app)
+{
+    return app.similar().isFinding();
+}
+
 QCoro::Task<MCPToolResult> startConversion(QPointer<AppState> app, MCPToolHost host, QJsonObject arguments)
 {
     if (app->run().isConverting()) {
@@ -541,6 +646,12 @@ QCoro::Task<MCPToolResult> startConversion(QPointer<AppState> app, MCPToolHost h
     }
     if (task == WorkTask::removeDuplicates) {
         auto check = waitWhile(app, &findingDuplicates, QDateTime());
+        if (!co_await check) {
+            co_return sessionGone();
+        }
+    }
+    if (task == WorkTask::findSimilar) {
+        auto check = waitWhile(app, &findingSimilar, QDateTime());
         if (!co_await check) {
             co_return sessionGone();
         }
@@ -630,6 +741,15 @@ std::optional<MCPToolResult> performAtOnce(AppState &app, const MCPToolHost &hos
     }
     if (name == QLatin1String("list_history")) {
         return listHistory(app, arguments);
+    }
+    if (name == QLatin1String("list_similar_groups")) {
+        return listSimilarGroups(app, arguments);
+    }
+    if (name == QLatin1String("mark_similar")) {
+        return markSimilar(app, arguments);
+    }
+    if (name == QLatin1String("keep_similar")) {
+        return keepSimilar(app, arguments);
     }
     if (name == QLatin1String("clear_list") || name == QLatin1String("leave_task")) {
         if (app.run().isConverting()) {

@@ -3,6 +3,7 @@
 #include "DuplicateCheck.h"
 #include "ItemQueue.h"
 #include "RenameNaming.h"
+#include "SimilarCheck.h"
 #include "TaskOptions.h"
 #include "TaskRules.h"
 
@@ -86,6 +87,13 @@ QString notReady(const SessionParts &parts)
     if (task == WorkTask::removeDuplicates) {
         return parts.duplicates->isFinding() ? QStringLiteral("Still checking for duplicates.")
                                              : QStringLiteral("No duplicates found.");
+    }
+    if (task == WorkTask::findSimilar) {
+        if (parts.similar->isFinding()) {
+            return QStringLiteral("Still looking for similar photos.");
+        }
+        return parts.similar->groupCount() == 0 ? QStringLiteral("No similar photos found.")
+                                                : QStringLiteral("No photos are marked for the Trash.");
     }
     return QStringLiteral("Convert is not ready.");
 }
