@@ -807,6 +807,43 @@ walk_duplicates() {
   finish_walk
 }
 
+# Find similar photos with the mouse: a resized and a mirrored copy of one photo are shown on
+# its card; the mirrored copy is unticked and stays, the resized copy goes to the Trash with its
+# record, and the other photo is in no group.
+walk_similar() {
+  local folder="$media/similar"
+  make_photos "$folder" s.jpg other.jpg
+  convert "$folder/s.jpg" -resize 50% -quality 85 "$folder/s-small.jpg"
+  convert "$folder/s.jpg" -flop -quality 90 "$folder/s-mirrored.jpg"
+  add_files "$folder" s.jpg s-small.jpg s-mirrored.jpg other.jpg
+  open_task "Find similar photos"
+  control_line List "Similar photos" 120 >/dev/null || fail "no cards of similar photos"
+  control_line CheckBox "Move s-small.jpg to the Trash" 60 >/dev/null || fail "the resized copy is not on the card"
+  shown CheckBox "Move s-mirrored.jpg to the Trash" || fail "the mirrored copy is not on the card"
+  ! shown CheckBox "Move other.jpg to the Trash" || fail "an unrelated photo is on a card"
+  shot "similar-found"
+  click_until CheckBox "Move s-mirrored.jpg to the Trash" box_unticked "Move s-mirrored.jpg to the Trash" ||
+    fail "the mirrored copy's box stayed ticked"
+  shot "similar-unmarked"
+  press_primary "Move the marked photos to the Trash Ctrl+S"
+  wait_for_toast_starting "Moved 1 similar photo to the Trash"
+  [[ -f "$root/data/Trash/files/s-small.jpg" ]] || fail "the resized copy is not in the Trash"
+  [[ -f "$root/data/Trash/info/s-small.jpg.trashinfo" ]] || fail "the resized copy has no Trash record"
+  [[ -f "$folder/s.jpg" && -f "$folder/s-mirrored.jpg" && -f "$folder/other.jpg" ]] ||
+    fail "a photo that was not marked left its folder"
+  # The mirrored copy is no copy after all: its group goes, and the list of files comes back.
+  click_until Button "s-mirrored.jpg is not similar" gone List "Similar photos" ||
+    fail "Not similar left the card on screen"
+  listed s-mirrored.jpg || fail "the list did not come back"
+  shot "similar-none-left"
+  finish_walk
+}
+
+# Whether the check box is shown and not ticked.
+box_unticked() {
+  find_line CheckBox "$1" | awk -F'\t' '$7 !~ /checked/ { found = 1 } END { exit !found }'
+}
+
 # Undo with the mouse, then the keyboard: the notice's Undo takes a conversion's outputs into the
 # Trash, Ctrl+Z brings back a copy a removal moved there, and the history (Ctrl+H) lists them.
 walk_undo() {
@@ -1168,7 +1205,7 @@ shot "empty"
 # KESTRAVA_WALKS names the walks to take (all by default), for working on one of them; the looks
 # come last, as they end the walking window.
 all_walks="convert gif_note side_by_side reduce photo_pdf crop rename subtitle music combine_pdfs
-  pdf_pages duplicates location crop_mouse rename_mouse photo_pdf_keys location_keys remembered
+  pdf_pages duplicates similar location crop_mouse rename_mouse photo_pdf_keys location_keys remembered
   subtitle_keys duplicates_keys undo sizes"
 for walk in ${KESTRAVA_WALKS:-$all_walks looks}; do
   "walk_$walk"

@@ -267,6 +267,35 @@ Flow {
         elide: Text.ElideRight
     }
 
+    // findSimilar: the check's progress, then what it found and what is marked.
+    Row {
+        objectName: "similarStatus"
+        visible: view.task === "findSimilar"
+        width: view.width
+        height: 28
+        spacing: 8
+        readonly property string summary: Session.similar.summary ?? ""
+        ToolTip.visible: summary !== "" && similarHover.hovered
+        ToolTip.text: summary
+        HoverHandler { id: similarHover }
+        BusyIndicator {
+            visible: Session.similar.isFinding === true
+            running: visible
+            width: 16
+            height: 16
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            width: parent.width - x
+            text: parent.summary
+            color: Theme.muted
+            font.pixelSize: 13
+            font.weight: Font.Medium
+            elide: Text.ElideRight
+        }
+    }
+
     // removeDuplicates: the check's progress, then what it found.
     Row {
         objectName: "duplicateStatus"

@@ -14,6 +14,8 @@ Item {
     property var groups: Session.duplicates.listGroups ?? []
     property var ungroupedItems: Session.duplicates.ungroupedItems ?? []
     readonly property bool grouped: groups.length > 0
+    // While similar photos were found, their cards take the list's place.
+    readonly property bool similarShown: Session.rules.resolvedTask === "findSimilar" && Session.similar.groupCount > 0
     // The gap between two cards.
     readonly property int cardSpacing: 12
 
@@ -60,7 +62,7 @@ Item {
     QueueCard {
         id: plainCard
         anchors.fill: parent
-        visible: !view.grouped
+        visible: !view.grouped && !view.similarShown
         isDropTargeted: Session.windowState.dropTargeted
 
         ListView {
@@ -190,10 +192,15 @@ Item {
         }
     }
 
+    SimilarCards {
+        anchors.fill: parent
+        visible: view.similarShown
+    }
+
     // Over the whole scrolling area of the cards, the drop highlight, without catching clicks.
     Rectangle {
         anchors.fill: parent
-        visible: view.grouped && Session.windowState.dropTargeted
+        visible: (view.grouped || view.similarShown) && Session.windowState.dropTargeted
         radius: 12
         color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.06)
         border.width: 1
