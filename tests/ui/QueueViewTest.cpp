@@ -8,11 +8,16 @@
 #include "FixtureTree.h"
 #include "QmlHarness.h"
 #include "QueueListModel.h"
+#include "LabelledSet.h"
+#include "SimilarCache.h"
+#include "SimilarCheck.h"
+#include "SimilarGroupModel.h"
 #include "SubtitleDropClaim.h"
 
 #include <QAbstractItemModelTester>
 #include <QAccessible>
 #include <QCoro/QCoroTask>
+#include <QDir>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QQuickItem>
@@ -456,6 +461,80 @@ void QueueViewTest::duplicateCardsMakeOnlyTheRowsInView()
     QMetaObject::invokeMethod(cards, "positionViewAtEnd");
     QTRY_COMPARE(shownRows(view.get()).constLast()->property("position").toInt(), 600);
     QVERIFY(childShown(shownRows(view.get()).constLast(), QStringLiteral("duplicateTag")));
+    QVERIFY_NO_QML_WARNINGS();
+}
+
+// The cards of similar photos show each group's photos with their badges and marks, and follow
+// the person's choices row by row: a mark changes its card, a group that leaves is one removed row.
+void QueueViewTest::similarCardsFollowTheChoices()
+{
+    QmlHarness &harness = QmlHarness::instance();
+    AppState &session = harness.session();
+    const QString made = FixtureTree::freshFolder(QStringLiteral("made"));
+    LabelledSet::Options options;
+    options.bases = 1;
+    options.bursts = 0;
+    options.distractors = 1;
+    options.side = 256;
+    options.threads = 2;
+    QVERIFY(!LabelledSet::generate(made, options).isEmpty());
+    const QString folder = FixtureTree::freshFolder(QStringLiteral("library"));
+    QStringList paths;
+    for (const QString name : {"IMG_1000.jpg", "IMG_1000-half.jpg", "IMG_1000.png", "other-0000.jpg"}) {
+        paths.append(folder + u'/' + name);
+        QVERIFY(QFile::copy(made + u'/' + name, paths.constLast()));
+    }
+    session.similar().setCache(std::make_shared<SimilarCache>(
+        FixtureTree::freshFolder(QStringLiteral("cache")) + QStringLiteral("/similar.sqlite")));
+    QCoro::waitFor(session.ingest(paths));
+    session.openTask(QStringLiteral("findSimilar"));
+
+    SimilarGroupModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setSession(&session);
+    auto view = harness.create("QueueView {}");
+    QQuickWindow *window = harness.show(qobject_cast<QQuickItem *>(view.get()), 900, 600);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTRY_VERIFY_WITH_TIMEOUT(!session.similar().isFinding(), 60000);
+
+    QCOMPARE(model.rowCount(), 1);
+    const QModelIndex group = model.index(0);
+    QCOMPARE(group.data(SimilarGroupModel::KeptRole).toMap().value("name").toString(),
+             QStringLiteral("IMG_1000.jpg"));
+    QCOMPARE(group.data(SimilarGroupModel::KeptRole).toMap().value("badge").toString(),
+             QStringLiteral("kept"));
+    QHash<QString, QString> badges;
+    for (const QVariant &member : group.data(SimilarGroupModel::MembersRole).toList()) {
+        const QVariantMap photo = member.toMap();
+        QVERIFY(photo.value("marked").toBool());
+        QCOMPARE(photo.value("size").toString(), photo.value("name") == QLatin1String("IMG_1000-half.jpg")
+                                                     ? QStringLiteral("128 \u00d7 96")
+                                                     : QStringLiteral("256 \u00d7 192"));
+        badges.insert(photo.value("name").toString(), photo.value("badge").toString());
+    }
+    QCOMPARE(badges,
+             (QHash<QString, QString>{{"IMG_1000-half.jpg", "resized"}, {"IMG_1000.png", "other format"}}));
+
+    // The window shows the card in the list's place, each photo with its badge and box.
+    QTRY_VERIFY(findNamed(view.get(), QStringLiteral("similarTile-IMG_1000-half.jpg")));
+    QVERIFY(findNamed(view.get(), QStringLiteral("similarTile-IMG_1000.jpg")));
+    QVERIFY(!findNamed(view.get(), QStringLiteral("similarTile-other-0000.jpg")));
+    auto *list = qobject_cast<QQuickItem *>(findNamed(view.get(), QStringLiteral("queueList")));
+    QVERIFY(list && !list->isVisible());
+
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QVERIFY(session.similar().mark(paths.at(1), false));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 0);
+    QCOMPARE(group.data(SimilarGroupModel::MarkedCountRole).toInt(), 1);
+    const QString groupID = group.data(SimilarGroupModel::GroupIdRole).toString();
+    QVERIFY(session.similar().notSimilar(groupID, paths.at(1)));
+    QVERIFY(session.similar().notSimilar(groupID, paths.at(2)));
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(model.rowCount(), 0);
+    // With no group left, the list of files is back.
+    QTRY_VERIFY(list->isVisible());
     QVERIFY_NO_QML_WARNINGS();
 }
 

@@ -19,6 +19,7 @@ private Q_SLOTS:
     void queuedRowsShowNumbersOnly();
     void duplicateCardsNumberOnAcrossCards();
     void duplicateCardsMakeOnlyTheRowsInView();
+    void similarCardsFollowTheChoices();
     void subtitleDroppedOnARowIsTakenOnce();
     void namesThatFitAreShownWhole_data();
     void namesThatFitAreShownWhole();
