@@ -30,7 +30,8 @@ const expectedTools = [
   'set_format', 'set_target_size', 'set_crop', 'set_rename_base', 'attach_subtitle',
   'clear_subtitle', 'start_conversion', 'stop_conversion', 'focus_window', 'open_settings',
   'grant_source_folder', 'revoke_source_folder', 'choose_output_folder',
-  'set_open_folder_after_convert', 'set_remove_location', 'list_items', 'list_history', 'undo',
+  'set_open_folder_after_convert', 'set_remove_location', 'list_items', 'list_similar_groups', 'mark_similar',
+  'keep_similar', 'list_history', 'undo',
 ];
 
 // No answer may be larger than an assistant can read: 32 KB with its JSON-RPC envelope.
@@ -119,7 +120,7 @@ async function run() {
     assert.deepEqual(client.getServerCapabilities()?.tools, { listChanged: false });
 
     const { tools } = await client.listTools(undefined, stepTimeout);
-    assert.equal(tools.length, 24, `expected 24 tools, got ${tools.map((t) => t.name).join(', ')}`);
+    assert.equal(tools.length, 27, `expected 27 tools, got ${tools.map((t) => t.name).join(', ')}`);
     assert.deepEqual(tools.map((t) => t.name).sort(), [...expectedTools].sort());
 
     await client.ping(stepTimeout);
