@@ -1042,8 +1042,8 @@ first_row_point() {
 
 # The window under a dark desktop palette, the GTK theme's dark variant as GNOME hands it over,
 # with each surface a person can bring up shown in turn and its screenshot checked: the Format
-# menu, the menu bar's File menu, a row's menu (right click), the settings, the duplicate cards
-# and a notice. The list is filled by the start-up switches; everything else is real input.
+# menu, the menu bar's File menu, a row's menu (right click), the settings, the cards of similar
+# photos, the duplicate cards and a notice. The list is filled by the start-up switches; everything else is real input.
 walk_dark() {
   local folder="$media/dark" x y
   make_photos "$folder" dark.jpg
@@ -1076,6 +1076,10 @@ walk_dark() {
   dark_shot "dark-settings"
   click_until Button "Done" gone Button "Done" || fail "Done did not close the settings"
 
+  click Button "Close"
+  open_task "Find similar photos"
+  control_line List "Similar photos" 120 >/dev/null || fail "no cards of similar photos in the dark window"
+  dark_shot "dark-similar"
   click Button "Close"
   open_task "Find duplicates"
   wait_until 60 enabled_line Button "Move the copies to the Trash Ctrl+S" || fail "no copies to remove"

@@ -113,14 +113,15 @@ Item {
                             height: 18
                             width: badgeText.implicitWidth + 12
                             radius: 9
-                            color: tile.isKept ? Theme.faded(Theme.success, 0.18) : Theme.faded(Theme.duplicate, 0.14)
+                            // Solid, as the duplicate tag is, so the words read on light and dark cards.
+                            color: tile.isKept ? Theme.success : Theme.duplicate
                             Text {
                                 id: badgeText
                                 anchors.centerIn: parent
                                 text: tile.modelData.badge
                                 font.pixelSize: 11
                                 font.weight: Font.DemiBold
-                                color: tile.isKept ? Theme.success : Theme.duplicate
+                                color: "white"
                             }
                         }
                         Text {
