@@ -538,6 +538,56 @@ void QueueViewTest::similarCardsFollowTheChoices()
     QVERIFY_NO_QML_WARNINGS();
 }
 
+// Two hundred groups make a few cards, those in view, and the last card is there once scrolled to.
+void QueueViewTest::similarCardsMakeOnlyThePhotosInView()
+{
+    QmlHarness &harness = QmlHarness::instance();
+    AppState &session = harness.session();
+    const QString folder = FixtureTree::freshFolder(QStringLiteral("many"));
+    LabelledSet::Options options;
+    options.bases = 0;
+    options.bursts = 0;
+    options.distractors = 200;
+    options.side = 160;
+    options.threads = 4;
+    const QList<LabelledSet::Photo> photos = LabelledSet::generate(folder, options);
+    QCOMPARE(photos.size(), 200);
+    // Each unrelated photo gets a copy of its own, so each pair is one group.
+    QStringList paths;
+    for (const LabelledSet::Photo &photo : photos) {
+        const QString copy = photo.path.chopped(4) + QStringLiteral(" copy.jpg");
+        QVERIFY(QFile::copy(photo.path, copy));
+        paths << photo.path << copy;
+    }
+    session.similar().setCache(std::make_shared<SimilarCache>(
+        FixtureTree::freshFolder(QStringLiteral("cache")) + QStringLiteral("/similar.sqlite")));
+    QCoro::waitFor(session.ingest(paths));
+    session.openTask(QStringLiteral("findSimilar"));
+    QTRY_VERIFY_WITH_TIMEOUT(!session.similar().isFinding(), 120000);
+    QCOMPARE(session.similar().groupCount(), 200);
+
+    auto view = harness.create("QueueView {}");
+    QQuickWindow *window = harness.show(qobject_cast<QQuickItem *>(view.get()), 900, 600);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto *cards = qobject_cast<QQuickItem *>(findNamed(view.get(), QStringLiteral("similarCards")));
+    QVERIFY(cards);
+    QTRY_VERIFY(findNamed(view.get(), QStringLiteral("similarCard0")));
+    const auto tiles = [&] {
+        qsizetype count = 0;
+        for (QObject *object : findAllNamed(view.get(), QStringLiteral("similarBadge"))) {
+            auto *item = qobject_cast<QQuickItem *>(object);
+            count += item && item->isVisible() ? 1 : 0;
+        }
+        return count;
+    };
+    // A few screens' worth of photos at most, not four hundred.
+    QVERIFY2(tiles() > 0 && tiles() < 40, qPrintable(QString::number(tiles())));
+    QMetaObject::invokeMethod(cards, "positionViewAtEnd");
+    QTRY_VERIFY(findNamed(view.get(), QStringLiteral("similarCard199")));
+    QVERIFY2(tiles() < 40, qPrintable(QString::number(tiles())));
+    QVERIFY_NO_QML_WARNINGS();
+}
+
 void QueueViewTest::subtitleDroppedOnARowIsTakenOnce()
 {
     QmlHarness &harness = QmlHarness::instance();

@@ -20,6 +20,7 @@ private Q_SLOTS:
     void duplicateCardsNumberOnAcrossCards();
     void duplicateCardsMakeOnlyTheRowsInView();
     void similarCardsFollowTheChoices();
+    void similarCardsMakeOnlyThePhotosInView();
     void subtitleDroppedOnARowIsTakenOnce();
     void namesThatFitAreShownWhole_data();
     void namesThatFitAreShownWhole();
