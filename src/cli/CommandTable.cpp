@@ -57,9 +57,9 @@ CommandRow taskRow(WorkTask task, QString synopsis, QString details, QList<Comma
 CommandRow similarRow()
 {
     CommandRow row;
-    row.name = QStringLiteral("similar");
-    row.summary = QStringLiteral("Find photos that show the same picture: re-encoded, resized, in another "
-                                 "type, turned, mirrored or of one burst.");
+    row.name = WorkTask(WorkTask::findSimilar).row().command;
+    row.task = WorkTask::findSimilar;
+    row.summary = WorkTask(WorkTask::findSimilar).row().commandSummary;
     row.synopsis = QStringLiteral("[--trash] [options] PATH...");
     row.details = QStringLiteral(
         "Each group forms around the photo that stays: the one with the most pixels, then a camera "
@@ -201,9 +201,12 @@ QList<CommandRow> makeRows()
         case WorkTask::imagesToPDF:
             // Reached as convert --to pdf --combine.
             break;
+        case WorkTask::findSimilar:
+            // Its own runner lists the groups and removes only with --trash.
+            rows.append(similarRow());
+            break;
         }
     }
-    rows.append(similarRow());
     rows.append(undoRow());
     return rows;
 }

@@ -183,6 +183,10 @@ const std::array<WorkTaskRow, 10> &WorkTask::rows()
                           QStringLiteral("similarphotos"), QStringLiteral("findsimilarphotos"),
                           QStringLiteral("removesimilar")},
             .kinds = {K::photo},
+            .command = QStringLiteral("similar"),
+            .commandSummary =
+                QStringLiteral("Find photos that show the same picture: re-encoded, resized, in another "
+                               "type, turned, mirrored or of one burst."),
         },
     }};
     return table;
