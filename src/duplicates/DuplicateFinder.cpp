@@ -159,16 +159,16 @@ public:
     std::span<unsigned char> second() { return get(m_second); }
 
 private:
-    static std::span<unsigned char> get(std::unique_ptr<unsigned char[]> &bytes)
+    static std::span<unsigned char> get(ChunkBuffer &bytes)
     {
         if (!bytes) {
-            bytes.reset(new unsigned char[static_cast<size_t>(kHeadBytes)]);
+            bytes = newChunkBuffer(static_cast<size_t>(kHeadBytes));
         }
         return {bytes.get(), static_cast<size_t>(kHeadBytes)};
     }
 
-    std::unique_ptr<unsigned char[]> m_first;
-    std::unique_ptr<unsigned char[]> m_second;
+    ChunkBuffer m_first;
+    ChunkBuffer m_second;
 };
 
 void run(ReadJob &job, ChunkBuffers &buffers, const ContentHashMaker &newHash, const ReadHandler &onRead,

@@ -29,6 +29,19 @@ public:
 // makes must be safe to use from any one thread at a time.
 using ContentHashMaker = std::function<std::unique_ptr<ContentHash>()>;
 
+// A buffer that file chunks are read into. It starts on a page boundary: the kernel copies each
+// chunk out of the page cache, and on some processors that copy runs several times slower into a
+// buffer that starts a few bytes past a boundary (the loads and stores alias in the low address
+// bits), which is where the allocator puts a large block of its own.
+struct ChunkBufferFree
+{
+    void operator()(unsigned char *bytes) const;
+};
+using ChunkBuffer = std::unique_ptr<unsigned char[], ChunkBufferFree>;
+// A page-aligned buffer of `size` bytes, left unfilled. Throws std::bad_alloc when there is no
+// memory for it.
+ChunkBuffer newChunkBuffer(size_t size);
+
 // A fresh XXH3-128 hash; its value is the 16-byte canonical (big-endian) form.
 std::unique_ptr<ContentHash> newXXH3Hash();
 

@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
 #include <memory>
+#include <new>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
@@ -164,6 +166,23 @@ private:
 
 } // namespace
 
+void ChunkBufferFree::operator()(unsigned char *bytes) const
+{
+    std::free(bytes);
+}
+
+ChunkBuffer newChunkBuffer(size_t size)
+{
+    constexpr size_t kPage = 4096;
+    // aligned_alloc wants a size that is a multiple of the alignment.
+    const size_t rounded = (std::max<size_t>(size, 1) + kPage - 1) / kPage * kPage;
+    ChunkBuffer buffer(static_cast<unsigned char *>(std::aligned_alloc(kPage, rounded)));
+    if (!buffer) {
+        throw std::bad_alloc();
+    }
+    return buffer;
+}
+
 std::unique_ptr<ContentHash> newXXH3Hash()
 {
     return std::make_unique<XXH3Hash>();
@@ -248,7 +267,7 @@ QByteArray digest(const QString &url, std::optional<qint64> limit, const ReadHan
     // One buffer of at most one chunk for the whole file keeps memory bounded per file hashed;
     // it is left unfilled, since every byte used is read into it first.
     const size_t size = static_cast<size_t>(std::clamp<qint64>(limit.value_or(kHeadBytes), 1, kHeadBytes));
-    const std::unique_ptr<unsigned char[]> buffer(new unsigned char[size]);
+    const ChunkBuffer buffer = newChunkBuffer(size);
     feed(url, *hash, 0, limit, {buffer.get(), size}, onRead, stop);
     return hash->value();
 }
