@@ -24,9 +24,9 @@ namespace DuplicateFinder {
 // The head that is hashed first, and the largest chunk ever read at once from one file.
 inline constexpr qint64 kHeadBytes = 1048576;
 
-// Called with the fraction done, 0 to 1, from the thread that does the work (the pool thread
-// for `find`); it must be safe to call from any thread and must not block. A receiver on the
-// main thread posts each value there itself.
+// Called with the fraction done, 0 to 1, from the threads that do the work (never the caller's
+// of `find`), one call at a time and in rising order; it must be safe to call from any thread and
+// must not block. A receiver on the main thread posts each value there itself.
 using ProgressHandler = std::function<void(double)>;
 // Called with the byte count of each chunk just read.
 using ReadHandler = std::function<void(qint64)>;
@@ -51,8 +51,9 @@ struct Entry
 QCoro::Task<DuplicateScan> find(QList<DuplicateCandidate> candidates, ProgressHandler onProgress,
                                 std::stop_token stop);
 
-// The check itself, blocking, on the calling thread. Throws Cancelled when a stop is requested,
-// and then returns no partial result.
+// The check itself, blocking: the calling thread reads with helper threads of the call's own,
+// one per core the process may run on. The result does not depend on which thread read what.
+// Throws Cancelled when a stop is requested, and then returns no partial result.
 DuplicateScan findSync(const QList<DuplicateCandidate> &candidates, const ProgressHandler &onProgress,
                        std::stop_token stop);
 

@@ -45,9 +45,25 @@ ChunkBuffer newChunkBuffer(size_t size);
 // A fresh XXH3-128 hash; its value is the 16-byte canonical (big-endian) form.
 std::unique_ptr<ContentHash> newXXH3Hash();
 
-// The check with the content hash it groups candidates by before comparing their bytes; the
-// public `findSync` uses XXH3-128. Tests hand in a hash of their own, for instance one under
-// which every file collides, to show that only equal bytes make a group.
+// How the check goes about its work; the public `findSync` uses the defaults. Whatever they are,
+// the result is the same for the same files.
+struct CheckOptions
+{
+    // The content hash candidates are grouped by before their bytes are compared. Tests hand in
+    // one of their own, for instance one under which every file collides, to show that only
+    // equal bytes make a group.
+    ContentHashMaker newHash = &newXXH3Hash;
+    // How many threads read at once, the calling one included; 0 for one per core the process
+    // may run on, and two while a file lies on a spinning disc.
+    int threads = 0;
+    // Called on the calling thread once every digest is known, before the first byte comparison.
+    std::function<void()> beforeComparisons;
+};
+
+DuplicateScan findSync(const QList<DuplicateCandidate> &candidates, const ProgressHandler &onProgress,
+                       std::stop_token stop, const CheckOptions &options);
+
+// The check with the content hash it groups candidates by before comparing their bytes.
 DuplicateScan findSync(const QList<DuplicateCandidate> &candidates, const ProgressHandler &onProgress,
                        std::stop_token stop, const ContentHashMaker &newHash);
 

@@ -8,11 +8,16 @@
 #include <QCoro/QCoroTask>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QTest>
 #include <QThread>
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <memory>
+#include <span>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -157,6 +162,147 @@ QCoro::Task<bool> endsCancelled(QList<DuplicateCandidate> candidates,
         co_return true;
     }
     co_return false;
+}
+
+
+// What the check fed its content hashes, counted from whichever threads read.
+struct HashCounts
+{
+    std::atomic<int> started = 0;
+    std::atomic<qint64> chunks = 0;
+    std::atomic<qint64> bytes = 0;
+};
+
+// XXH3-128, counting what it is fed.
+class CountingHash final : public DuplicateFinder::ContentHash
+{
+public:
+    CountingHash(HashCounts &counts, std::unique_ptr<DuplicateFinder::ContentHash> inner)
+        : m_counts(counts)
+        , m_inner(std::move(inner))
+    {}
+    void add(std::span<const unsigned char> bytes) override
+    {
+        ++m_counts.chunks;
+        m_counts.bytes += static_cast<qint64>(bytes.size());
+        m_inner->add(bytes);
+    }
+    std::unique_ptr<DuplicateFinder::ContentHash> copy() const override
+    {
+        return std::make_unique<CountingHash>(m_counts, m_inner->copy());
+    }
+    QByteArray value() const override { return m_inner->value(); }
+
+private:
+    HashCounts &m_counts;
+    std::unique_ptr<DuplicateFinder::ContentHash> m_inner;
+};
+
+DuplicateFinder::ContentHashMaker countingHash(HashCounts &counts)
+{
+    return [&counts] {
+        ++counts.started;
+        return std::make_unique<CountingHash>(counts, DuplicateFinder::newXXH3Hash());
+    };
+}
+
+DuplicateFinder::CheckOptions onThreads(int threads)
+{
+    DuplicateFinder::CheckOptions options;
+    options.threads = threads;
+    return options;
+}
+
+// Items of a list made by `writeList` that are not readable regular files, and one that is removed
+// once the check has surveyed it.
+const QByteArray kFolder = QByteArrayLiteral("<folder>");
+const QByteArray kPipe = QByteArrayLiteral("<pipe>");
+const QByteArray kMissing = QByteArrayLiteral("<missing>");
+const QByteArray kVanishing = QByteArrayLiteral("<vanishing>");
+
+bool isMarker(const QByteArray &spec)
+{
+    return spec == kFolder || spec == kPipe || spec == kMissing || spec == kVanishing;
+}
+
+// Makes one item per entry of `specs`, in list order: a file of those bytes or what a marker
+// names; a vanishing item is a file of 4,096 bytes until the caller removes it.
+QList<DuplicateCandidate> writeList(const QString &folder, const QList<QByteArray> &specs)
+{
+    QList<DuplicateCandidate> candidates;
+    for (qsizetype i = 0; i < specs.size(); ++i) {
+        const QString name = QStringLiteral("f%1/item.jpg").arg(i);
+        const QString path = QDir(folder).filePath(name);
+        const QByteArray &spec = specs.at(i);
+        if (spec == kFolder) {
+            QDir().mkpath(path);
+        } else if (spec == kPipe) {
+            QDir().mkpath(QFileInfo(path).path());
+            if (::mkfifo(QFile::encodeName(path).constData(), 0600) != 0) {
+                qFatal("could not make a pipe %s", qPrintable(path));
+            }
+        } else if (spec == kVanishing) {
+            FixtureTree::writeFile(folder, name, content(4096, 'v'));
+        } else if (spec != kMissing) {
+            FixtureTree::writeFile(folder, name, spec);
+        }
+        add(candidates, path);
+    }
+    return candidates;
+}
+
+// The sets of equal files of at least a byte among `specs`, as positions in list order, the sets
+// in the order of their first files: the groups of a check when every file was made in list order.
+QList<QList<int>> equalFiles(const QList<QByteArray> &specs)
+{
+    QList<QList<int>> sets;
+    QHash<QByteArray, qsizetype> setOf;
+    for (int i = 0; i < specs.size(); ++i) {
+        const QByteArray &spec = specs.at(i);
+        if (isMarker(spec) || spec.isEmpty()) {
+            continue;
+        }
+        const auto found = setOf.constFind(spec);
+        if (found == setOf.cend()) {
+            setOf.insert(spec, sets.size());
+            sets.append(QList<int>{i});
+        } else {
+            sets[*found].append(i);
+        }
+    }
+    sets.removeIf([](const QList<int> &set) { return set.size() < 2; });
+    return sets;
+}
+
+QByteArray filled(qint64 size, char fill, qint64 differAt = -1)
+{
+    QByteArray bytes = content(size, fill);
+    if (differAt >= 0) {
+        bytes[static_cast<qsizetype>(differAt)] = char(~fill);
+    }
+    return bytes;
+}
+
+// A list with every kind of thing the check meets: sets of small and larger files, larger files
+// whose heads match in twos (compared at once) and in fours (hashed in full first), twins that
+// differ only after the head, files that share only their size, empty and unique files, items
+// that cannot be read, and many small sets of one size whose comparisons run side by side.
+QList<QByteArray> mixedList()
+{
+    const QByteArray smallA = filled(1000, 'a');
+    const QByteArray smallB = filled(1000, 'b');
+    const QByteArray large = filled(kMiB * 2 + 7, 'l');
+    const QByteArray largeTwin = filled(kMiB * 2 + 7, 'l', kMiB + 100);
+    const QByteArray pair = filled(kMiB * 3, 'p');
+    const QByteArray twin = filled(kMiB * 3 / 2, 'q');
+    const QByteArray twinOther = filled(kMiB * 3 / 2, 'q', kMiB * 3 / 2 - 1);
+    QList<QByteArray> specs{smallA, kFolder,  smallB, smallA, large,   largeTwin,       kVanishing, smallA,
+                            large,  kPipe,    large,  pair,   pair,    twin,            twinOther,  smallB,
+                            {},     kMissing, {},     twin,   smallA + smallA, filled(777, 'u')};
+    for (int i = 0; i < 48; ++i) {
+        specs.append(filled(4096, char('A' + (i * 7) % 24)));
+    }
+    return specs;
 }
 
 } // namespace
@@ -333,6 +479,113 @@ void DuplicateFinderTest::fileChangesBeforeComparison()
     QVERIFY(done);
     QCOMPARE(scan.groups, groupsAt(candidates, groups));
     QCOMPARE(scan.unreadableIDs, QList<QUuid>{candidates.at(changed).id});
+}
+
+void DuplicateFinderTest::fileChangesBetweenDigestAndComparison_data()
+{
+    // How many threads read, as in each row's name.
+    QTest::addColumn<int>("threads");
+    // A negative count asks for files larger than the head.
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("changed");
+    QTest::addColumn<QList<QList<int>>>("groups");
+
+    for (const int threads : {1, 16}) {
+        QTest::addRow("the copy rewritten with the same bytes, on %d", threads)
+            << threads << 2 << QStringLiteral("rewrite") << 1 << QList<QList<int>>{};
+        QTest::addRow("the copy replaced by a named pipe, on %d", threads)
+            << threads << 2 << QStringLiteral("fifo") << 1 << QList<QList<int>>{};
+        QTest::addRow("the first file rewritten: the next one stands in, on %d", threads)
+            << threads << 3 << QStringLiteral("rewrite") << 0 << QList<QList<int>>{{1, 2}};
+        QTest::addRow("two larger files: the copy rewritten, on %d", threads)
+            << threads << -2 << QStringLiteral("rewrite") << 1 << QList<QList<int>>{};
+        QTest::addRow("three larger files: one copy rewritten, on %d", threads)
+            << threads << -3 << QStringLiteral("rewrite") << 2 << QList<QList<int>>{{0, 1}};
+        QTest::addRow("three larger files: the first one removed, on %d", threads)
+            << threads << -3 << QStringLiteral("remove") << 0 << QList<QList<int>>{{1, 2}};
+    }
+}
+
+void DuplicateFinderTest::fileChangesBetweenDigestAndComparison()
+{
+    QFETCH(int, threads);
+    QFETCH(int, count);
+    QFETCH(QString, change);
+    QFETCH(int, changed);
+    QFETCH(QList<QList<int>>, groups);
+
+    const QByteArray bytes = count < 0 ? content(kMiB * 2) : QByteArray("same bytes");
+    const QList<DuplicateCandidate> candidates = writeAll(m_folder, QList<QByteArray>(std::abs(count), bytes));
+    const QString path = candidates.at(changed).url;
+    DuplicateFinder::CheckOptions options = onThreads(threads);
+    bool done = false;
+    options.beforeComparisons = [&] {
+        done = true;
+        // The status-change time moves on in steps of the kernel's clock tick.
+        QThread::msleep(20);
+        if (change == QLatin1String("rewrite")) {
+            FixtureTree::writeFile(m_folder, QDir(m_folder).relativeFilePath(path), bytes);
+            return;
+        }
+        QFile::remove(path);
+        if (change == QLatin1String("fifo") && ::mkfifo(QFile::encodeName(path).constData(), 0600) != 0) {
+            qFatal("could not make a pipe %s", qPrintable(path));
+        }
+    };
+    const DuplicateScan scan = DuplicateFinder::findSync(candidates, {}, {}, options);
+    QVERIFY(done);
+    QCOMPARE(scan.groups, groupsAt(candidates, groups));
+    QCOMPARE(scan.unreadableIDs, QList<QUuid>{candidates.at(changed).id});
+}
+
+void DuplicateFinderTest::sameResultOnAnyNumberOfThreads_data()
+{
+    // How many threads read, as in each row's name.
+    QTest::addColumn<int>("threads");
+
+    QTest::addRow("on 1") << 1;
+    QTest::addRow("on 2") << 2;
+    QTest::addRow("on 16") << 16;
+}
+
+void DuplicateFinderTest::sameResultOnAnyNumberOfThreads()
+{
+    QFETCH(int, threads);
+
+    const QList<QByteArray> specs = mixedList();
+    const QList<QList<int>> expected = equalFiles(specs);
+    QList<QUuid> unreadable;
+    // Files are made in list order, so each set's first file is also its oldest.
+    const QList<DuplicateCandidate> candidates = writeList(m_folder, specs);
+    for (qsizetype i = 0; i < specs.size(); ++i) {
+        if (isMarker(specs.at(i))) {
+            unreadable.append(candidates.at(i).id);
+        }
+    }
+    const QString vanishing = candidates.at(specs.indexOf(kVanishing)).url;
+
+    // Reads finish in another order each time on many threads; the result must not follow them.
+    for (int round = 0; round < 3; ++round) {
+        if (round > 0) {
+            FixtureTree::writeFile(m_folder, QDir(m_folder).relativeFilePath(vanishing), content(4096, 'v'));
+        }
+        QList<double> progress;
+        // The first report comes after the survey and before any file is read.
+        const auto onProgress = [&](double value) {
+            if (progress.isEmpty()) {
+                QFile::remove(vanishing);
+            }
+            progress.append(value);
+        };
+        const DuplicateScan scan = DuplicateFinder::findSync(candidates, onProgress, {}, onThreads(threads));
+        QCOMPARE(scan.groups, groupsAt(candidates, expected));
+        QCOMPARE(scan.unreadableIDs, unreadable);
+        QCOMPARE(scan.fingerprints.size(), candidates.size() - 3);
+        QVERIFY(scan.linkedIDs.isEmpty());
+        QVERIFY(std::is_sorted(progress.cbegin(), progress.cend()));
+        QCOMPARE(progress.at(progress.size() - 2), 1.0);
+    }
 }
 
 void DuplicateFinderTest::emptyFilesAreNeverDuplicates()
@@ -581,6 +834,60 @@ void DuplicateFinderTest::stopMidway()
     QVERIFY(stop.stop_requested());
     // At most the failed digest's remaining share is credited; no further file is read.
     QVERIFY(reportsAfterStop <= 1);
+}
+
+void DuplicateFinderTest::stopWhileReadingSideBySide_data()
+{
+    // How many threads read, as in each row's name.
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<double>("stopAt");
+
+    for (const int threads : {1, 16}) {
+        QTest::addRow("among the heads, on %d", threads) << threads << 0.05;
+        QTest::addRow("halfway, on %d", threads) << threads << 0.5;
+        QTest::addRow("near the end, on %d", threads) << threads << 0.9;
+    }
+}
+
+void DuplicateFinderTest::stopWhileReadingSideBySide()
+{
+    QFETCH(int, threads);
+    QFETCH(double, stopAt);
+
+    // Pairs of larger files (compared at once), triples (hashed in full first) and small pairs.
+    QList<QByteArray> contents;
+    for (int i = 0; i < 6; ++i) {
+        contents.append({filled(kMiB * 5 / 4, char('a' + i)), filled(kMiB * 5 / 4, char('a' + i))});
+        contents.append(QList<QByteArray>(3, filled(kMiB * 3 / 2, char('A' + i))));
+    }
+    for (int i = 0; i < 24; ++i) {
+        contents.append({filled(65536, char('0' + i)), filled(65536, char('0' + i))});
+    }
+    const QList<DuplicateCandidate> candidates = writeAll(m_folder, contents);
+
+    HashCounts counts;
+    DuplicateFinder::CheckOptions options = onThreads(threads);
+    options.newHash = countingHash(counts);
+    std::stop_source stop;
+    int startedAtStop = 0;
+    qint64 chunksAtStop = 0;
+    int reportsAfterStop = 0;
+    const auto onProgress = [&](double value) {
+        if (stop.stop_requested()) {
+            ++reportsAfterStop;
+        } else if (value >= stopAt) {
+            startedAtStop = counts.started.load();
+            chunksAtStop = counts.chunks.load();
+            stop.request_stop();
+        }
+    };
+    QVERIFY_THROWS_EXCEPTION(Cancelled,
+                             DuplicateFinder::findSync(candidates, onProgress, stop.get_token(), options));
+    QVERIFY(stop.stop_requested());
+    QCOMPARE(reportsAfterStop, 0);
+    // Each thread ends the chunk it is reading, and starts nothing new.
+    QVERIFY(counts.started.load() - startedAtStop <= threads);
+    QVERIFY(counts.chunks.load() - chunksAtStop <= threads);
 }
 
 void DuplicateFinderTest::findRunsOnThePool()

@@ -19,6 +19,10 @@ private Q_SLOTS:
     void collidingDigestsNeedEqualBytes();
     void fileChangesBeforeComparison_data();
     void fileChangesBeforeComparison();
+    void fileChangesBetweenDigestAndComparison_data();
+    void fileChangesBetweenDigestAndComparison();
+    void sameResultOnAnyNumberOfThreads_data();
+    void sameResultOnAnyNumberOfThreads();
     void emptyFilesAreNeverDuplicates();
     void samePathListedTwice();
     void symbolicLinkBesideItsTarget();
@@ -33,6 +37,8 @@ private Q_SLOTS:
     void stopBeforeStarting();
     void stopMidway_data();
     void stopMidway();
+    void stopWhileReadingSideBySide_data();
+    void stopWhileReadingSideBySide();
     void findRunsOnThePool();
     void findStopped();
     void digestOfKnownContent_data();
