@@ -553,8 +553,10 @@ DuplicateScan findSync(const QList<DuplicateCandidate> &candidates, const Progre
         checkStop(stop);
     }
 
-    // Files whose heads matched another's and which are larger than the head are read in full;
-    // the first of each list credits its progress as it reads, since it can only start a class.
+    // Files larger than the head whose heads matched: two of them are compared at once, since
+    // their comparison answers what hashing both in full would only prepare; three or more are
+    // read in full first, so that only files whose whole digests match are compared. The first of
+    // each list read in full credits its progress as it reads, since it can only start a class.
     // The lists of entries whose digests are complete are the lists the comparisons sort out.
     std::vector<std::vector<EntryWork *>> admissionLists;
     std::vector<std::vector<EntryWork *>> wholeLists;
@@ -573,6 +575,11 @@ DuplicateScan findSync(const QList<DuplicateCandidate> &candidates, const Progre
             } else if (list.size() == 1) {
                 list.front()->stateAfterHead.reset();
                 list.front()->credit.settle();
+            } else if (list.size() == 2) {
+                for (EntryWork *work : list) {
+                    work->stateAfterHead.reset();
+                }
+                admissionLists.push_back(std::move(list));
             } else {
                 for (size_t i = 1; i < list.size(); ++i) {
                     list[i]->recordsChunks = true;

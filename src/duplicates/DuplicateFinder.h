@@ -16,9 +16,10 @@
 // equal bytes: files of equal size and equal XXH3-128 digest are compared byte for byte before
 // they are grouped, so no digest collision can ever group two different files. To keep the work
 // small, only files that share their size with another are read at all, of those only the first
-// MiB is hashed first, only larger files whose first MiB matches another's are read a second
-// time in full, and only files whose whole digests match are compared. Files are only ever read;
-// every call starts from scratch.
+// MiB is hashed first, and only larger files whose first MiB matches another's are read a second
+// time: two such files are compared right away, three or more are hashed in full first and only
+// files whose whole digests match are compared. Files are only ever read; every call starts from
+// scratch.
 namespace DuplicateFinder {
 
 // The head that is hashed first, and the largest chunk ever read at once from one file.

@@ -345,19 +345,21 @@ void DuplicateFinderTest::contentDecides_data()
     // The byte in which the second file differs; -1 for identical files.
     QTest::addColumn<qint64>("differAt");
     QTest::addColumn<bool>("duplicates");
-    // How often progress is reported: 0, one report per chunk or file credited, then 1. A file
-    // over 1 MiB that is read in full adds one report per MiB.
+    // How often progress is reported: 0, one report per chunk or file credited, then 1. Two files
+    // over 1 MiB whose heads match are compared in full, which adds one report per MiB compared
+    // and one for the first file, which needed no comparison.
     QTest::addColumn<int>("reports");
 
     QTest::addRow("one byte, identical") << qint64(1) << qint64(-1) << true << 4;
     QTest::addRow("one byte, differing") << qint64(1) << qint64(0) << false << 4;
     QTest::addRow("exactly 1 MiB, identical: the head decides") << kMiB << qint64(-1) << true << 4;
     QTest::addRow("exactly 1 MiB, differing in the last byte") << kMiB << kMiB - 1 << false << 4;
-    QTest::addRow("1 MiB + 1, identical: read in full") << kMiB + 1 << qint64(-1) << true << 8;
-    QTest::addRow("1 MiB + 1, differing only in the last byte") << kMiB + 1 << kMiB << false << 8;
+    QTest::addRow("1 MiB + 1, identical: read in full") << kMiB + 1 << qint64(-1) << true << 7;
+    QTest::addRow("1 MiB + 1, differing only in the last byte") << kMiB + 1 << kMiB << false << 7;
     QTest::addRow("1 MiB + 1, differing in the first byte: never read in full")
         << kMiB + 1 << qint64(0) << false << 6;
-    QTest::addRow("2.5 MiB, differing near the end") << kMiB * 5 / 2 << kMiB * 2 << false << 10;
+    QTest::addRow("2.5 MiB, differing near the end: read up to the difference")
+        << kMiB * 5 / 2 << kMiB * 2 << false << 8;
     QTest::addRow("2.5 MiB, differing inside the head: never read in full")
         << kMiB * 5 / 2 << kMiB / 2 << false << 6;
 }
@@ -586,6 +588,50 @@ void DuplicateFinderTest::sameResultOnAnyNumberOfThreads()
         QVERIFY(std::is_sorted(progress.cbegin(), progress.cend()));
         QCOMPARE(progress.at(progress.size() - 2), 1.0);
     }
+}
+
+void DuplicateFinderTest::whatIsHashed_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<qint64>("size");
+    // Where the last file differs from the others; -1 when it does not.
+    QTest::addColumn<qint64>("differAt");
+    QTest::addColumn<qint64>("hashed");
+    QTest::addColumn<int>("copies");
+
+    QTest::addRow("two small files: the head is the whole file")
+        << 2 << kMiB / 4 << qint64(-1) << kMiB / 2 << 1;
+    QTest::addRow("two larger files: compared without a full hash")
+        << 2 << kMiB * 5 / 2 << qint64(-1) << kMiB * 2 << 1;
+    QTest::addRow("two larger files differing after the head: compared without a full hash")
+        << 2 << kMiB * 5 / 2 << kMiB * 2 << kMiB * 2 << 0;
+    QTest::addRow("three larger files: hashed in full before the comparisons")
+        << 3 << kMiB * 5 / 2 << qint64(-1) << kMiB * 15 / 2 << 2;
+    QTest::addRow("three larger files, one differing in the head: the other two are compared at once")
+        << 3 << kMiB * 5 / 2 << qint64(0) << kMiB * 3 << 1;
+}
+
+void DuplicateFinderTest::whatIsHashed()
+{
+    QFETCH(int, count);
+    QFETCH(qint64, size);
+    QFETCH(qint64, differAt);
+    QFETCH(qint64, hashed);
+    QFETCH(int, copies);
+
+    QList<QByteArray> contents(count, content(size));
+    if (differAt >= 0) {
+        contents.last() = contentDifferingAt(size, differAt);
+    }
+    const QList<DuplicateCandidate> candidates = writeAll(m_folder, contents);
+    HashCounts counts;
+    DuplicateFinder::CheckOptions options;
+    options.newHash = countingHash(counts);
+    const DuplicateScan scan = DuplicateFinder::findSync(candidates, {}, {}, options);
+    QCOMPARE(scan.copyCount(), copies);
+    QCOMPARE(counts.bytes.load(), hashed);
+    // One hash per file, carried on from the head where a file is read in full.
+    QCOMPARE(counts.started.load(), count);
 }
 
 void DuplicateFinderTest::emptyFilesAreNeverDuplicates()

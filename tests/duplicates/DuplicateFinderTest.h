@@ -23,6 +23,8 @@ private Q_SLOTS:
     void fileChangesBetweenDigestAndComparison();
     void sameResultOnAnyNumberOfThreads_data();
     void sameResultOnAnyNumberOfThreads();
+    void whatIsHashed_data();
+    void whatIsHashed();
     void emptyFilesAreNeverDuplicates();
     void samePathListedTwice();
     void symbolicLinkBesideItsTarget();
