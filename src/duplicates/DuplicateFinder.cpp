@@ -132,6 +132,8 @@ struct EntryWork
     // The file's fingerprint from the survey, which it must still have while it is compared.
     FileFingerprint print;
     EntryCredit credit;
+    // The turns at the spinning disc the file lies on; none for a file on any other.
+    DiscTurns *turns = nullptr;
     // The digest of the head, or none when it could not be read.
     std::optional<QByteArray> head;
     // A file larger than the head: the hash state after exactly the head, so that the full read
@@ -168,7 +170,8 @@ void readHead(EntryWork &work, ReaderState &reader, const ContentHashMaker &newH
     const Entry &entry = *work.entry;
     try {
         const std::unique_ptr<ContentHash> hash = newHash();
-        const qint64 fed = feed(entry.url, *hash, 0, kHeadBytes, reader.buffers.first(), {}, stop);
+        const qint64 fed =
+            feed(entry.url, *hash, 0, kHeadBytes, reader.buffers.first(), {}, stop, work.turns);
         if (entry.bytes > kHeadBytes && fed == kHeadBytes) {
             work.stateAfterHead = hash->copy();
         }
@@ -211,7 +214,7 @@ void readWhole(EntryWork &work, ReaderState &reader, const ContentHashMaker &new
         } else {
             hash = newHash();
         }
-        feed(work.entry->url, *hash, offset, std::nullopt, reader.buffers.first(), onRead, stop);
+        feed(work.entry->url, *hash, offset, std::nullopt, reader.buffers.first(), onRead, stop, work.turns);
         work.digest = hash->value();
     } catch (const std::exception &) {
         work.digest.reset();
@@ -225,7 +228,8 @@ Comparison compareWith(EntryWork &work, const EntryWork &reference, ReaderState 
     try {
         return compareBytes(
             *work.entry, work.print, *reference.entry, reference.print, reader.buffers.first(),
-            reader.buffers.second(), [&work](qint64 count) { work.credit.credit(2 * count); }, stop);
+            reader.buffers.second(), [&work](qint64 count) { work.credit.credit(2 * count); }, stop,
+            work.turns ? work.turns : reference.turns);
     } catch (const std::exception &) {
         return Comparison{false, true, false};
     }
@@ -514,25 +518,32 @@ DuplicateScan findSync(const QList<DuplicateCandidate> &candidates, const Progre
         }
         works.reserve(count);
     }
-    bool spinning = false;
     std::vector<quint64> devices;
+    std::vector<quint64> spinningDevices;
     for (const auto &group : bySize) {
         const size_t first = works.size();
         for (const Entry *entry : group.second) {
-            works.emplace_back(*entry, scan.fingerprints.value(entry->id), ledger);
-            if (std::find(devices.cbegin(), devices.cend(), works.back().print.device) == devices.cend()) {
-                devices.push_back(works.back().print.device);
-                spinning = spinning || onSpinningDisc(devices.back());
+            const FileFingerprint &print =
+                works.emplace_back(*entry, scan.fingerprints.value(entry->id), ledger).print;
+            if (std::find(devices.cbegin(), devices.cend(), print.device) == devices.cend()) {
+                devices.push_back(print.device);
+                if (options.spinning.value_or(onSpinningDisc(print.device))) {
+                    spinningDevices.push_back(print.device);
+                }
             }
         }
         sizeGroups.emplace_back(works.data() + first, works.size() - first);
     }
-    // One spinning disc reading many files at once would spend its time seeking between them.
-    const int readingThreads =
-        options.threads > 0 ? options.threads : (spinning ? std::min(threads, 2) : threads);
+    const bool spinning = !spinningDevices.empty();
+    DiscTurns turns(spinningDevices);
+    for (EntryWork &work : works) {
+        if (turns.spinning(work.print.device)) {
+            work.turns = &turns;
+        }
+    }
     const auto readAll = [&](std::vector<EntryWork *> stage, auto &&read) {
         orderForReading(stage, spinning);
-        readers.forEach(stage.size(), readingThreads,
+        readers.forEach(stage.size(), threads,
                         [&](size_t index, ReaderState &reader) { read(*stage[index], reader); });
         checkStop(stop);
     };
@@ -547,7 +558,7 @@ DuplicateScan findSync(const QList<DuplicateCandidate> &candidates, const Progre
         std::stable_sort(stage.begin(), stage.end(), [](const EntryWork *a, const EntryWork *b) {
             return std::pair(a->print.device, a->print.inode) < std::pair(b->print.device, b->print.inode);
         });
-        readers.forEach(stage.size(), readingThreads, [&](size_t index, ReaderState &reader) {
+        readers.forEach(stage.size(), threads, [&](size_t index, ReaderState &reader) {
             readHead(*stage[index], reader, options.newHash, stop);
         });
         checkStop(stop);
@@ -632,7 +643,7 @@ DuplicateScan findSync(const QList<DuplicateCandidate> &candidates, const Progre
     }
 
     std::vector<Admission> admissions(admissionLists.size());
-    readers.forEach(admissionLists.size(), readingThreads, [&](size_t index, ReaderState &reader) {
+    readers.forEach(admissionLists.size(), threads, [&](size_t index, ReaderState &reader) {
         admissions[index] = admit(admissionLists[index], reader, stop);
     });
     // A stop noticed inside the last read ends that read as a failed one; without this check

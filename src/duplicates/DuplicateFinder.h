@@ -53,7 +53,8 @@ QCoro::Task<DuplicateScan> find(QList<DuplicateCandidate> candidates, ProgressHa
                                 std::stop_token stop);
 
 // The check itself, blocking: the calling thread reads with helper threads of the call's own,
-// one per core the process may run on. The result does not depend on which thread read what.
+// one per core the process may run on, and a spinning disc is read one file at a time. The result
+// does not depend on which thread read what.
 // Throws Cancelled when a stop is requested, and then returns no partial result.
 DuplicateScan findSync(const QList<DuplicateCandidate> &candidates, const ProgressHandler &onProgress,
                        std::stop_token stop);

@@ -13,6 +13,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <sys/uio.h>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
@@ -94,8 +95,8 @@ private:
     std::unique_ptr<XXH3_state_t, decltype(&XXH3_freeState)> m_state;
 };
 
-// Reads up to `wanted` bytes into `buffer`, fewer only at the end of the file; gives the count,
-// or -1 after a read error.
+// Reads up to `wanted` bytes into `buffer`, waiting as long as it takes, fewer only at the end of
+// the file; gives the count, or -1 after a read error.
 qint64 readUpTo(int descriptor, unsigned char *buffer, qint64 wanted)
 {
     qint64 done = 0;
@@ -134,9 +135,9 @@ public:
     void fail() { m_failed = true; }
 
     // Reads exactly `count` bytes, failing the side when the file ends early or a read fails.
-    bool read(unsigned char *buffer, qint64 count)
+    bool read(ChunkReader &reader, unsigned char *buffer, qint64 count)
     {
-        if (!m_failed && readUpTo(m_file.get(), buffer, count) != count) {
+        if (!m_failed && reader.read(m_file.get(), buffer, count) != count) {
             m_failed = true;
         }
         return !m_failed;
@@ -183,13 +184,84 @@ ChunkBuffer newChunkBuffer(size_t size)
     return buffer;
 }
 
+DiscTurns::DiscTurns(std::vector<quint64> devices)
+    : m_devices(std::move(devices))
+{
+}
+
+bool DiscTurns::spinning(quint64 device) const
+{
+    return std::find(m_devices.cbegin(), m_devices.cend(), device) != m_devices.cend();
+}
+
+void DiscTurns::take()
+{
+    std::unique_lock lock(m_mutex);
+    const std::uint64_t ticket = m_tickets++;
+    m_free.wait(lock, [&] { return m_serving == ticket; });
+}
+
+std::uint64_t DiscTurns::asked()
+{
+    const std::lock_guard guard(m_mutex);
+    return m_tickets;
+}
+
+void DiscTurns::give()
+{
+    {
+        const std::lock_guard guard(m_mutex);
+        ++m_serving;
+    }
+    m_free.notify_all();
+}
+
+ChunkReader::~ChunkReader()
+{
+    if (m_holding) {
+        m_turns->give();
+    }
+}
+
+qint64 ChunkReader::read(int descriptor, unsigned char *buffer, qint64 wanted)
+{
+    qint64 done = 0;
+    if (m_turns && !m_holding) {
+        // What the page cache holds comes at once; only the rest needs the disc.
+        while (done < wanted) {
+            iovec part{buffer + done, static_cast<size_t>(wanted - done)};
+            const ssize_t count = ::preadv2(descriptor, &part, 1, -1, RWF_NOWAIT);
+            if (count > 0) {
+                done += count;
+            } else if (count == 0) {
+                return done;
+            } else if (errno != EINTR) {
+                // EAGAIN: the disc must be read. Where the file system cannot tell (EOPNOTSUPP,
+                // or an older kernel), every read counts as one that needs the disc.
+                if (errno != EAGAIN && errno != EOPNOTSUPP && errno != EINVAL && errno != ENOSYS) {
+                    return -1;
+                }
+                break;
+            }
+        }
+        if (done == wanted) {
+            return done;
+        }
+        m_turns->take();
+        m_holding = true;
+    }
+    const qint64 rest = readUpTo(descriptor, buffer + done, wanted - done);
+    return rest < 0 ? -1 : done + rest;
+}
+
 std::unique_ptr<ContentHash> newXXH3Hash()
 {
     return std::make_unique<XXH3Hash>();
 }
 
 qint64 feed(const QString &url, ContentHash &hash, qint64 offset, std::optional<qint64> limit,
-            std::span<unsigned char> buffer, const ReadHandler &onRead, const std::stop_token &stop)
+            std::span<unsigned char> buffer, const ReadHandler &onRead, const std::stop_token &stop,
+            DiscTurns *turns)
 {
     errno = 0;
     const FileDescriptor file = RegularFile::openForReading(url);
@@ -204,16 +276,13 @@ qint64 feed(const QString &url, ContentHash &hash, qint64 offset, std::optional<
     qint64 allowance = limit.value_or(std::numeric_limits<qint64>::max());
     const qint64 chunk = std::min<qint64>(kHeadBytes, static_cast<qint64>(buffer.size()));
     qint64 fed = 0;
+    ChunkReader reader(turns);
     while (allowance > 0) {
         if (stop.stop_requested()) {
             throw Cancelled();
         }
-        const size_t wanted = static_cast<size_t>(std::min(allowance, chunk));
-        const ssize_t count = ::read(file.get(), buffer.data(), wanted);
+        const qint64 count = reader.read(file.get(), buffer.data(), std::min(allowance, chunk));
         if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
             throw SystemError(systemMessage(errno));
         }
         if (count == 0) {
@@ -232,10 +301,11 @@ qint64 feed(const QString &url, ContentHash &hash, qint64 offset, std::optional<
 Comparison compareBytes(const Entry &file, const FileFingerprint &filePrint, const Entry &reference,
                         const FileFingerprint &referencePrint, std::span<unsigned char> fileBuffer,
                         std::span<unsigned char> referenceBuffer, const ReadHandler &onRead,
-                        const std::stop_token &stop)
+                        const std::stop_token &stop, DiscTurns *turns)
 {
     ComparedFile one(file, filePrint);
     ComparedFile other(reference, referencePrint);
+    ChunkReader reader(turns);
     const qint64 chunk = std::min({kHeadBytes, static_cast<qint64>(fileBuffer.size()),
                                    static_cast<qint64>(referenceBuffer.size())});
     bool equal = !one.failed() && !other.failed() && filePrint.bytes == referencePrint.bytes;
@@ -244,7 +314,7 @@ Comparison compareBytes(const Entry &file, const FileFingerprint &filePrint, con
             throw Cancelled();
         }
         const qint64 count = std::min(left, chunk);
-        if (!one.read(fileBuffer.data(), count) || !other.read(referenceBuffer.data(), count)) {
+        if (!one.read(reader, fileBuffer.data(), count) || !other.read(reader, referenceBuffer.data(), count)) {
             break;
         }
         equal = std::memcmp(fileBuffer.data(), referenceBuffer.data(), static_cast<size_t>(count)) == 0;

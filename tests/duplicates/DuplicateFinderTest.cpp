@@ -18,6 +18,7 @@
 #include <chrono>
 #include <memory>
 #include <span>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -204,6 +205,17 @@ DuplicateFinder::ContentHashMaker countingHash(HashCounts &counts)
         ++counts.started;
         return std::make_unique<CountingHash>(counts, DuplicateFinder::newXXH3Hash());
     };
+}
+
+// Writes the file's pages to the disc and drops them from the page cache, so that the next read
+// has to wait for the disc. Does nothing to what is not a regular file.
+void dropFromCache(const QString &path)
+{
+    QFile file(path);
+    if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly)) {
+        ::fdatasync(file.handle());
+        ::posix_fadvise(file.handle(), 0, 0, POSIX_FADV_DONTNEED);
+    }
 }
 
 DuplicateFinder::CheckOptions onThreads(int threads)
@@ -545,15 +557,21 @@ void DuplicateFinderTest::sameResultOnAnyNumberOfThreads_data()
 {
     // How many threads read, as in each row's name.
     QTest::addColumn<int>("threads");
+    // Whether the files are taken to lie on a spinning disc and are read from the disc, not the
+    // page cache, so that the reads take turns.
+    QTest::addColumn<bool>("spinning");
 
-    QTest::addRow("on 1") << 1;
-    QTest::addRow("on 2") << 2;
-    QTest::addRow("on 16") << 16;
+    QTest::addRow("on 1") << 1 << false;
+    QTest::addRow("on 2") << 2 << false;
+    QTest::addRow("on 16") << 16 << false;
+    QTest::addRow("on 1, from a spinning disc") << 1 << true;
+    QTest::addRow("on 16, from a spinning disc") << 16 << true;
 }
 
 void DuplicateFinderTest::sameResultOnAnyNumberOfThreads()
 {
     QFETCH(int, threads);
+    QFETCH(bool, spinning);
 
     const QList<QByteArray> specs = mixedList();
     const QList<QList<int>> expected = equalFiles(specs);
@@ -580,7 +598,14 @@ void DuplicateFinderTest::sameResultOnAnyNumberOfThreads()
             }
             progress.append(value);
         };
-        const DuplicateScan scan = DuplicateFinder::findSync(candidates, onProgress, {}, onThreads(threads));
+        DuplicateFinder::CheckOptions options = onThreads(threads);
+        if (spinning) {
+            options.spinning = true;
+            for (const DuplicateCandidate &candidate : candidates) {
+                dropFromCache(candidate.url);
+            }
+        }
+        const DuplicateScan scan = DuplicateFinder::findSync(candidates, onProgress, {}, options);
         QCOMPARE(scan.groups, groupsAt(candidates, expected));
         QCOMPARE(scan.unreadableIDs, unreadable);
         QCOMPARE(scan.fingerprints.size(), candidates.size() - 3);
@@ -934,6 +959,44 @@ void DuplicateFinderTest::stopWhileReadingSideBySide()
     // Each thread ends the chunk it is reading, and starts nothing new.
     QVERIFY(counts.started.load() - startedAtStop <= threads);
     QVERIFY(counts.chunks.load() - chunksAtStop <= threads);
+}
+
+void DuplicateFinderTest::discTurnsOneAtATimeInOrder()
+{
+    DuplicateFinder::DiscTurns turns({1});
+    QVERIFY(turns.spinning(1));
+    QVERIFY(!turns.spinning(2));
+
+    // While one thread holds the turn, the others ask for it one after another, and get it in
+    // that order, one at a time.
+    turns.take();
+    QMutex mutex;
+    QList<int> served;
+    std::atomic<int> holding = 0;
+    std::atomic<int> mostHolding = 0;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i) {
+        threads.emplace_back([&, i] {
+            turns.take();
+            mostHolding = std::max(mostHolding.load(), ++holding);
+            {
+                const QMutexLocker locker(&mutex);
+                served.append(i);
+            }
+            --holding;
+            turns.give();
+        });
+        // The next thread asks only once this one waits.
+        while (turns.asked() < std::uint64_t(i) + 2) {
+            std::this_thread::yield();
+        }
+    }
+    turns.give();
+    for (std::thread &thread : threads) {
+        thread.join();
+    }
+    QCOMPARE(served, (QList<int>{0, 1, 2, 3}));
+    QCOMPARE(mostHolding.load(), 1);
 }
 
 void DuplicateFinderTest::findRunsOnThePool()

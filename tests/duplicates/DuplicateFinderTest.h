@@ -41,6 +41,7 @@ private Q_SLOTS:
     void stopMidway();
     void stopWhileReadingSideBySide_data();
     void stopWhileReadingSideBySide();
+    void discTurnsOneAtATimeInOrder();
     void findRunsOnThePool();
     void findStopped();
     void digestOfKnownContent_data();
