@@ -68,14 +68,17 @@ void Readers::forEach(size_t count, int threads, const Task &task)
         m_count = count;
         m_next.store(0);
         m_helpersWanted = helpers;
-        m_busy = helpers;
+        m_open = true;
         ++m_batch;
     }
     m_wake.notify_all();
     work(m_own);
     std::exception_ptr failure;
     {
+        // Once every task is handed out, a helper that wakes only now has nothing to join, so the
+        // batch is closed to it, and only helpers inside it are waited for.
         std::unique_lock lock(m_mutex);
+        m_open = false;
         m_done.wait(lock, [this] { return m_busy == 0; });
         m_task = nullptr;
         failure = std::exchange(m_failure, nullptr);
@@ -113,9 +116,10 @@ void Readers::serve(size_t helper, std::uint64_t batchSeen)
             return;
         }
         batchSeen = m_batch;
-        if (helper >= m_helpersWanted) {
+        if (helper >= m_helpersWanted || !m_open) {
             continue;
         }
+        ++m_busy;
         lock.unlock();
         work(reader);
         lock.lock();

@@ -88,9 +88,11 @@ private:
     const Task *m_task = nullptr;
     size_t m_count = 0;
     std::atomic<size_t> m_next = 0;
-    // Helpers below this number take part in the batch.
+    // Helpers below this number take part in the batch, while it is open.
     size_t m_helpersWanted = 0;
+    bool m_open = false;
     std::uint64_t m_batch = 0;
+    // Helpers inside the batch.
     size_t m_busy = 0;
     bool m_closing = false;
     std::exception_ptr m_failure;
