@@ -43,7 +43,7 @@ packages=(
   # wallpapers (GPL and CC BY-SA) among the similar-photo benchmark's labelled set, read at run time
   gnome-backgrounds
   # headless windows, screenshots and the benchmark anchors
-  xvfb xauth imagemagick hyperfine time findutils jdupes rmlint
+  xvfb xauth imagemagick hyperfine time findutils jdupes rmlint rdfind
   # LibreOffice without its windows lays out the real multi-page manual of bench/pdfpages
   libreoffice-writer-nogui
   # the real-input walk-through (tests/walkthrough): real pointer and key events, and the GTK

@@ -1,17 +1,21 @@
-// Times the duplicate check through the running application's assistant endpoint. Adds TREE to
-// the list (the intake is not timed), then RUNS times over: opens the task removeDuplicates, which
-// starts a check of the whole list, and polls get_status every POLL_MS until the check has its
-// result; leaving the task between runs forgets the result. With ANCHOR (a command line), the
-// anchor tool is timed right before each run, so both see the machine in the same state. Prints:
-//   "items N copies N runs s1 s2 … [anchor a1 a2 …]"   (seconds from opening the task to the result)
-// Usage: node app-check.mjs PORT TOKEN TREE RUNS [POLL_MS [ANCHOR]]   (POLL_MS 5 unless given)
+// Times the duplicate check through the running application's assistant endpoint, side by side
+// with other programs. Adds TREE to the list (the intake is not timed), then RUNS times over: opens
+// the task removeDuplicates, which starts a check of the whole list, and polls get_status every
+// POLL_MS until the check has its result; leaving the task between runs forgets the result. Each
+// run also starts every program of COMMANDS once and times it to its exit, the application and the
+// programs in an order that moves on by one every run, so that none of them always follows the same
+// one while the machine's load drifts. Prints one JSON object:
+//   {"items": N, "copies": N, "times": {"app": [s1, s2, …], "NAME": [s1, s2, …], …}}
+// (seconds; for the application from opening the task to the result).
+// Usage: node app-check.mjs PORT TOKEN TREE RUNS POLL_MS COMMANDS
+//   COMMANDS  a JSON array of {"name": NAME, "argv": [program, argument, …], "cwd": FOLDER}
 import http from 'node:http';
 import { spawnSync } from 'node:child_process';
 
-const [port, token, tree, runsText, pollText] = process.argv.slice(2);
+const [port, token, tree, runsText, pollText, commandsText] = process.argv.slice(2);
 const runs = Number(runsText);
-const pollMs = Number(pollText ?? 5);
-const anchor = process.argv[7] ? process.argv[7].split(' ') : null;
+const pollMs = Number(pollText);
+const commands = JSON.parse(commandsText ?? '[]');
 const agent = new http.Agent({ keepAlive: true, maxSockets: 1 });
 let nextId = 1;
 
@@ -47,33 +51,45 @@ function call(name, args = {}) {
 }
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const seconds = (since) => Number(process.hrtime.bigint() - since) / 1e9;
 
-await call('clear_list');
-await call('add_files', { paths: [tree] });
-const times = [];
-const anchorTimes = [];
 let last = null;
-for (let run = 0; run < runs; run++) {
+// One check through the application, from opening the task to the result.
+async function appCheck() {
   await call('leave_task');
-  if (anchor) {
-    const before = process.hrtime.bigint();
-    spawnSync(anchor[0], anchor.slice(1), { stdio: 'ignore' });
-    anchorTimes.push(Number(process.hrtime.bigint() - before) / 1e9);
-  }
   const started = process.hrtime.bigint();
   await call('choose_task', { task: 'removeDuplicates' });
   for (;;) {
     const status = await call('get_status');
     const duplicates = status.duplicates;
     if (duplicates && !duplicates.checking && duplicates.copyCount !== undefined) {
-      times.push(Number(process.hrtime.bigint() - started) / 1e9);
+      const time = seconds(started);
       last = status;
-      break;
+      return time;
     }
     await sleep(pollMs);
   }
 }
+
+function runCommand(command) {
+  const started = process.hrtime.bigint();
+  const result = spawnSync(command.argv[0], command.argv.slice(1), { stdio: 'ignore', cwd: command.cwd });
+  if (result.status !== 0) {
+    throw new Error(`${command.name} failed: ${result.error ?? `exit ${result.status}`}`);
+  }
+  return seconds(started);
+}
+
+await call('clear_list');
+await call('add_files', { paths: [tree] });
+const steps = [{ name: 'app', run: appCheck }, ...commands.map((command) => ({ name: command.name, run: async () => runCommand(command) }))];
+const times = Object.fromEntries(steps.map((step) => [step.name, []]));
+for (let run = 0; run < runs; run++) {
+  for (let k = 0; k < steps.length; k++) {
+    const step = steps[(run + k) % steps.length];
+    times[step.name].push(await step.run());
+  }
+}
 await call('leave_task');
-const anchorText = anchor ? ` anchor ${anchorTimes.map((t) => t.toFixed(3)).join(' ')}` : '';
-console.log(`items ${last.itemCount ?? last.items.length} copies ${last.duplicates.copyCount} runs ${times.map((t) => t.toFixed(3)).join(' ')}${anchorText}`);
+console.log(JSON.stringify({ items: last.itemCount ?? last.items.length, copies: last.duplicates.copyCount, times }));
 agent.destroy();

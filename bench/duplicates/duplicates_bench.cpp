@@ -1,6 +1,7 @@
 // Times the duplicate check over a folder tree and generates such trees. Usage:
-//   duplicates_bench generate DIR   writes the photo-library-like tree described at `generate`
-//   duplicates_bench find DIR       prints "files N groups N copies N copyBytes N unreadable N ms T"
+//   duplicates_bench generate DIR NAME   writes the tree NAME ("library" or "album", see `mixNamed`)
+//   duplicates_bench find DIR              prints "files N groups N copies N copyBytes N unreadable N
+//                                          progress P ms T"
 #include "DuplicateFinder.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -84,73 +86,114 @@ bool write(const QString &path, const QByteArray &data)
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
-// 4,000 files of about 1.5 GB in year and event folders, like a photo library:
-//   2,700 small originals of 40 to 360 kB, a tenth of them sharing one of 20 sizes;
-//   300 originals of 1.1 to 2.8 MiB, 200 of them in pairs of equal size whose first MiB is equal
-//   and which differ after it;
-//   1,000 copies (a quarter of the files), 900 of small originals and 100 of large ones, written
-//   under other names in other folders.
-// Every file is named as a photo (the large ones as panoramas), so the application takes the
-// whole tree into one session, which holds one kind of media only.
-int generate(const QString &folder)
+// The make-up of a generated tree: how many originals of each kind, how many copies of them.
+struct Mix
+{
+    // Photos of 40 to 360 kB; one in ten shares one of `sharedSizes` sizes with others.
+    int small;
+    int sharedSizes;
+    // Panoramas of 1.1 to 2.8 MiB, unique, and in pairs of equal size whose first MiB is equal and
+    // which differ after it.
+    int largeUnique;
+    int largePairs;
+    // Videos of `videoLow` to `videoHigh` MiB, unique, and in pairs like the panoramas'.
+    int videoUnique;
+    int videoPairs;
+    qint64 videoLow;
+    qint64 videoHigh;
+    // Copies written anew under other names in other folders; an original may get several.
+    int smallCopies;
+    int largeCopies;
+    int videoCopies;
+};
+
+// "library": 36,240 files of about 13.7 GB, a photo library of mostly small photos with
+// panoramas and a few videos, a quarter of the files copies. "album": 1,100 files of about
+// 2.2 GB, a phone album of larger photos and a few videos, one in twenty a copy.
+std::optional<Mix> mixNamed(const QString &name)
+{
+    if (name == QLatin1String("library")) {
+        return Mix{25'110, 180, 700, 600, 24, 3, 8, 40, 8'200, 980, 20};
+    }
+    if (name == QLatin1String("album")) {
+        return Mix{80, 4, 880, 40, 3, 1, 16, 48, 5, 50, 0};
+    }
+    return std::nullopt;
+}
+
+// Writes the tree `mix` describes into `folder`, in year and event folders of a hundred files,
+// like a photo library. Every file is named as a photo, the videos' content too, since the
+// application takes a session of one kind of media only and the check reads bytes, not names.
+int generate(const QString &folder, const Mix &mix)
 {
     std::mt19937_64 random(20240601);
     auto uniform = [&random](qint64 low, qint64 high) {
         return std::uniform_int_distribution<qint64>(low, high)(random);
     };
+    constexpr qint64 kMiB = 1048576;
+    std::uint64_t nextSeed = 1;
     std::vector<Original> small;
     std::vector<Original> large;
-    std::uint64_t nextSeed = 1;
+    std::vector<Original> videos;
     std::vector<qint64> sharedSizes;
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < mix.sharedSizes; ++i) {
         sharedSizes.push_back(uniform(40'000, 360'000));
     }
-    for (int i = 0; i < 2700; ++i) {
+    for (int i = 0; i < mix.small; ++i) {
         const qint64 bytes =
             i % 10 == 0 ? sharedSizes[size_t(i / 10) % sharedSizes.size()] : uniform(40'000, 360'000);
         small.push_back({nextSeed++, bytes});
     }
-    constexpr qint64 kMiB = 1048576;
-    for (int i = 0; i < 100; ++i) {
-        const qint64 bytes = uniform(kMiB + kMiB / 10, kMiB * 28 / 10);
-        const std::uint64_t seed = nextSeed++;
-        large.push_back({seed, bytes});
-        large.push_back({seed, bytes, uniform(kMiB, bytes - 1)});
-    }
-    for (int i = 0; i < 100; ++i) {
+    // Twins: equal size, equal first MiB, one byte flipped somewhere after it.
+    auto addTwins = [&](std::vector<Original> &into, int pairs, qint64 low, qint64 high) {
+        for (int i = 0; i < pairs; ++i) {
+            const qint64 bytes = uniform(low, high);
+            const std::uint64_t seed = nextSeed++;
+            into.push_back({seed, bytes});
+            into.push_back({seed, bytes, uniform(kMiB, bytes - 1)});
+        }
+    };
+    addTwins(large, mix.largePairs, kMiB + kMiB / 10, kMiB * 28 / 10);
+    for (int i = 0; i < mix.largeUnique; ++i) {
         large.push_back({nextSeed++, uniform(kMiB + kMiB / 10, kMiB * 28 / 10)});
     }
+    addTwins(videos, mix.videoPairs, mix.videoLow * kMiB, mix.videoHigh * kMiB);
+    for (int i = 0; i < mix.videoUnique; ++i) {
+        videos.push_back({nextSeed++, uniform(mix.videoLow * kMiB, mix.videoHigh * kMiB)});
+    }
+
+    std::vector<std::pair<Original, QString>> files;
+    auto addOriginals = [&files](const std::vector<Original> &originals, const QString &prefix) {
+        for (size_t i = 0; i < originals.size(); ++i) {
+            files.emplace_back(originals[i], QStringLiteral("%1_%2.jpg").arg(prefix).arg(i, 5, 10, QLatin1Char('0')));
+        }
+    };
+    addOriginals(small, QStringLiteral("IMG"));
+    addOriginals(large, QStringLiteral("PANO"));
+    addOriginals(videos, QStringLiteral("WIDE"));
+    auto addCopies = [&](const std::vector<Original> &originals, const QString &prefix, int count) {
+        for (int i = 0; i < count && !originals.empty(); ++i) {
+            const size_t index = size_t(uniform(0, qint64(originals.size()) - 1));
+            files.emplace_back(originals[index], QStringLiteral("%1_%2 copy %3.jpg")
+                                                     .arg(prefix)
+                                                     .arg(index, 5, 10, QLatin1Char('0'))
+                                                     .arg(i));
+        }
+    };
+    addCopies(small, QStringLiteral("IMG"), mix.smallCopies);
+    addCopies(large, QStringLiteral("PANO"), mix.largeCopies);
+    addCopies(videos, QStringLiteral("WIDE"), mix.videoCopies);
+    // Copies land in other folders than their originals.
+    std::shuffle(files.begin(), files.end(), random);
 
     int written = 0;
-    auto place = [&](const Original &original, const QString &name) {
+    qint64 total = 0;
+    for (const auto &[original, name] : files) {
         const int folderIndex = written / 100;
         const QString path =
             QStringLiteral("%1/%2/event %3").arg(folder).arg(2010 + folderIndex / 8).arg(folderIndex % 8);
         ++written;
-        return QDir().mkpath(path) && write(path + u'/' + name, bytesOf(original));
-    };
-    std::vector<std::pair<Original, QString>> files;
-    for (size_t i = 0; i < small.size(); ++i) {
-        files.emplace_back(small[i], QStringLiteral("IMG_%1.jpg").arg(i, 5, 10, QLatin1Char('0')));
-    }
-    for (size_t i = 0; i < large.size(); ++i) {
-        files.emplace_back(large[i], QStringLiteral("PANO_%1.jpg").arg(i, 5, 10, QLatin1Char('0')));
-    }
-    for (int i = 0; i < 900; ++i) {
-        const size_t index = size_t(uniform(0, qint64(small.size()) - 1));
-        files.emplace_back(small[index],
-                           QStringLiteral("IMG_%1 copy %2.jpg").arg(index, 5, 10, QLatin1Char('0')).arg(i));
-    }
-    for (int i = 0; i < 100; ++i) {
-        const size_t index = size_t(uniform(0, qint64(large.size()) - 1));
-        files.emplace_back(large[index],
-                           QStringLiteral("PANO_%1 copy %2.jpg").arg(index, 5, 10, QLatin1Char('0')).arg(i));
-    }
-    // Copies land in other folders than their originals.
-    std::shuffle(files.begin(), files.end(), random);
-    qint64 total = 0;
-    for (const auto &[original, name] : files) {
-        if (!place(original, name)) {
+        if (!QDir().mkpath(path) || !write(path + u'/' + name, bytesOf(original))) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(name));
             return 1;
         }
@@ -169,9 +212,11 @@ int main(int argc, char **argv)
     if (arguments.size() == 3 && arguments.at(1) == QStringLiteral("find")) {
         return find(arguments.at(2));
     }
-    if (arguments.size() == 3 && arguments.at(1) == QStringLiteral("generate")) {
-        return generate(arguments.at(2));
+    if (arguments.size() == 4 && arguments.at(1) == QStringLiteral("generate")) {
+        if (const std::optional<Mix> mix = mixNamed(arguments.at(3))) {
+            return generate(arguments.at(2), *mix);
+        }
     }
-    std::fprintf(stderr, "usage: duplicates_bench find DIR | generate DIR\n");
+    std::fprintf(stderr, "usage: duplicates_bench find DIR | generate DIR library|album\n");
     return 2;
 }

@@ -1,140 +1,168 @@
 #!/usr/bin/env bash
-# The duplicate check against `jdupes -r` (and `rmlint`) over one generated tree of 4,000 files and
-# about 1.5 GB (a quarter of them copies, and pairs of equal size that differ only after their
-# first MiB). The tree is read once beforehand so every tool works from the page cache. Measured:
-#   - DuplicateFinder alone: the benchmark program walks the tree and runs the check, timed side by
-#     side with `jdupes -r -q` and rmlint by hyperfine (process start and folder walk included),
-#     each one's peak memory read from /usr/bin/time -v;
-#   - the check through the running application (Release build, headless, in a private home): the
-#     tree is added through the assistant endpoint, then the task removeDuplicates is opened and
-#     get_status polled until the result is there (app-check.mjs), once to warm up and RUNS times,
-#     with `jdupes -r -q` timed right before each run: the ratio of those paired medians is the one
-#     that counts, since a shared machine's speed drifts between hyperfine's runs and the app's.
-# Goals: the application's check and DuplicateFinder alone each at most 1.0 times jdupes's time,
-# and at least 3 times faster than rmlint. Run it on a quiet machine: timings follow the load.
+# The duplicate check against `jdupes -r` (one thread), `rmlint` and `rdfind`, over two generated
+# trees, with every file in the page cache:
+#   album    1,100 files, about 2.2 GB: a phone album of larger photos and a few videos, one in
+#            twenty a copy; little of it needs reading, so the check's fixed cost shows;
+#   library  36,240 files, about 13.7 GB: a photo library of mostly small photos, a quarter copies.
+# Both have files that share only their size, and pairs that share their size and first MiB but
+# differ later.
+# For every tree and for every number of cores (all of them, 8 and 2, each through taskset) the
+# application is started on those cores (Release build, headless, in a private home), the tree is
+# added through the assistant endpoint, and then RUNS times over (after one run to warm up) the
+# check through the application (from opening the task removeDuplicates to the result, polled
+# through get_status), DuplicateFinder alone (the benchmark program walks the tree and runs the
+# check) and the three anchors are each timed once, side by side, in an order that moves on every
+# run (app-check.mjs). Their medians make the table. The machine should be quiet.
+# Goals: on 8 or more cores the application's check of the library at most 0.5 times jdupes's
+# time; of the album at most 1.0 times jdupes's.
 # Usage: bench/duplicates/run.sh [runs] [TREE_PARENT]   (Release build in build/bench)
-#   TREE_PARENT  folder that holds (or receives, on the first run) the tree; default a temporary one
-# Environment: DUPLICATES_BENCH_BASELINE, the Release benchmark build folder of another checkout
-#   (with its duplicates_bench and application built): measured in the same run as "before".
+#   runs         timed runs per tree and core count; 5 unless given
+#   TREE_PARENT  folder that holds (or receives, on the first run) the trees; default a temporary
+#                one, removed at the end (the trees take about 16 GB)
+# Environment: DUPLICATES_BENCH_TREES, the trees to time ("album library" unless given);
+#   DUPLICATES_BENCH_BASELINE, the Release benchmark build folder of another checkout (with its
+#   duplicates_bench built): its DuplicateFinder alone is timed beside as "before".
 set -euo pipefail
 # shellcheck source=../build-bench.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../build-bench.sh"
 here="$root/bench/duplicates"
 runs="${1:-5}"
+trees="${DUPLICATES_BENCH_TREES:-album library}"
 baseline="${DUPLICATES_BENCH_BASELINE:-}"
 
 # Anchors only the benchmark needs.
-install_missing jdupes rmlint hyperfine
+install_missing jdupes rmlint rdfind
 
 build_bench duplicates
 build_app
+baseline_bench=""
 if [[ -n $baseline ]]; then
   baseline_bench="$baseline/bench/duplicates/duplicates_bench"
-  baseline_app="$baseline/src/kestrava-media-converter"
-  for program in "$baseline_bench" "$baseline_app"; do
-    [[ -x $program ]] || { echo "no $program: build the baseline first" >&2; exit 1; }
-  done
+  [[ -x $baseline_bench ]] || { echo "no $baseline_bench: build the baseline first" >&2; exit 1; }
 fi
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 parent="$(cd "${2:-$work}" && pwd)"
-tree="$parent/duplicates-4k-photos"
-if [[ ! -f $tree.complete ]]; then
-  echo "generating the tree under $tree"
-  rm -rf "$tree"
-  mkdir -p "$tree"
-  "$bench" generate "$tree"
-  touch "$tree.complete"
-fi
-echo "tree: $(find "$tree" -type f | wc -l) files, $(du -sb "$tree" | cut -f1) bytes; $(nproc) cores"
 
-# Warm the cache: every file read once, so no tool pays for the first read from disk.
-find "$tree" -type f -exec cat {} + >/dev/null
-
-# What each tool found, so the times compare the same answer.
-echo "finder: $("$bench" find "$tree")"
-if [[ -n $baseline ]]; then
-  echo "before: $("$baseline_bench" find "$tree")"
-fi
-echo "jdupes: $(jdupes -r -q -m "$tree" 2>&1 | tail -n 1)"
-echo "rmlint: $(cd "$work" && rmlint -T df -o summary:stdout -o fdupes:/dev/null "$tree" 2>&1 | grep -m 1 'In total' | sed 's/^==> //')"
-
-names=(finder jdupes rmlint)
-commands=("$bench find $tree" "jdupes -r -q $tree" "rmlint -T df -o fdupes:/dev/null $tree")
-if [[ -n $baseline ]]; then
-  names+=(before)
-  commands+=("$baseline_bench find $tree")
-fi
-hyperfine_args=()
-for i in "${!names[@]}"; do
-  hyperfine_args+=(-n "${names[$i]}" "${commands[$i]}")
-done
-(cd "$work" && hyperfine --style basic --warmup 1 --runs "$runs" --export-json "$work/times.json" \
-  "${hyperfine_args[@]}" >/dev/null)
-
-peaks=()
-for command in "${commands[@]}"; do
-  # shellcheck disable=SC2086 # each command is a plain word list
-  peaks+=("$(cd "$work" && /usr/bin/time -v $command 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ {print $2}')")
+# The first COUNT cores this script may run on, as a list for taskset.
+first_cores() {
+  python3 -c 'import os, sys; print(",".join(map(str, sorted(os.sched_getaffinity(0))[:int(sys.argv[1])])))' "$1"
+}
+all_cores="$(python3 -c 'import os; print(len(os.sched_getaffinity(0)))')"
+core_counts=("$all_cores")
+for count in 8 2; do
+  if ((all_cores > count)); then
+    core_counts+=("$count")
+  fi
 done
 
-# Times the check through the application EXECUTABLE, in a private home of its own that is gone
-# afterwards (a subshell, so the session's environment and traps stay there); prints the line of
-# app-check.mjs.
+# The commands timed beside the application, as app-check.mjs takes them.
+commands_for() {
+  local tree=$1
+  python3 - "$tree" "$work" "$bench" "$baseline_bench" <<'PY'
+import json, sys
+tree, work, bench, baseline = sys.argv[1:5]
+commands = [
+    {"name": "finder", "argv": [bench, "find", tree]},
+    {"name": "jdupes", "argv": ["jdupes", "-r", "-q", tree]},
+    # Duplicates only, no script or JSON written beside.
+    {"name": "rmlint", "argv": ["rmlint", "-T", "df", "-o", "fdupes:/dev/null", tree]},
+    {"name": "rdfind", "argv": ["rdfind", "-makeresultsfile", "false", "-dryrun", "true", tree]},
+]
+if baseline:
+    commands.append({"name": "before", "argv": [baseline, "find", tree]})
+for command in commands:
+    command["cwd"] = work
+print(json.dumps(commands))
+PY
+}
+
+# Times the check through the application on the cores CPUS, in a private home of its own that is
+# gone afterwards (a subshell, so the session's environment, traps and affinity stay there); every
+# program the subshell starts inherits the cores. Prints the line of app-check.mjs.
 app_check() {
+  local tree=$1 cpus=$2
   (
+    taskset -cp "$cpus" "$BASHPID" >/dev/null
     # shellcheck source=../../tests/e2e/app-session.sh
     source "$root/tests/e2e/app-session.sh"
     prepare_app_session
-    "$1" --grant-folder "$tree" >/dev/null
-    start_app "$1"
-    node "$here/app-check.mjs" "$app_port" "$app_token" "$tree" "$((runs + 1))" 5 "jdupes -r -q $tree"
+    "$app" --grant-folder "$tree" >/dev/null
+    start_app "$app"
+    node "$here/app-check.mjs" "$app_port" "$app_token" "$tree" "$((runs + 1))" 5 "$(commands_for "$tree")"
   )
 }
-app_line="$(app_check "$app")"
-echo "app:    $app_line"
-before_line=""
-if [[ -n $baseline ]]; then
-  before_line="$(app_check "$baseline_app")"
-  echo "app before: $before_line"
-fi
 
-python3 - "$work/times.json" "$app_line" "$before_line" "${names[@]}" -- "${peaks[@]}" <<'PY'
+results=()
+for name in $trees; do
+  tree="$parent/duplicates-$name"
+  if [[ ! -f $tree.complete ]]; then
+    echo "generating the $name tree under $tree"
+    rm -rf "$tree"
+    mkdir -p "$tree"
+    "$bench" generate "$tree" "$name"
+    touch "$tree.complete"
+  fi
+  bytes="$(du -sb "$tree" | cut -f1)"
+  echo "$name: $(find "$tree" -type f | wc -l) files, $bytes bytes; $all_cores cores"
+  available="$(awk '/MemAvailable/ {printf "%d", $2 * 1024}' /proc/meminfo)"
+  if ((available < bytes * 11 / 10)); then
+    echo "  warning: $((available / 1000000)) MB of memory available, too little to keep the tree cached" >&2
+  fi
+  # Warm the cache: every file read once, so no program pays for the first read from disk.
+  find "$tree" -type f -exec cat {} + >/dev/null
+
+  # What each program found, so the times compare the same answer, and its peak memory.
+  echo "  finder: $("$bench" find "$tree")"
+  echo "  jdupes: $(jdupes -r -q -m "$tree" 2>&1 | tail -n 1)"
+  echo "  rmlint: $(cd "$work" && rmlint -T df -o summary:stdout -o fdupes:/dev/null "$tree" 2>&1 |
+    grep -m 1 'In total' | sed 's/^==> //')"
+  echo "  rdfind: $(cd "$work" && rdfind -makeresultsfile false -dryrun true "$tree" 2>&1 |
+    grep -m 1 'can be reduced' | sed 's/^(DRYRUN MODE) //')"
+  for program in "$bench find" "jdupes -r -q" "rmlint -T df -o fdupes:/dev/null" \
+    "rdfind -makeresultsfile false -dryrun true"; do
+    # shellcheck disable=SC2086 # each program is a plain word list
+    echo "  peak memory of ${program%% *}: $(cd "$work" && measure $program "$tree" | awk '{printf "%.0f MiB", $2 / 1024}')"
+  done
+
+  for count in "${core_counts[@]}"; do
+    find "$tree" -type f -exec cat {} + >/dev/null
+    line="$(app_check "$tree" "$(first_cores "$count")")"
+    echo "  $count cores: $line"
+    results+=("$name" "$count" "$line")
+  done
+done
+
+python3 - "${results[@]}" <<'PY'
 import json, statistics, sys
-times_file, app_line, before_line = sys.argv[1:4]
-rest = sys.argv[4:]
-names = rest[:rest.index("--")]
-peaks = dict(zip(names, map(int, rest[rest.index("--") + 1:])))
-results = {r["command"]: r for r in json.load(open(times_file))["results"]}
-for name in names:
-    r = results[name]
-    print(f"{name:10s} mean {r['mean']:6.3f} s  median {r['median']:6.3f} s  min {r['min']:6.3f} s  "
-          f"user {r['user']:6.3f} s  system {r['system']:6.3f} s  peak RSS {peaks[name]/1024:7.1f} MiB")
-
-def app_median(line):
-    # The first run warms up; the rest are timed.
-    seconds = [float(v) for v in line.split(" runs ")[1].split(" anchor ")[0].split()][1:]
-    return statistics.median(seconds), min(seconds)
-
-def paired_anchor(line):
-    return statistics.median([float(v) for v in line.split(" anchor ")[1].split()][1:])
-
-apps = {"app": app_median(app_line)}
-if before_line:
-    apps["app before"] = app_median(before_line)
-for name, (median, least) in apps.items():
-    print(f"{name:10s} median {median:6.3f} s  min {least:6.3f} s  (opening the task to the result)")
-
-jdupes = results["jdupes"]["median"]
-finder = results["finder"]["median"]
-rmlint = results["rmlint"]["median"]
-paired = paired_anchor(app_line)
-print(f"jdupes beside the app's runs: median {paired:6.3f} s")
-print(f"app/jdupes {apps['app'][0] / paired:.2f}x (paired; {apps['app'][0] / jdupes:.2f}x against hyperfine's)   "
-      f"finder/jdupes {finder / jdupes:.2f}x   "
-      f"(goals at most 1.00x)   rmlint/finder {rmlint / finder:.2f}x (goal at least 3.00x)")
-if before_line:
-    print(f"before:    app/jdupes {apps['app before'][0] / paired_anchor(before_line):.2f}x (paired)   "
-          f"finder/jdupes {results['before']['median'] / jdupes:.2f}x")
+rest = sys.argv[1:]
+rows = [(rest[i], int(rest[i + 1]), json.loads(rest[i + 2])) for i in range(0, len(rest), 3)]
+programs = ["app", "finder", "jdupes", "rmlint", "rdfind"]
+if any("before" in r[2]["times"] for r in rows):
+    programs.append("before")
+print()
+print("Median seconds (the first run of each warms up); app: the check through the application,")
+print("finder: DuplicateFinder alone, jdupes -r on one thread.")
+print()
+header = "| tree    | cores | " + " | ".join(f"{p:>6}" for p in programs) + " | app/jdupes | app/rmlint | app/rdfind |"
+print(header)
+print("".join("|" if c == "|" else "-" for c in header))
+goals = []
+for name, cores, result in rows:
+    medians = {p: statistics.median(result["times"][p][1:]) for p in programs if p in result["times"]}
+    app = medians["app"]
+    cells = " | ".join(f"{medians[p]:6.3f}" if p in medians else "     -" for p in programs)
+    print(f"| {name:7s} | {cores:5d} | {cells} | {app / medians['jdupes']:9.2f}x | "
+          f"{app / medians['rmlint']:9.2f}x | {app / medians['rdfind']:9.2f}x |")
+    if cores >= 8:
+        goal = 0.5 if name == "library" else 1.0
+        ratio = app / medians["jdupes"]
+        goals.append(f"{name} on {cores} cores: app/jdupes {ratio:.2f}x, goal at most {goal:.2f}x: "
+                     f"{'met' if ratio <= goal else 'NOT met'}")
+print()
+for name, cores, result in rows:
+    print(f"{name} on {cores} cores: the application listed {result['items']} items and found {result['copies']} copies")
+for line in goals:
+    print(line)
 PY
