@@ -1,10 +1,10 @@
 // Times the duplicate check through the running application's assistant endpoint, side by side
 // with other programs. Adds TREE to the list (the intake is not timed), then RUNS times over: opens
 // the task removeDuplicates, which starts a check of the whole list, and polls get_status every
-// POLL_MS until the check has its result; leaving the task between runs forgets the result. Each
-// run also starts every program of COMMANDS once and times it to its exit, the application and the
-// programs in an order that moves on by one every run, so that none of them always follows the same
-// one while the machine's load drifts. Prints one JSON object:
+// POLL_MS until the check has its result; leaving the task before each run (untimed) forgets the
+// result. Each run also starts every program of COMMANDS once and times it to its exit, the
+// application and the programs in an order that moves on by one every run, so that none of them
+// always follows the same one while the machine's load drifts. Prints one JSON object:
 //   {"items": N, "copies": N, "times": {"app": [s1, s2, …], "NAME": [s1, s2, …], …}}
 // (seconds; for the application from opening the task to the result).
 // Usage: node app-check.mjs PORT TOKEN TREE RUNS POLL_MS COMMANDS
@@ -53,10 +53,16 @@ function call(name, args = {}) {
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const seconds = (since) => Number(process.hrtime.bigint() - since) / 1e9;
 
+// Leaving the task puts the plain list back in the window, which lays it out and draws it; the
+// check's time starts only once the window is done with that, as it would be for a person who
+// opens the task.
+const settleMs = 200;
+
 let last = null;
 // One check through the application, from opening the task to the result.
 async function appCheck() {
   await call('leave_task');
+  await sleep(settleMs);
   const started = process.hrtime.bigint();
   await call('choose_task', { task: 'removeDuplicates' });
   for (;;) {
@@ -82,6 +88,8 @@ function runCommand(command) {
 
 await call('clear_list');
 await call('add_files', { paths: [tree] });
+// The window puts a long list into its view a slice at a time after the intake.
+await sleep(1000);
 const steps = [{ name: 'app', run: appCheck }, ...commands.map((command) => ({ name: command.name, run: async () => runCommand(command) }))];
 const times = Object.fromEntries(steps.map((step) => [step.name, []]));
 for (let run = 0; run < runs; run++) {
