@@ -415,7 +415,7 @@ QList<Entry> survey(const QList<DuplicateCandidate> &candidates, DuplicateScan &
 
 // The order in which a stage's files are read. The results do not depend on it. On a spinning
 // disc files are read in the order of their inodes, which on the usual file systems follows
-// where they lie, so the heads move in one sweep instead of to and fro; elsewhere the largest
+// where they lie, so the disc reads in one sweep instead of to and fro; elsewhere the largest
 // files go first, so that no thread is left reading one long file after the others are done.
 void orderForReading(std::vector<EntryWork *> &works, bool spinning)
 {
@@ -554,7 +554,7 @@ DuplicateScan findSync(const QList<DuplicateCandidate> &candidates, const Progre
         for (EntryWork &work : works) {
             stage.push_back(&work);
         }
-        // Heads are short: read in the order the files lie, wherever they are.
+        // Heads are short, so they go in the order the files lie on any disc.
         std::stable_sort(stage.begin(), stage.end(), [](const EntryWork *a, const EntryWork *b) {
             return std::pair(a->print.device, a->print.inode) < std::pair(b->print.device, b->print.inode);
         });
