@@ -170,8 +170,10 @@ void readHead(EntryWork &work, ReaderState &reader, const ContentHashMaker &newH
     const Entry &entry = *work.entry;
     try {
         const std::unique_ptr<ContentHash> hash = newHash();
+        // No more than the size the survey saw: a file no larger than the head needs no further
+        // read to find its end, and one that changed since fails its comparison anyway.
         const qint64 fed =
-            feed(entry.url, *hash, 0, kHeadBytes, reader.buffers.first(), {}, stop, work.turns);
+            feed(entry.url, *hash, 0, headShare(entry), reader.buffers.first(), {}, stop, work.turns);
         if (entry.bytes > kHeadBytes && fed == kHeadBytes) {
             work.stateAfterHead = hash->copy();
         }
