@@ -550,11 +550,21 @@ DuplicateScan findSync(const QList<DuplicateCandidate> &candidates, const Progre
         checkStop(stop);
     };
 
-    // The heads of every file of a shared size.
+    // Two files alone at their size are compared at once: the comparison reads their first MiB
+    // first, as the heads would, stops at the first difference, and confirms equal bytes without
+    // a hash, so neither file is read twice. Of larger size groups the heads of every file are
+    // hashed.
+    std::vector<std::vector<EntryWork *>> admissionLists;
     {
         std::vector<EntryWork *> stage;
-        for (EntryWork &work : works) {
-            stage.push_back(&work);
+        for (const std::span<EntryWork> group : sizeGroups) {
+            if (group.size() == 2) {
+                admissionLists.push_back({&group[0], &group[1]});
+                continue;
+            }
+            for (EntryWork &work : group) {
+                stage.push_back(&work);
+            }
         }
         // Heads are short, so they go in the order the files lie on any disc.
         std::stable_sort(stage.begin(), stage.end(), [](const EntryWork *a, const EntryWork *b) {
@@ -571,9 +581,11 @@ DuplicateScan findSync(const QList<DuplicateCandidate> &candidates, const Progre
     // read in full first, so that only files whose whole digests match are compared. The first of
     // each list read in full credits its progress as it reads, since it can only start a class.
     // The lists of entries whose digests are complete are the lists the comparisons sort out.
-    std::vector<std::vector<EntryWork *>> admissionLists;
     std::vector<std::vector<EntryWork *>> wholeLists;
     for (const std::span<EntryWork> group : sizeGroups) {
+        if (group.size() == 2) {
+            continue;
+        }
         DigestLists heads;
         for (EntryWork &work : group) {
             if (!work.head) {

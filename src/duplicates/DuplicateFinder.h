@@ -15,11 +15,11 @@
 // Decides which queued files are byte-identical and which copy of each set stays. Identity is
 // equal bytes: files of equal size and equal XXH3-128 digest are compared byte for byte before
 // they are grouped, so no digest collision can ever group two different files. To keep the work
-// small, only files that share their size with another are read at all, of those only the first
-// MiB is hashed first, and only larger files whose first MiB matches another's are read a second
-// time: two such files are compared right away, three or more are hashed in full first and only
-// files whose whole digests match are compared. Files are only ever read; every call starts from
-// scratch.
+// small, only files that share their size with another are read at all. Two files alone at their
+// size are compared right away. Of more, only the first MiB is hashed first, and only larger files
+// whose first MiB matches another's are read a second time: two such files are compared right
+// away, three or more are hashed in full first and only files whose whole digests match are
+// compared. Files are only ever read; every call starts from scratch.
 namespace DuplicateFinder {
 
 // The head that is hashed first, and the largest chunk ever read at once from one file.

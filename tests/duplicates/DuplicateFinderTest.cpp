@@ -357,23 +357,23 @@ void DuplicateFinderTest::contentDecides_data()
     // The byte in which the second file differs; -1 for identical files.
     QTest::addColumn<qint64>("differAt");
     QTest::addColumn<bool>("duplicates");
-    // How often progress is reported: 0, one report per chunk or file credited, then 1. Two files
-    // over 1 MiB whose heads match are compared in full, which adds one report per MiB compared
-    // and one for the first file, which needed no comparison.
+    // How often progress is reported: 0, one report per MiB the two files are compared, one for
+    // what the second file's share still holds when a file over 1 MiB is compared (its head was
+    // never read apart), one for the first file, which needed no comparison, then 1.
     QTest::addColumn<int>("reports");
 
     QTest::addRow("one byte, identical") << qint64(1) << qint64(-1) << true << 4;
     QTest::addRow("one byte, differing") << qint64(1) << qint64(0) << false << 4;
-    QTest::addRow("exactly 1 MiB, identical: the head decides") << kMiB << qint64(-1) << true << 4;
+    QTest::addRow("exactly 1 MiB, identical: one chunk decides") << kMiB << qint64(-1) << true << 4;
     QTest::addRow("exactly 1 MiB, differing in the last byte") << kMiB << kMiB - 1 << false << 4;
-    QTest::addRow("1 MiB + 1, identical: read in full") << kMiB + 1 << qint64(-1) << true << 7;
-    QTest::addRow("1 MiB + 1, differing only in the last byte") << kMiB + 1 << kMiB << false << 7;
+    QTest::addRow("1 MiB + 1, identical: read in full") << kMiB + 1 << qint64(-1) << true << 6;
+    QTest::addRow("1 MiB + 1, differing only in the last byte") << kMiB + 1 << kMiB << false << 6;
     QTest::addRow("1 MiB + 1, differing in the first byte: never read in full")
-        << kMiB + 1 << qint64(0) << false << 6;
+        << kMiB + 1 << qint64(0) << false << 5;
     QTest::addRow("2.5 MiB, differing near the end: read up to the difference")
-        << kMiB * 5 / 2 << kMiB * 2 << false << 8;
+        << kMiB * 5 / 2 << kMiB * 2 << false << 7;
     QTest::addRow("2.5 MiB, differing inside the head: never read in full")
-        << kMiB * 5 / 2 << kMiB / 2 << false << 6;
+        << kMiB * 5 / 2 << kMiB / 2 << false << 5;
 }
 
 void DuplicateFinderTest::contentDecides()
@@ -622,18 +622,22 @@ void DuplicateFinderTest::whatIsHashed_data()
     // Where the last file differs from the others; -1 when it does not.
     QTest::addColumn<qint64>("differAt");
     QTest::addColumn<qint64>("hashed");
+    // Hashes started, one per file whose head is read.
+    QTest::addColumn<int>("hashes");
     QTest::addColumn<int>("copies");
 
-    QTest::addRow("two small files: the head is the whole file")
-        << 2 << kMiB / 4 << qint64(-1) << kMiB / 2 << 1;
-    QTest::addRow("two larger files: compared without a full hash")
-        << 2 << kMiB * 5 / 2 << qint64(-1) << kMiB * 2 << 1;
-    QTest::addRow("two larger files differing after the head: compared without a full hash")
-        << 2 << kMiB * 5 / 2 << kMiB * 2 << kMiB * 2 << 0;
+    QTest::addRow("two small files alone at their size: compared, never hashed")
+        << 2 << kMiB / 4 << qint64(-1) << qint64(0) << 0 << 1;
+    QTest::addRow("two larger files alone at their size: compared, never hashed")
+        << 2 << kMiB * 5 / 2 << qint64(-1) << qint64(0) << 0 << 1;
+    QTest::addRow("two larger files differing after the head: compared, never hashed")
+        << 2 << kMiB * 5 / 2 << kMiB * 2 << qint64(0) << 0 << 0;
+    QTest::addRow("three small files: the heads are the whole files")
+        << 3 << kMiB / 4 << qint64(-1) << kMiB * 3 / 4 << 3 << 2;
     QTest::addRow("three larger files: hashed in full before the comparisons")
-        << 3 << kMiB * 5 / 2 << qint64(-1) << kMiB * 15 / 2 << 2;
+        << 3 << kMiB * 5 / 2 << qint64(-1) << kMiB * 15 / 2 << 3 << 2;
     QTest::addRow("three larger files, one differing in the head: the other two are compared at once")
-        << 3 << kMiB * 5 / 2 << qint64(0) << kMiB * 3 << 1;
+        << 3 << kMiB * 5 / 2 << qint64(0) << kMiB * 3 << 3 << 1;
 }
 
 void DuplicateFinderTest::whatIsHashed()
@@ -642,6 +646,7 @@ void DuplicateFinderTest::whatIsHashed()
     QFETCH(qint64, size);
     QFETCH(qint64, differAt);
     QFETCH(qint64, hashed);
+    QFETCH(int, hashes);
     QFETCH(int, copies);
 
     QList<QByteArray> contents(count, content(size));
@@ -655,8 +660,8 @@ void DuplicateFinderTest::whatIsHashed()
     const DuplicateScan scan = DuplicateFinder::findSync(candidates, {}, {}, options);
     QCOMPARE(scan.copyCount(), copies);
     QCOMPARE(counts.bytes.load(), hashed);
-    // One hash per file, carried on from the head where a file is read in full.
-    QCOMPARE(counts.started.load(), count);
+    // A file read in full carries on from its head's hash.
+    QCOMPARE(counts.started.load(), hashes);
 }
 
 void DuplicateFinderTest::emptyFilesAreNeverDuplicates()
@@ -879,32 +884,35 @@ void DuplicateFinderTest::stopMidway_data()
 {
     QTest::addColumn<double>("stopAt");
 
-    // Two identical 3 MiB files: 2 MiB of heads, then 6 MiB of full reads, 8 MiB in all.
-    QTest::addRow("after the first head") << 1.0 / 8;
-    QTest::addRow("during the first full read") << 3.0 / 8;
-    QTest::addRow("during the last full read") << 6.0 / 8;
+    // Three identical 3 MiB files, 7 MiB of work each: 3 MiB of heads, then the first file's full
+    // read (6 MiB with the comparison it does not need), then two comparisons of 6 MiB each.
+    QTest::addRow("among the heads") << 2.5 / 21;
+    QTest::addRow("during the first full read") << 4.5 / 21;
+    QTest::addRow("during a comparison") << 12.0 / 21;
+    // Two identical files alone at their size are compared at once: 2 MiB a chunk of 14 MiB.
+    QTest::addRow("two files, during their comparison") << -5.0 / 14;
 }
 
 void DuplicateFinderTest::stopMidway()
 {
     QFETCH(double, stopAt);
 
-    QList<DuplicateCandidate> candidates;
-    add(candidates, FixtureTree::writeFile(m_folder, QStringLiteral("a"), content(kMiB * 3)));
-    add(candidates, FixtureTree::writeFile(m_folder, QStringLiteral("b"), content(kMiB * 3)));
+    // A negative fraction asks for two files.
+    const QList<DuplicateCandidate> candidates =
+        writeAll(m_folder, QList<QByteArray>(stopAt < 0 ? 2 : 3, content(kMiB * 3)));
     std::stop_source stop;
     int reportsAfterStop = 0;
     const auto onProgress = [&](double value) {
         if (stop.stop_requested()) {
             ++reportsAfterStop;
-        } else if (value >= stopAt) {
+        } else if (value >= std::abs(stopAt)) {
             stop.request_stop();
         }
     };
     QVERIFY_THROWS_EXCEPTION(Cancelled, DuplicateFinder::findSync(candidates, onProgress, stop.get_token()));
     QVERIFY(stop.stop_requested());
-    // At most the failed digest's remaining share is credited; no further file is read.
-    QVERIFY(reportsAfterStop <= 1);
+    // Nothing is reported once the stop is asked for.
+    QCOMPARE(reportsAfterStop, 0);
 }
 
 void DuplicateFinderTest::stopWhileReadingSideBySide_data()
