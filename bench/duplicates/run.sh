@@ -106,7 +106,7 @@ for name in $trees; do
   fi
   bytes="$(du -sb "$tree" | cut -f1)"
   echo "$name: $(find "$tree" -type f | wc -l) files, $bytes bytes; $all_cores cores"
-  available="$(awk '/MemAvailable/ {printf "%d", $2 * 1024}' /proc/meminfo)"
+  available="$(awk '/MemAvailable/ {printf "%.0f", $2 * 1024}' /proc/meminfo)"
   if ((available < bytes * 11 / 10)); then
     echo "  warning: $((available / 1000000)) MB of memory available, too little to keep the tree cached" >&2
   fi
