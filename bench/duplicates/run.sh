@@ -45,6 +45,13 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 parent="$(cd "${2:-$work}" && pwd)"
 
+# Reads every file of the tree once, so no program pays for the first read from disk. The bytes
+# go to /dev/null, so it must still be the null device and not a file that would take them all.
+warm() {
+  [[ -c /dev/null ]] || { echo "/dev/null is not the null device" >&2; exit 1; }
+  find "$1" -type f -exec cat {} + >/dev/null
+}
+
 # The first COUNT cores this script may run on, as a list for taskset.
 first_cores() {
   python3 -c 'import os, sys; print(",".join(map(str, sorted(os.sched_getaffinity(0))[:int(sys.argv[1])])))' "$1"
@@ -66,8 +73,10 @@ tree, work, bench, baseline = sys.argv[1:5]
 commands = [
     {"name": "finder", "argv": [bench, "find", tree]},
     {"name": "jdupes", "argv": ["jdupes", "-r", "-q", tree]},
-    # Duplicates only, no script or JSON written beside.
-    {"name": "rmlint", "argv": ["rmlint", "-T", "df", "-o", "fdupes:/dev/null", tree]},
+    # Duplicates only, the list on standard output (which is discarded), no script or JSON
+    # written beside. An output file named instead is replaced by a regular file: given
+    # /dev/null, rmlint run by root would take the null device away from the whole machine.
+    {"name": "rmlint", "argv": ["rmlint", "-T", "df", "-o", "fdupes:stdout", tree]},
     {"name": "rdfind", "argv": ["rdfind", "-makeresultsfile", "false", "-dryrun", "true", tree]},
 ]
 if baseline:
@@ -110,24 +119,23 @@ for name in $trees; do
   if ((available < bytes * 11 / 10)); then
     echo "  warning: $((available / 1000000)) MB of memory available, too little to keep the tree cached" >&2
   fi
-  # Warm the cache: every file read once, so no program pays for the first read from disk.
-  find "$tree" -type f -exec cat {} + >/dev/null
+  warm "$tree"
 
   # What each program found, so the times compare the same answer, and its peak memory.
   echo "  finder: $("$bench" find "$tree")"
   echo "  jdupes: $(jdupes -r -q -m "$tree" 2>&1 | tail -n 1)"
-  echo "  rmlint: $(cd "$work" && rmlint -T df -o summary:stdout -o fdupes:/dev/null "$tree" 2>&1 |
+  echo "  rmlint: $(cd "$work" && rmlint -T df -o summary:stdout "$tree" 2>&1 |
     grep -m 1 'In total' | sed 's/^==> //')"
   echo "  rdfind: $(cd "$work" && rdfind -makeresultsfile false -dryrun true "$tree" 2>&1 |
     grep -m 1 'can be reduced' | sed 's/^(DRYRUN MODE) //')"
-  for program in "$bench find" "jdupes -r -q" "rmlint -T df -o fdupes:/dev/null" \
+  for program in "$bench find" "jdupes -r -q" "rmlint -T df -o fdupes:stdout" \
     "rdfind -makeresultsfile false -dryrun true"; do
     # shellcheck disable=SC2086 # each program is a plain word list
     echo "  peak memory of ${program%% *}: $(cd "$work" && measure $program "$tree" | awk '{printf "%.0f MiB", $2 / 1024}')"
   done
 
   for count in "${core_counts[@]}"; do
-    find "$tree" -type f -exec cat {} + >/dev/null
+    warm "$tree"
     line="$(app_check "$tree" "$(first_cores "$count")")"
     echo "  $count cores: $line"
     results+=("$name" "$count" "$line")
