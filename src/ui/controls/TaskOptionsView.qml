@@ -303,7 +303,7 @@ Flow {
         width: view.width
         height: 28
         spacing: 8
-        readonly property string summary: Session.duplicates.summary ?? ""
+        readonly property string summary: WindowLanguage.phrase(Session.duplicates.summary)
         ToolTip.visible: summary !== "" && summaryHover.hovered
         ToolTip.text: summary
         HoverHandler { id: summaryHover }

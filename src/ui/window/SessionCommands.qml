@@ -50,7 +50,7 @@ QtObject {
     // for its own editing first.
     readonly property Action undo: Action {
         objectName: "undoAction"
-        text: Session.history.undoText
+        text: WindowLanguage.phrase(Session.history.undoText)
         shortcut: "Ctrl+Z"
         enabled: Session.history.canUndo && !Session.history.isUndoing && !Session.run.isConverting
         onTriggered: Session.history.undoLatest()
