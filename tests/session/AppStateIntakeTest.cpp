@@ -325,7 +325,7 @@ void AppStateIntakeTest::addFromPanel()
     QCoro::waitFor(state.addFromPanel());
 
     QCOMPARE(presenter->presented, 1);
-    QCOMPARE(presenter->lastRequest.title, QStringLiteral("Add Media"));
+    QCOMPARE(presenter->lastRequest.title.english(), QStringLiteral("Add Media"));
     QCOMPARE(picking.size(), 2);
     QVERIFY(!state.queue().isPickingFiles());
     QCOMPARE(displayPaths(state), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.png")}));
@@ -335,7 +335,7 @@ void AppStateIntakeTest::addFromPanel()
     state.clearQueue();
     QCoro::waitFor(state.addFromPanel(true));
     QCOMPARE(presenter->presented, 2);
-    QCOMPARE(presenter->lastRequest.title, QStringLiteral("Add Folder"));
+    QCOMPARE(presenter->lastRequest.title.english(), QStringLiteral("Add Folder"));
     QVERIFY(!presenter->lastRequest.canChooseFiles);
     QCOMPARE(displayPaths(state), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.png")}));
 }

@@ -163,7 +163,7 @@ void AppStateSubtitlesTest::browseSubtitle()
     session.presenter->answer = QStringList{subtitle};
     QCoro::waitFor(session.state.queue().browseSubtitle(session.ids.at(1)));
     QCOMPARE(session.presenter->presented, 1);
-    QCOMPARE(session.presenter->lastRequest.title, QStringLiteral("Add Subtitle"));
+    QCOMPARE(session.presenter->lastRequest.title.english(), QStringLiteral("Add Subtitle"));
     QCOMPARE(session.subtitleOf(1), subtitle);
 
     // No panel unless subtitles are being added.
@@ -194,7 +194,7 @@ void AppStateSubtitlesTest::chooseOutputFolder()
     session.state.run().setConverting(true);
     session.presenter->answer = QStringList{folder};
     QCoro::waitFor(session.state.options().chooseOutputFolder());
-    QCOMPARE(session.presenter->lastRequest.title, QStringLiteral("Output Folder"));
+    QCOMPARE(session.presenter->lastRequest.title.english(), QStringLiteral("Output Folder"));
     QCOMPARE(session.state.settings().outputDisplayPath(), folder);
     QCOMPARE(session.state.settings().resolvedOutputURL(), folder);
 }
