@@ -7,7 +7,6 @@
 #include "TargetSizeParser.h"
 #include "WindowLanguage.h"
 
-#include <QKeySequence>
 #include <QVariantMap>
 #include <cmath>
 
@@ -32,10 +31,9 @@ QString withPercent(const Phrase &words, double progress)
                                    .arg(Phrase::number(qint64(std::round(progress * 100.0)))));
 }
 
-// A shortcut as the desktop writes it ("Strg+S" in German, with Qt's own translation).
 QString shortcutText(const QString &portable)
 {
-    return QKeySequence(portable, QKeySequence::PortableText).toString(QKeySequence::NativeText);
+    return WindowLanguage::shortcut(portable);
 }
 
 QVariantMap option(const QString &value, const QString &title)

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <memory>
@@ -202,6 +203,11 @@ QString WindowLanguage::bytes(qint64 count)
 QLocale WindowLanguage::locale()
 {
     return QLocale::system();
+}
+
+QString WindowLanguage::shortcut(const QString &portable)
+{
+    return QKeySequence(portable, QKeySequence::PortableText).toString(QKeySequence::NativeText);
 }
 
 QString WindowLanguage::phrase(const QVariant &value)

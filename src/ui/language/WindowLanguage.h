@@ -52,4 +52,6 @@ public:
 
     // For QML: says a phrase carried in a variant; any other value is shown as its text.
     Q_INVOKABLE static QString phrase(const QVariant &value);
+    // A shortcut written portably ("Ctrl+S") as the desktop's language writes it ("Strg+S").
+    Q_INVOKABLE static QString shortcut(const QString &portable);
 };
