@@ -11,6 +11,45 @@
         <source>Quit</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Kestrava Media Converter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Kestrava Media Converter %1</source>
+        <extracomment>The settings&apos; footer: the application&apos;s name and %1, its version.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ContentView</name>
+    <message>
+        <source>Add</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ControlsBar</name>
+    <message>
+        <source>What do you want to do?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ConversionError</name>
@@ -158,6 +197,25 @@
     </message>
 </context>
 <context>
+    <name>DropZoneView</name>
+    <message>
+        <source>Add files: drop photos, videos, PDFs, or a folder, or click to browse</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Release to add</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Drop photos, videos, PDFs, or a folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>or click to browse</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Duplicates</name>
     <message numerus="yes">
         <source>Kept · has %n copies</source>
@@ -268,6 +326,70 @@
             <numerusform></numerusform>
             <numerusform></numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>FilePanel</name>
+    <message>
+        <source>Output Folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose a folder for converted files.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Grant Folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose a folder an assistant on this computer may read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Grant</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Subtitle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose a subtitle file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Media</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Drop in photos, videos, PDFs, or folders.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Photos, videos and PDFs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose a folder of photos, videos, or PDFs.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All files</source>
+        <extracomment>The file panel&apos;s filter that shows every file.</extracomment>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -578,6 +700,30 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
         <source>&amp;Edit</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Kestrava Media Converter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show Main Window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Window</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Notice</name>
@@ -861,6 +1007,55 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
             <numerusform></numerusform>
         </translation>
     </message>
+    <message>
+        <source>duplicated</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Likely %1</source>
+        <extracomment>%1 is the size the file will likely have after the run, such as 1.5 MB.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stays %1</source>
+        <extracomment>%1 is the file&apos;s own size, which the run keeps.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QueueView</name>
+    <message>
+        <source>Files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Replace Subtitle…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Subtitle…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove Subtitle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reveal Output</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reveal Original</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>RowMessage</name>
@@ -885,6 +1080,253 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
     <name>SessionCommands</name>
     <message>
         <source>History…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Files…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Folder…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Convert</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear List</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings…</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SettingsConnectionPage</name>
+    <message>
+        <source>Click Copy setup.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>In Cursor, open Settings, then MCP, then New MCP Server.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paste into mcp.json. If other servers are already listed, add the kestrava-media-converter entry inside mcpServers.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save. Turn on kestrava-media-converter.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>In Claude, open Settings, then Developer, then Edit config.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paste into that file. If other servers are already listed, add the kestrava-media-converter entry inside mcpServers.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save, quit Claude, and open it again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose Add a custom MCP.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Type to Command. Remote HTTPS is handled on Grok’s servers and cannot reach this app.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name it kestrava-media-converter. Paste the command below, and add the argument --mcp.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save. Everyone who uses this Bot shares that setup. The command works on this computer.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connect an assistant</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cursor, Claude, and Grok Bot can connect to this app on this computer. Keep the switch on, leave this app open, and grant a folder before an assistant adds files.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Command</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Argument</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copied</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy command</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Allow an assistant to control this app</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On this computer only. Media is not uploaded.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy setup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy URL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reset connection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Folders an assistant may read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Grant Folder…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Grant a folder before an assistant can add files.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SettingsGeneralPage</name>
+    <message>
+        <source>Choose an output folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Same folder as original</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Required so converted files can be saved outside the sandbox</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Converted files stay next to the source</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Native Linux</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not detected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>System image pipeline for photos</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>FFmpeg was not found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Output</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Change…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open folder after convert</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Engine</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ready</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unavailable</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SettingsSheet</name>
+    <message>
+        <source>General</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AI connection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Privacy Policy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SubtitleControls</name>
+    <message>
+        <source>Replace subtitle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add subtitle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Release to replace</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Release to add</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove subtitle</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TargetSizeField</name>
+    <message>
+        <source>Target size</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -939,6 +1381,53 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
     </message>
     <message>
         <source>Find duplicates</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TaskOptionsView</name>
+    <message>
+        <source>Format</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Combine into one file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Target size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Target Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Crop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove location</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Leave out where the photos or videos were taken.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Base name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

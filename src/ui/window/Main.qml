@@ -7,7 +7,7 @@ import Kestrava
 ApplicationWindow {
     id: window
 
-    title: "Kestrava Media Converter"
+    title: qsTr("Kestrava Media Converter")
     width: 920
     height: 640
     minimumWidth: 720
@@ -56,18 +56,18 @@ ApplicationWindow {
 
     Action {
         id: closeAction
-        text: "Close"
+        text: qsTr("Close")
         shortcut: "Ctrl+W"
         onTriggered: window.close()
     }
     Action {
         id: showMainWindowAction
-        text: "Show Main Window"
+        text: qsTr("Show Main Window")
         onTriggered: AppDelegate.showMainWindow()
     }
     Action {
         id: quitAction
-        text: "Quit"
+        text: qsTr("Quit")
         shortcut: "Ctrl+Q"
         onTriggered: Qt.quit()
     }
@@ -79,7 +79,7 @@ ApplicationWindow {
             Accessible.name: text.replace("&", "")
         }
         Menu {
-            title: "&File"
+            title: qsTr("&File")
             CommandMenuItem { action: commands.addFiles }
             CommandMenuItem { action: commands.addFolder }
             MenuSeparator {}
@@ -100,7 +100,7 @@ ApplicationWindow {
             CommandMenuItem { action: commands.showHistory }
         }
         Menu {
-            title: "&Window"
+            title: qsTr("&Window")
             CommandMenuItem { action: showMainWindowAction }
         }
     }
