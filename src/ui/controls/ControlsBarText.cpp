@@ -119,7 +119,11 @@ QString ControlsBarText::formatNote(std::optional<MediaKind> kind, std::optional
     if (kind != MediaKind::photo || !format || format->holdsPhotoDetails()) {
         return {};
     }
-    return QStringLiteral("%1 keeps no date, camera or keywords.").arg(format->displayName());
+    //: Beside the format menu: %1 is an output type, such as BMP, that holds no photo details.
+    return WindowLanguage::say(
+        Phrase::text("TaskExplanation",
+                     QT_TRANSLATE_NOOP("TaskExplanation", "%1 keeps no date, camera or keywords."))
+            .arg(format->displayName()));
 }
 
 QString TaskControls::formatNote(const QString &kind, const QString &format)
