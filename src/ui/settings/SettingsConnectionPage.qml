@@ -51,6 +51,20 @@ ColumnLayout {
         }
     ]
 
+    // The service writes its status line in English for everyone who reads it; the page says
+    // its own words in the window's language and a start failure as the system gave it.
+    function summaryText(summary) {
+        if (summary === "Off")
+            return qsTr("Off")
+        if (summary === "Starting\u2026")
+            return qsTr("Starting…")
+        const on = /^On \u00b7 (.+)$/.exec(summary)
+        if (on)
+            //: The assistant connection is on: %1 is the address it listens on, such as 127.0.0.1:8765.
+            return qsTr("On · %1").arg(on[1])
+        return summary
+    }
+
     function isExpanded(name) {
         return expanded.indexOf(name) >= 0
     }
@@ -324,7 +338,7 @@ ColumnLayout {
             Text {
                 objectName: "assistantSummary"
                 Layout.fillWidth: true
-                text: Assistant.connectionSummary
+                text: page.summaryText(Assistant.connectionSummary)
                 font.pixelSize: 12
                 font.weight: Font.Medium
                 color: Assistant.lastError !== "" ? Theme.danger : Theme.text
