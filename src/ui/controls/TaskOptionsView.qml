@@ -64,6 +64,10 @@ Flow {
         font.pixelSize: 13
         font.weight: Font.Medium
         elide: Text.ElideRight
+        ToolTip.visible: truncated && noteHover.hovered
+        ToolTip.delay: 600
+        ToolTip.text: note
+        HoverHandler { id: noteHover }
         Accessible.role: Accessible.StaticText
         Accessible.name: note
     }
@@ -265,6 +269,11 @@ Flow {
         font.pixelSize: 13
         font.weight: Font.Medium
         elide: Text.ElideRight
+        // A line cut short keeps its whole words in the help text.
+        ToolTip.visible: truncated && explanationHover.hovered
+        ToolTip.delay: 600
+        ToolTip.text: explanation
+        HoverHandler { id: explanationHover }
     }
 
     // findSimilar: the check's progress, then what it found and what is marked.

@@ -190,6 +190,11 @@ Item {
                     font.weight: Font.Medium
                     elide: Text.ElideMiddle
                     maximumLineCount: 1
+                    // A name cut in the middle shows whole in the help text.
+                    ToolTip.visible: truncated && nameHover.hovered
+                    ToolTip.delay: 600
+                    ToolTip.text: row.name
+                    HoverHandler { id: nameHover }
                 }
                 Text {
                     visible: row.targetName !== ""
@@ -210,6 +215,10 @@ Item {
                     font.weight: Font.Medium
                     elide: Text.ElideMiddle
                     maximumLineCount: 1
+                    ToolTip.visible: truncated && targetHover.hovered
+                    ToolTip.delay: 600
+                    ToolTip.text: row.targetName
+                    HoverHandler { id: targetHover }
                 }
                 Rectangle {
                     objectName: "duplicateTag"
