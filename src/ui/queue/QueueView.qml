@@ -210,7 +210,7 @@ Item {
     // The menu's entries name themselves for assistive technologies: a control names itself
     // from its text only when accessibility was already on as it was made, and a screen reader
     // (or the walk-through's control list) may switch it on later.
-    Menu {
+    FittedMenu {
         id: rowMenu
         objectName: "rowMenu"
         property string itemID

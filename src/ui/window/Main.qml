@@ -78,7 +78,7 @@ ApplicationWindow {
         delegate: MenuBarItem {
             Accessible.name: text.replace("&", "")
         }
-        Menu {
+        FittedMenu {
             title: qsTr("&File")
             CommandMenuItem { action: commands.addFiles }
             CommandMenuItem { action: commands.addFolder }
@@ -93,13 +93,13 @@ ApplicationWindow {
             MenuSeparator {}
             CommandMenuItem { action: quitAction }
         }
-        Menu {
+        FittedMenu {
             title: qsTr("&Edit")
             CommandMenuItem { action: commands.undo }
             MenuSeparator {}
             CommandMenuItem { action: commands.showHistory }
         }
-        Menu {
+        FittedMenu {
             title: qsTr("&Window")
             CommandMenuItem { action: showMainWindowAction }
         }
