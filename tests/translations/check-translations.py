@@ -47,7 +47,8 @@ def check_punctuation(language, source, text):
                     problems.append(f"a plain space before '{mark}' (French takes a no-break space)")
                 elif before and before not in NBSP and mark != ":":
                     problems.append(f"no no-break space before '{mark}'")
-        if re.search(r"\d %", text):
+        # A percent sign after a number, not the start of the next placeholder ("%1 %2").
+        if re.search(r"(?:\d|%[1-9n]) %(?![1-9nL])", text):
             problems.append("a plain space before '%' (French takes a no-break space)")
     if language in ("ja", "zh_CN"):
         # A sentence that ends with a stop in English ends with the full-width one.
