@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QObject>
+
+// How the window picks its language from the desktop's variables, and how a phrase is said in
+// one: its translation, the plural form for its count, and what fills its placeholders.
+class WindowLanguageTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void chosenTranslation_data();
+    void chosenTranslation();
+    void phraseIsSaidInTheLanguage_data();
+    void phraseIsSaidInTheLanguage();
+    void everyLanguageIsBuiltIn();
+};
