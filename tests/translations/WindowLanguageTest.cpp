@@ -1,5 +1,6 @@
 #include "WindowLanguageTest.h"
 
+#include "ByteFormat.h"
 #include "Phrase.h"
 #include "WindowLanguage.h"
 
@@ -178,4 +179,29 @@ void WindowLanguageTest::phraseIsSaidInTheLanguage()
         {},
     };
     QCOMPARE(phrase.said(spoken), said);
+}
+
+void WindowLanguageTest::sizesTakeTheLocalesSeparators_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("English") << "en_US" << qint64(1'500'000) << "1.5 MB";
+    QTest::newRow("German decimal comma") << "de_DE" << qint64(1'500'000) << "1,5 MB";
+    QTest::newRow("German thousands") << "de_DE" << qint64(950'000'000) << "950 MB";
+    QTest::newRow("German gigabytes") << "de_DE" << qint64(1'230'000'000) << "1,23 GB";
+    QTest::newRow("French decimal comma") << "fr_FR" << qint64(2'500'000) << "2,5 MB";
+    QTest::newRow("Brazil") << "pt_BR" << qint64(1'500'000) << "1,5 MB";
+    QTest::newRow("Japan keeps the point") << "ja_JP" << qint64(1'500'000) << "1.5 MB";
+    QTest::newRow("whole kilobytes") << "de_DE" << qint64(999) << "1 KB";
+}
+
+void WindowLanguageTest::sizesTakeTheLocalesSeparators()
+{
+    QFETCH(QString, locale);
+    QFETCH(qint64, bytes);
+    QFETCH(QString, shown);
+
+    QCOMPARE(ByteFormat::string(bytes, QLocale(locale)), shown);
 }
