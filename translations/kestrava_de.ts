@@ -769,7 +769,7 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
     </message>
     <message>
         <source>Choose an output folder you can save to. Desktop needs that permission.</source>
-        <translation>Wählen Sie einen Ausgabeordner, in dem gespeichert werden kann. Für den Schreibtisch fehlt diese Berechtigung.</translation>
+        <translation>Wählen Sie einen Ausgabeordner, in dem gespeichert werden kann. Der Schreibtisch braucht diese Berechtigung.</translation>
     </message>
     <message>
         <source>One subtitle per video. Used %1.</source>
