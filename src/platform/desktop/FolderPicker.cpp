@@ -57,7 +57,8 @@ PanelRequest FolderPicker::outputRequest()
 {
     PanelRequest request;
     request.title = Phrase::text("FilePanel", QT_TRANSLATE_NOOP("FilePanel", "Output Folder"));
-    request.message = Phrase::text("FilePanel", QT_TRANSLATE_NOOP("FilePanel", "Choose a folder for converted files."));
+    request.message =
+        Phrase::text("FilePanel", QT_TRANSLATE_NOOP("FilePanel", "Choose a folder for converted files."));
     request.prompt = Phrase::text("FilePanel", QT_TRANSLATE_NOOP("FilePanel", "Choose"));
     request.canChooseDirectories = true;
     request.canCreateDirectories = true;
@@ -68,7 +69,9 @@ PanelRequest FolderPicker::sourceFolderRequest()
 {
     PanelRequest request;
     request.title = Phrase::text("FilePanel", QT_TRANSLATE_NOOP("FilePanel", "Grant Folder"));
-    request.message = Phrase::text("FilePanel", QT_TRANSLATE_NOOP("FilePanel", "Choose a folder an assistant on this computer may read."));
+    request.message = Phrase::text(
+        "FilePanel",
+        QT_TRANSLATE_NOOP("FilePanel", "Choose a folder an assistant on this computer may read."));
     request.prompt = Phrase::text("FilePanel", QT_TRANSLATE_NOOP("FilePanel", "Grant"));
     request.canChooseDirectories = true;
     return request;
@@ -89,7 +92,8 @@ PanelRequest FolderPicker::mediaRequest()
 {
     PanelRequest request;
     request.title = Phrase::text("FilePanel", QT_TRANSLATE_NOOP("FilePanel", "Add Media"));
-    request.message = Phrase::text("FilePanel", QT_TRANSLATE_NOOP("FilePanel", "Drop in photos, videos, PDFs, or folders."));
+    request.message = Phrase::text(
+        "FilePanel", QT_TRANSLATE_NOOP("FilePanel", "Drop in photos, videos, PDFs, or folders."));
     request.prompt = Phrase::text("FilePanel", QT_TRANSLATE_NOOP("FilePanel", "Add"));
     request.canChooseFiles = true;
     request.canChooseDirectories = true;
@@ -107,7 +111,8 @@ PanelRequest FolderPicker::mediaFolderRequest()
 {
     PanelRequest request;
     request.title = Phrase::text("FilePanel", QT_TRANSLATE_NOOP("FilePanel", "Add Folder"));
-    request.message = Phrase::text("FilePanel", QT_TRANSLATE_NOOP("FilePanel", "Choose a folder of photos, videos, or PDFs."));
+    request.message = Phrase::text(
+        "FilePanel", QT_TRANSLATE_NOOP("FilePanel", "Choose a folder of photos, videos, or PDFs."));
     request.prompt = Phrase::text("FilePanel", QT_TRANSLATE_NOOP("FilePanel", "Add"));
     request.canChooseDirectories = true;
     return request;

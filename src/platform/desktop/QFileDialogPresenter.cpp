@@ -71,9 +71,9 @@ void QFileDialogPresenter::configure(QFileDialog &dialog, const PanelRequest &re
             patterns.append(QStringLiteral("*.") + extension);
         }
         const QString joined = patterns.join(QLatin1Char(' '));
-        QStringList filters{request.filterName.isEmpty()
-                                ? joined
-                                : said(request.filterName) + QStringLiteral(" (") + joined + QLatin1Char(')')};
+        QStringList filters{request.filterName.isEmpty() ? joined
+                                                         : said(request.filterName) + QStringLiteral(" (") +
+                                                               joined + QLatin1Char(')')};
         if (request.offersAllFiles) {
             //: The file panel's filter that shows every file.
             filters.append(said(Phrase::text("FilePanel", QT_TRANSLATE_NOOP("FilePanel", "All files"))) +
