@@ -816,7 +816,7 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
     </message>
     <message>
         <source>Saved 1 PDF next to the originals.</source>
-        <translation>PDF を 1 つ元のファイルの隣に保存しました。</translation>
+        <translation>元のファイルの隣に PDF を 1 つ保存しました。</translation>
     </message>
     <message numerus="yes">
         <source>Stopped. Saved %n images.</source>
@@ -834,7 +834,7 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
     <message numerus="yes">
         <source>Saved %n images next to the originals.</source>
         <translation>
-            <numerusform>画像を %n 枚元のファイルの隣に保存しました。</numerusform>
+            <numerusform>元のファイルの隣に画像を %n 枚保存しました。</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -853,7 +853,7 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
     <message numerus="yes">
         <source>Saved %n MP3s next to the originals.</source>
         <translation>
-            <numerusform>MP3 を %n 個元のファイルの隣に保存しました。</numerusform>
+            <numerusform>元のファイルの隣に MP3 を %n 個保存しました。</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -872,7 +872,7 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
     <message numerus="yes">
         <source>Saved %n files next to the originals.</source>
         <translation>
-            <numerusform>ファイルを %n 個元のファイルの隣に保存しました。</numerusform>
+            <numerusform>元のファイルの隣にファイルを %n 個保存しました。</numerusform>
         </translation>
     </message>
     <message numerus="yes">

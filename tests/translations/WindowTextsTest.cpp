@@ -411,6 +411,13 @@ void WindowTextsTest::everyTextFitsAndIsTranslated_data()
              session.openTask(WorkTask::convert);
              session.notices().showToast(Phrase::text("Notice", "Choose an output file type first."), true);
          }},
+        {"notice with undo",
+         [photos](AppState &session) {
+             addAndWait(session, photos);
+             session.notices().showToast(Phrase::counted("Notice", "Saved %n files next to the originals.",
+                                                         "Saved 1 file next to the originals.", 3),
+                                         false, 1);
+         }},
         {"settings",
          [](AppState &session) {
              session.windowState().setShowSettings(true);
