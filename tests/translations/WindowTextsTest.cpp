@@ -2,7 +2,9 @@
 
 #include "ConversionRun.h"
 #include "FixtureTree.h"
+#include "History.h"
 #include "ItemQueue.h"
+#include "Journal.h"
 #include "Notices.h"
 #include "TaskOptions.h"
 #include "WindowLanguage.h"
@@ -429,6 +431,22 @@ void WindowTextsTest::everyTextFitsAndIsTranslated_data()
              session.windowState().setSettingsPage(SettingsPage::connection);
          }},
         {"history", [](AppState &session) { session.windowState().setShowHistory(true); }},
+        {"history with changes",
+         [](AppState &session) {
+             // A journal of its own, holding a removal of three copies into the test's own Trash.
+             auto journal = std::make_shared<Journal>(FixtureTree::freshFolder(QStringLiteral("journal")));
+             session.history().setJournal(journal);
+             History &history = session.history();
+             const std::optional<qint64> removal =
+                 history.beginOperation(Journal::Operation{OperationKind::removal, {}, {}, {}});
+             for (const QString &copy :
+                  writeFiles({QStringLiteral("a copy.jpg"), QStringLiteral("b copy.jpg"),
+                              QStringLiteral("c copy.jpg")})) {
+                 history.moveToTrash(removal, copy);
+             }
+             history.finishOperation(removal, 3);
+             session.windowState().setShowHistory(true);
+         }},
     };
     for (const QSize size : {kDefault, kSmallest}) {
         for (const auto &[name, setup] : states) {
