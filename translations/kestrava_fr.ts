@@ -1255,7 +1255,7 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
     </message>
     <message>
         <source>Native Linux</source>
-        <translation>Natif Linux</translation>
+        <translation>Linux natif</translation>
     </message>
     <message>
         <source>Not detected</source>

@@ -981,7 +981,7 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
     </message>
     <message>
         <source>Renaming…</source>
-        <translation>Rinomina…</translation>
+        <translation>Rinomina in corso…</translation>
     </message>
     <message>
         <source>Moving copies to the Trash…</source>
