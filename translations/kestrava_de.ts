@@ -921,6 +921,13 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
             <numerusform>%n Dateien übersprungen – bereits kleiner als das Ziel.</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n files skipped — their outputs are already there.</source>
+        <translation>
+            <numerusform>%n Datei übersprungen – ihre Ausgabe ist schon da.</numerusform>
+            <numerusform>%n Dateien übersprungen – ihre Ausgaben sind schon da.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>Phrase</name>
@@ -1078,6 +1085,10 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
     <message>
         <source>Could not convert this file.</source>
         <translation>Diese Datei konnte nicht konvertiert werden.</translation>
+    </message>
+    <message>
+        <source>Its output is already there.</source>
+        <translation>Die Ausgabe ist schon da.</translation>
     </message>
 </context>
 <context>

@@ -921,6 +921,13 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
             <numerusform>Se omitieron %n archivos: ya son más pequeños que el objetivo.</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n files skipped — their outputs are already there.</source>
+        <translation>
+            <numerusform>Se omitió %n archivo: su resultado ya existe.</numerusform>
+            <numerusform>Se omitieron %n archivos: sus resultados ya existen.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>Phrase</name>
@@ -1078,6 +1085,10 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
     <message>
         <source>Could not convert this file.</source>
         <translation>No se pudo convertir este archivo.</translation>
+    </message>
+    <message>
+        <source>Its output is already there.</source>
+        <translation>Su resultado ya existe.</translation>
     </message>
 </context>
 <context>

@@ -921,6 +921,13 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
             <numerusform>%n fichiers ignorés — déjà plus petits que la cible.</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n files skipped — their outputs are already there.</source>
+        <translation>
+            <numerusform>%n fichier ignoré — son résultat existe déjà.</numerusform>
+            <numerusform>%n fichiers ignorés — leurs résultats existent déjà.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>Phrase</name>
@@ -1078,6 +1085,10 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
     <message>
         <source>Could not convert this file.</source>
         <translation>Impossible de convertir ce fichier.</translation>
+    </message>
+    <message>
+        <source>Its output is already there.</source>
+        <translation>Son résultat existe déjà.</translation>
     </message>
 </context>
 <context>

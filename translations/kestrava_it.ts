@@ -921,6 +921,13 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
             <numerusform>%n file saltati — già più piccoli dell&apos;obiettivo.</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n files skipped — their outputs are already there.</source>
+        <translation>
+            <numerusform>%n file saltato — il risultato c&apos;è già.</numerusform>
+            <numerusform>%n file saltati — i risultati ci sono già.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>Phrase</name>
@@ -1078,6 +1085,10 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
     <message>
         <source>Could not convert this file.</source>
         <translation>Impossibile convertire questo file.</translation>
+    </message>
+    <message>
+        <source>Its output is already there.</source>
+        <translation>Il risultato c&apos;è già.</translation>
     </message>
 </context>
 <context>

@@ -887,6 +887,12 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
             <numerusform>%n 個のファイルをスキップ — すでに目標より小さいです。</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n files skipped — their outputs are already there.</source>
+        <translation>
+            <numerusform>%n 個のファイルをスキップ — 出力はすでにあります。</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>Phrase</name>
@@ -1043,6 +1049,10 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
     <message>
         <source>Could not convert this file.</source>
         <translation>このファイルを変換できませんでした。</translation>
+    </message>
+    <message>
+        <source>Its output is already there.</source>
+        <translation>出力はすでにあります。</translation>
     </message>
 </context>
 <context>

@@ -921,6 +921,13 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
             <numerusform>%n arquivos ignorados — já são menores que o alvo.</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n files skipped — their outputs are already there.</source>
+        <translation>
+            <numerusform>%n arquivo ignorado — o resultado já existe.</numerusform>
+            <numerusform>%n arquivos ignorados — os resultados já existem.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>Phrase</name>
@@ -1078,6 +1085,10 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
     <message>
         <source>Could not convert this file.</source>
         <translation>Não foi possível converter este arquivo.</translation>
+    </message>
+    <message>
+        <source>Its output is already there.</source>
+        <translation>O resultado já existe.</translation>
     </message>
 </context>
 <context>

@@ -887,6 +887,12 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
             <numerusform>已跳过 %n 个文件 — 已经小于目标大小。</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n files skipped — their outputs are already there.</source>
+        <translation>
+            <numerusform>已跳过 %n 个文件 — 输出已存在。</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>Phrase</name>
@@ -1043,6 +1049,10 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
     <message>
         <source>Could not convert this file.</source>
         <translation>无法转换此文件。</translation>
+    </message>
+    <message>
+        <source>Its output is already there.</source>
+        <translation>输出已存在。</translation>
     </message>
 </context>
 <context>
