@@ -69,15 +69,18 @@ QCoro::Task<bool> AppState::startConversion(bool waitUntilFinished)
 
     if (task == WorkTask::findSimilar) {
         if (m_similar->isFinding()) {
-            m_notices->setNotice(QStringLiteral("Still looking for similar photos."));
+            m_notices->setNotice(
+                Phrase::text("Notice", QT_TRANSLATE_NOOP("Notice", "Still looking for similar photos.")));
             co_return false;
         }
         if (m_similar->groupCount() == 0) {
-            m_notices->setNotice(QStringLiteral("No similar photos found."));
+            m_notices->setNotice(
+                Phrase::text("Notice", QT_TRANSLATE_NOOP("Notice", "No similar photos found.")));
             co_return false;
         }
         if (m_similar->markedCount() == 0) {
-            m_notices->setNotice(QStringLiteral("No photos are marked for the Trash."));
+            m_notices->setNotice(
+                Phrase::text("Notice", QT_TRANSLATE_NOOP("Notice", "No photos are marked for the Trash.")));
             co_return false;
         }
         m_run->renewRunStop();
