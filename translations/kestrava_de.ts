@@ -599,6 +599,13 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
         <source>No Trash folder can be used on this drive.</source>
         <translation>Auf diesem Laufwerk kann kein Papierkorb verwendet werden.</translation>
     </message>
+    <message numerus="yes">
+        <source>Move %n similar photos to the Trash</source>
+        <translation>
+            <numerusform>%n ähnliches Foto in den Papierkorb verschieben</numerusform>
+            <numerusform>%n ähnliche Fotos in den Papierkorb verschieben</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>HistorySheet</name>
@@ -696,6 +703,10 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
     <message>
         <source>Find duplicated PDFs</source>
         <translation>Doppelte PDFs finden</translation>
+    </message>
+    <message>
+        <source>Find similar photos</source>
+        <translation>Ähnliche Fotos finden</translation>
     </message>
 </context>
 <context>
@@ -928,6 +939,18 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
             <numerusform>%n Dateien übersprungen – ihre Ausgaben sind schon da.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Still looking for similar photos.</source>
+        <translation>Die Suche nach ähnlichen Fotos läuft noch.</translation>
+    </message>
+    <message>
+        <source>No similar photos found.</source>
+        <translation>Keine ähnlichen Fotos gefunden.</translation>
+    </message>
+    <message>
+        <source>No photos are marked for the Trash.</source>
+        <translation>Keine Fotos sind für den Papierkorb markiert.</translation>
+    </message>
 </context>
 <context>
     <name>Phrase</name>
@@ -971,6 +994,14 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
         <source>Done</source>
         <translation>Fertig</translation>
     </message>
+    <message>
+        <source>Remove similar</source>
+        <translation>Ähnliche entfernen</translation>
+    </message>
+    <message>
+        <source>Move the marked photos to the Trash</source>
+        <translation>Markierte Fotos in den Papierkorb verschieben</translation>
+    </message>
 </context>
 <context>
     <name>ProgressLine</name>
@@ -1006,6 +1037,10 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
     <message>
         <source>Finishing…</source>
         <translation>Wird abgeschlossen …</translation>
+    </message>
+    <message>
+        <source>Moving similar photos to the Trash…</source>
+        <translation>Ähnliche Fotos werden in den Papierkorb verschoben …</translation>
     </message>
 </context>
 <context>
@@ -1415,6 +1450,10 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
     <message>
         <source>Find duplicates</source>
         <translation>Duplikate finden</translation>
+    </message>
+    <message>
+        <source>Find similar photos</source>
+        <translation>Ähnliche Fotos finden</translation>
     </message>
 </context>
 <context>

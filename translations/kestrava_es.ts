@@ -599,6 +599,13 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
         <source>No Trash folder can be used on this drive.</source>
         <translation>En esta unidad no se puede usar ninguna papelera.</translation>
     </message>
+    <message numerus="yes">
+        <source>Move %n similar photos to the Trash</source>
+        <translation>
+            <numerusform>Mover %n foto similar a la papelera</numerusform>
+            <numerusform>Mover %n fotos similares a la papelera</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>HistorySheet</name>
@@ -696,6 +703,10 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
     <message>
         <source>Find duplicated PDFs</source>
         <translation>Buscar PDF duplicados</translation>
+    </message>
+    <message>
+        <source>Find similar photos</source>
+        <translation>Buscar fotos similares</translation>
     </message>
 </context>
 <context>
@@ -928,6 +939,18 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
             <numerusform>Se omitieron %n archivos: sus resultados ya existen.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Still looking for similar photos.</source>
+        <translation>Todavía se están buscando fotos similares.</translation>
+    </message>
+    <message>
+        <source>No similar photos found.</source>
+        <translation>No se encontraron fotos similares.</translation>
+    </message>
+    <message>
+        <source>No photos are marked for the Trash.</source>
+        <translation>No hay fotos marcadas para la papelera.</translation>
+    </message>
 </context>
 <context>
     <name>Phrase</name>
@@ -971,6 +994,14 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
         <source>Done</source>
         <translation>Hecho</translation>
     </message>
+    <message>
+        <source>Remove similar</source>
+        <translation>Quitar similares</translation>
+    </message>
+    <message>
+        <source>Move the marked photos to the Trash</source>
+        <translation>Mover las fotos marcadas a la papelera</translation>
+    </message>
 </context>
 <context>
     <name>ProgressLine</name>
@@ -1006,6 +1037,10 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
     <message>
         <source>Finishing…</source>
         <translation>Terminando…</translation>
+    </message>
+    <message>
+        <source>Moving similar photos to the Trash…</source>
+        <translation>Moviendo las fotos similares a la papelera…</translation>
     </message>
 </context>
 <context>
@@ -1415,6 +1450,10 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
     <message>
         <source>Find duplicates</source>
         <translation>Buscar duplicados</translation>
+    </message>
+    <message>
+        <source>Find similar photos</source>
+        <translation>Buscar fotos similares</translation>
     </message>
 </context>
 <context>

@@ -599,6 +599,13 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
         <source>No Trash folder can be used on this drive.</source>
         <translation>Aucune corbeille n’est utilisable sur ce disque.</translation>
     </message>
+    <message numerus="yes">
+        <source>Move %n similar photos to the Trash</source>
+        <translation>
+            <numerusform>Mettre %n photo similaire à la corbeille</numerusform>
+            <numerusform>Mettre %n photos similaires à la corbeille</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>HistorySheet</name>
@@ -696,6 +703,10 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
     <message>
         <source>Find duplicated PDFs</source>
         <translation>Trouver les PDF en double</translation>
+    </message>
+    <message>
+        <source>Find similar photos</source>
+        <translation>Trouver les photos similaires</translation>
     </message>
 </context>
 <context>
@@ -928,6 +939,18 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
             <numerusform>%n fichiers ignorés — leurs résultats existent déjà.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Still looking for similar photos.</source>
+        <translation>La recherche de photos similaires est toujours en cours.</translation>
+    </message>
+    <message>
+        <source>No similar photos found.</source>
+        <translation>Aucune photo similaire trouvée.</translation>
+    </message>
+    <message>
+        <source>No photos are marked for the Trash.</source>
+        <translation>Aucune photo n’est marquée pour la corbeille.</translation>
+    </message>
 </context>
 <context>
     <name>Phrase</name>
@@ -971,6 +994,14 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
         <source>Done</source>
         <translation>Terminé</translation>
     </message>
+    <message>
+        <source>Remove similar</source>
+        <translation>Supprimer les similaires</translation>
+    </message>
+    <message>
+        <source>Move the marked photos to the Trash</source>
+        <translation>Mettre les photos marquées à la corbeille</translation>
+    </message>
 </context>
 <context>
     <name>ProgressLine</name>
@@ -1006,6 +1037,10 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
     <message>
         <source>Finishing…</source>
         <translation>Finalisation…</translation>
+    </message>
+    <message>
+        <source>Moving similar photos to the Trash…</source>
+        <translation>Mise des photos similaires à la corbeille…</translation>
     </message>
 </context>
 <context>
@@ -1415,6 +1450,10 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
     <message>
         <source>Find duplicates</source>
         <translation>Trouver les doublons</translation>
+    </message>
+    <message>
+        <source>Find similar photos</source>
+        <translation>Trouver les photos similaires</translation>
     </message>
 </context>
 <context>

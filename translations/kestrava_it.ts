@@ -599,6 +599,13 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
         <source>No Trash folder can be used on this drive.</source>
         <translation>Su questa unità non si può usare nessun cestino.</translation>
     </message>
+    <message numerus="yes">
+        <source>Move %n similar photos to the Trash</source>
+        <translation>
+            <numerusform>Sposta %n foto simile nel cestino</numerusform>
+            <numerusform>Sposta %n foto simili nel cestino</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>HistorySheet</name>
@@ -696,6 +703,10 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
     <message>
         <source>Find duplicated PDFs</source>
         <translation>Trova PDF duplicati</translation>
+    </message>
+    <message>
+        <source>Find similar photos</source>
+        <translation>Trova foto simili</translation>
     </message>
 </context>
 <context>
@@ -928,6 +939,18 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
             <numerusform>%n file saltati — i risultati ci sono già.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Still looking for similar photos.</source>
+        <translation>Ricerca delle foto simili ancora in corso.</translation>
+    </message>
+    <message>
+        <source>No similar photos found.</source>
+        <translation>Nessuna foto simile trovata.</translation>
+    </message>
+    <message>
+        <source>No photos are marked for the Trash.</source>
+        <translation>Nessuna foto è contrassegnata per il cestino.</translation>
+    </message>
 </context>
 <context>
     <name>Phrase</name>
@@ -971,6 +994,14 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
         <source>Done</source>
         <translation>Fatto</translation>
     </message>
+    <message>
+        <source>Remove similar</source>
+        <translation>Rimuovi simili</translation>
+    </message>
+    <message>
+        <source>Move the marked photos to the Trash</source>
+        <translation>Sposta le foto contrassegnate nel cestino</translation>
+    </message>
 </context>
 <context>
     <name>ProgressLine</name>
@@ -1006,6 +1037,10 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
     <message>
         <source>Finishing…</source>
         <translation>Completamento…</translation>
+    </message>
+    <message>
+        <source>Moving similar photos to the Trash…</source>
+        <translation>Spostamento delle foto simili nel cestino…</translation>
     </message>
 </context>
 <context>
@@ -1415,6 +1450,10 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
     <message>
         <source>Find duplicates</source>
         <translation>Trova duplicati</translation>
+    </message>
+    <message>
+        <source>Find similar photos</source>
+        <translation>Trova foto simili</translation>
     </message>
 </context>
 <context>

@@ -581,6 +581,12 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
         <source>No Trash folder can be used on this drive.</source>
         <translation>このドライブではゴミ箱を使用できません。</translation>
     </message>
+    <message numerus="yes">
+        <source>Move %n similar photos to the Trash</source>
+        <translation>
+            <numerusform>類似した写真 %n 枚をゴミ箱に移動</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>HistorySheet</name>
@@ -678,6 +684,10 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
     <message>
         <source>Find duplicated PDFs</source>
         <translation>重複した PDF を検索</translation>
+    </message>
+    <message>
+        <source>Find similar photos</source>
+        <translation>類似した写真を検索</translation>
     </message>
 </context>
 <context>
@@ -893,6 +903,18 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
             <numerusform>%n 個のファイルをスキップ — 出力はすでにあります。</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Still looking for similar photos.</source>
+        <translation>類似した写真をまだ検索中です。</translation>
+    </message>
+    <message>
+        <source>No similar photos found.</source>
+        <translation>類似した写真は見つかりませんでした。</translation>
+    </message>
+    <message>
+        <source>No photos are marked for the Trash.</source>
+        <translation>ゴミ箱に移動する写真が選ばれていません。</translation>
+    </message>
 </context>
 <context>
     <name>Phrase</name>
@@ -936,6 +958,14 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
         <source>Done</source>
         <translation>完了</translation>
     </message>
+    <message>
+        <source>Remove similar</source>
+        <translation>類似を削除</translation>
+    </message>
+    <message>
+        <source>Move the marked photos to the Trash</source>
+        <translation>選んだ写真をゴミ箱に移動</translation>
+    </message>
 </context>
 <context>
     <name>ProgressLine</name>
@@ -971,6 +1001,10 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
     <message>
         <source>Finishing…</source>
         <translation>仕上げ中…</translation>
+    </message>
+    <message>
+        <source>Moving similar photos to the Trash…</source>
+        <translation>類似した写真をゴミ箱に移動中…</translation>
     </message>
 </context>
 <context>
@@ -1379,6 +1413,10 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
     <message>
         <source>Find duplicates</source>
         <translation>重複を検索</translation>
+    </message>
+    <message>
+        <source>Find similar photos</source>
+        <translation>類似した写真を検索</translation>
     </message>
 </context>
 <context>

@@ -599,6 +599,13 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
         <source>No Trash folder can be used on this drive.</source>
         <translation>Nenhuma lixeira pode ser usada nesta unidade.</translation>
     </message>
+    <message numerus="yes">
+        <source>Move %n similar photos to the Trash</source>
+        <translation>
+            <numerusform>Mover %n foto semelhante para a lixeira</numerusform>
+            <numerusform>Mover %n fotos semelhantes para a lixeira</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>HistorySheet</name>
@@ -696,6 +703,10 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
     <message>
         <source>Find duplicated PDFs</source>
         <translation>Encontrar PDFs duplicados</translation>
+    </message>
+    <message>
+        <source>Find similar photos</source>
+        <translation>Encontrar fotos semelhantes</translation>
     </message>
 </context>
 <context>
@@ -928,6 +939,18 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
             <numerusform>%n arquivos ignorados — os resultados já existem.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Still looking for similar photos.</source>
+        <translation>Ainda procurando fotos semelhantes.</translation>
+    </message>
+    <message>
+        <source>No similar photos found.</source>
+        <translation>Nenhuma foto semelhante encontrada.</translation>
+    </message>
+    <message>
+        <source>No photos are marked for the Trash.</source>
+        <translation>Nenhuma foto está marcada para a lixeira.</translation>
+    </message>
 </context>
 <context>
     <name>Phrase</name>
@@ -971,6 +994,14 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
         <source>Done</source>
         <translation>Concluído</translation>
     </message>
+    <message>
+        <source>Remove similar</source>
+        <translation>Remover semelhantes</translation>
+    </message>
+    <message>
+        <source>Move the marked photos to the Trash</source>
+        <translation>Mover as fotos marcadas para a lixeira</translation>
+    </message>
 </context>
 <context>
     <name>ProgressLine</name>
@@ -1006,6 +1037,10 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
     <message>
         <source>Finishing…</source>
         <translation>Finalizando…</translation>
+    </message>
+    <message>
+        <source>Moving similar photos to the Trash…</source>
+        <translation>Movendo as fotos semelhantes para a lixeira…</translation>
     </message>
 </context>
 <context>
@@ -1415,6 +1450,10 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
     <message>
         <source>Find duplicates</source>
         <translation>Encontrar duplicatas</translation>
+    </message>
+    <message>
+        <source>Find similar photos</source>
+        <translation>Encontrar fotos semelhantes</translation>
     </message>
 </context>
 <context>

@@ -581,6 +581,12 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
         <source>No Trash folder can be used on this drive.</source>
         <translation>此驱动器上无法使用回收站。</translation>
     </message>
+    <message numerus="yes">
+        <source>Move %n similar photos to the Trash</source>
+        <translation>
+            <numerusform>将 %n 张相似照片移到回收站</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>HistorySheet</name>
@@ -678,6 +684,10 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
     <message>
         <source>Find duplicated PDFs</source>
         <translation>查找重复的 PDF</translation>
+    </message>
+    <message>
+        <source>Find similar photos</source>
+        <translation>查找相似照片</translation>
     </message>
 </context>
 <context>
@@ -893,6 +903,18 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
             <numerusform>已跳过 %n 个文件 — 输出已存在。</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Still looking for similar photos.</source>
+        <translation>仍在查找相似照片。</translation>
+    </message>
+    <message>
+        <source>No similar photos found.</source>
+        <translation>未找到相似照片。</translation>
+    </message>
+    <message>
+        <source>No photos are marked for the Trash.</source>
+        <translation>没有标记要移到回收站的照片。</translation>
+    </message>
 </context>
 <context>
     <name>Phrase</name>
@@ -936,6 +958,14 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
         <source>Done</source>
         <translation>完成</translation>
     </message>
+    <message>
+        <source>Remove similar</source>
+        <translation>删除相似照片</translation>
+    </message>
+    <message>
+        <source>Move the marked photos to the Trash</source>
+        <translation>将标记的照片移到回收站</translation>
+    </message>
 </context>
 <context>
     <name>ProgressLine</name>
@@ -971,6 +1001,10 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
     <message>
         <source>Finishing…</source>
         <translation>正在完成…</translation>
+    </message>
+    <message>
+        <source>Moving similar photos to the Trash…</source>
+        <translation>正在将相似照片移到回收站…</translation>
     </message>
 </context>
 <context>
@@ -1379,6 +1413,10 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
     <message>
         <source>Find duplicates</source>
         <translation>查找重复项</translation>
+    </message>
+    <message>
+        <source>Find similar photos</source>
+        <translation>查找相似照片</translation>
     </message>
 </context>
 <context>
