@@ -29,5 +29,7 @@ qml6-module-qtquick-layouts, qml6-module-qtquick-shapes, qml6-module-qtquick-tem
 qml6-module-qtquick-window, qt6-qpa-plugins, \
 gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-plugins-ugly, gstreamer1.0-libav, \
 ffmpeg, libjpeg-turbo-progs, procps, libsqlite3-0, libblkid1, libexiv2-27")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, gstreamer1.0-plugins-bad")
+# Qt's own translations say its dialogs and shortcuts in the window's language, and the CJK fonts
+# draw the Japanese and Chinese translations.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, gstreamer1.0-plugins-bad, qt6-translations-l10n, fonts-noto-cjk")
 include(CPack)

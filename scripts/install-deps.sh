@@ -18,6 +18,11 @@ packages=(
   qml6-module-qtquick-layouts qml6-module-qtquick-shapes qml6-module-qtquick-templates
   qml6-module-qtquick-window qml6-module-qttest
   qcoro-qt6-dev
+  # the window's translations: lupdate and lrelease build them, and Qt's own translations say
+  # its dialogs, standard buttons and shortcuts ("Strg+S") in the same language
+  qt6-l10n-tools qt6-translations-l10n
+  # the Japanese and Chinese glyphs of the translated window (and of its German and Japanese tests)
+  fonts-noto-cjk
   # image, PDF and video libraries
   libvips-dev libvips-tools libheif-dev libwebp-dev libdeflate-dev libuchardet-dev icc-profiles-free
   # photo metadata the image library cannot carry (XMP, IPTC, a TIFF's EXIF)

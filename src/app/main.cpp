@@ -19,6 +19,7 @@
 #include "SingleInstance.h"
 #include "SourceAccessStore.h"
 #include "StartupHooks.h"
+#include "WindowLanguage.h"
 #include "WindowSetup.h"
 
 #include <QApplication>
@@ -249,6 +250,9 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     setApplicationNames();
+    // The window speaks the desktop's language; what the assistant and the command line read
+    // stays English. KESTRAVA_TRANSLATION_FILE (a test's pseudo-translation) replaces the choice.
+    WindowLanguage::install(qEnvironmentVariable("KESTRAVA_TRANSLATION_FILE"));
     QGuiApplication::setDesktopFileName(QStringLiteral("kestrava-media-converter"));
     const LaunchRequest request = LaunchArguments::read(QCoreApplication::arguments(), QDir::currentPath());
     if (const std::optional<int> status = runWindowlessRequest(request)) {

@@ -151,7 +151,7 @@ QByteArray jsonLine(const JournalEntry &entry)
     line += key("id") + number(entry.id);
     // In UTC with its "Z", so a script on another machine reads the same instant.
     line += ',' + key("time") + jsonString(entry.started.toUTC().toString(Qt::ISODate));
-    line += ',' + key("what") + jsonString(JournalTexts::title(entry));
+    line += ',' + key("what") + jsonString(JournalTexts::title(entry).english());
     line += ',' + key("files") + number(entry.fileCount);
     line += ',' + key("bytes") + number(entry.bytes);
     line += ',' + key("canUndo") + (entry.canUndo ? "true" : "false");
@@ -166,11 +166,11 @@ QByteArray jsonLine(const JournalEntry &entry)
 QByteArray textLine(const JournalEntry &entry, const QDateTime &now)
 {
     QString line = QString::number(entry.id).rightJustified(6) + QStringLiteral("  ") +
-                   JournalTexts::when(entry.started, now).leftJustified(20) + u' ' +
-                   JournalTexts::title(entry) + QStringLiteral(" \u00b7 ") +
-                   JournalTexts::fileCount(entry.fileCount) + QStringLiteral(" \u00b7 ") +
-                   JournalTexts::bytes(entry.bytes);
-    const QString state = JournalTexts::state(entry);
+                   JournalTexts::when(entry.started, now).english().leftJustified(20) + u' ' +
+                   JournalTexts::title(entry).english() + QStringLiteral(" \u00b7 ") +
+                   JournalTexts::fileCount(entry.fileCount).english() + QStringLiteral(" \u00b7 ") +
+                   JournalTexts::bytes(entry.bytes).english();
+    const QString state = JournalTexts::state(entry).english();
     if (!state.isEmpty()) {
         line += QStringLiteral(" \u00b7 ") + state;
     }

@@ -34,6 +34,12 @@
 
 namespace {
 
+// The command line reads every phrase of the session in English.
+std::optional<QString> englishOf(const std::optional<Phrase> &phrase)
+{
+    return phrase ? std::optional<QString>(phrase->english()) : std::nullopt;
+}
+
 // "2MB", "500 kb", "1,5 GB" or a number alone (megabytes): the number's text and its unit. None
 // when the unit is not one; the number itself is the session's to judge.
 std::optional<std::pair<QString, SizeUnit>> sizeOf(const QString &text)
@@ -360,7 +366,7 @@ void CommandSession::reportUnadmitted(const QList<InputPath> &inputs)
             }
         }
         ItemReport item{input.path,   std::nullopt, QStringLiteral("skipped"),
-                        {},           std::nullopt, ItemQueue::intakeNotice(alone),
+                        {},           std::nullopt, englishOf(ItemQueue::intakeNotice(alone)),
                         std::nullopt, std::nullopt};
         if (!input.isText) {
             item.pathBytes = input.bytes;
@@ -381,7 +387,7 @@ ItemReport CommandSession::reportOf(const MediaItem &item) const
         break;
     case ItemStatus::Case::failed:
         report.status = QStringLiteral("failed");
-        report.error = item.errorMessage.value_or(item.status.message());
+        report.error = item.errorMessage ? item.errorMessage->english() : item.status.message();
         break;
     case ItemStatus::Case::skipped:
         report.status = QStringLiteral("skipped");
@@ -411,7 +417,10 @@ CommandSession::DuplicateSets CommandSession::currentSets() const
 {
     const DuplicateCheck &check = m_session.duplicates();
     DuplicateSets sets;
-    sets.notes = check.notes();
+    const QHash<QUuid, Phrase> notes = check.notes();
+    for (auto note = notes.cbegin(); note != notes.cend(); ++note) {
+        sets.notes.insert(note.key(), note.value().english());
+    }
     if (const std::optional<DuplicateScan> &scan = check.scan()) {
         for (const DuplicateGroup &group : scan->groups) {
             sets.kept.insert(group.keepID);
@@ -576,7 +585,7 @@ void CommandSession::drawProgress()
         return;
     }
     const std::optional<WorkTask> task = m_session.rules().resolvedTask();
-    const QString words = task ? task->row().progress : QString();
+    const QString words = task ? task->row().progress.english() : QString();
     write(m_streams.err, "\r\033[K" + CommandReport::progressLine(words, m_session.run().overallProgress(),
                                                                   m_settled, m_workCount));
     m_progressShown = true;
@@ -707,10 +716,10 @@ QCoro::Task<int> CommandSession::runUndo(CommandRequest request)
         co_return kInterrupted;
     }
     if (!undone) {
-        co_return refuse(m_session.notices().notice().value_or(JournalTexts::nothingToUndo()));
+        co_return refuse(m_session.notices().notice().value_or(JournalTexts::nothingToUndo().english()));
     }
     if (undone->refusal != UndoReport::Refusal::none) {
-        co_return refuse(JournalTexts::undoNotice(*undone));
+        co_return refuse(JournalTexts::undoNotice(*undone).english());
     }
     m_started = true;
     for (qsizetype file = 0; file < undone->files.size(); ++file) {
@@ -750,7 +759,7 @@ ItemReport CommandSession::reportOf(const UndoReport &undone, qsizetype index) c
         item.bytes = file.bytes;
         if (file.placedAt != file.path) {
             alone.restoredBeside = {leafOf(file.placedAt)};
-            item.note = JournalTexts::undoNotice(alone);
+            item.note = JournalTexts::undoNotice(alone).english();
         }
         return item;
     case Outcome::movedToTrash:
@@ -774,7 +783,7 @@ ItemReport CommandSession::reportOf(const UndoReport &undone, qsizetype index) c
         alone.failed = name;
         break;
     }
-    item.error = JournalTexts::undoNotice(alone);
+    item.error = JournalTexts::undoNotice(alone).english();
     return item;
 }
 
@@ -983,7 +992,7 @@ QCoro::Task<void> CommandSession::trashSimilar(const SimilarScan &scan,
         }
     }
     history.finishOperation(operation, removed);
-    m_summary.notice = DuplicateCheck::removalNotice(removed, freed, changed, failed, stopped);
+    m_summary.notice = englishOf(DuplicateCheck::removalNotice(removed, freed, changed, failed, stopped));
 }
 
 void CommandSession::drawSimilarProgress()

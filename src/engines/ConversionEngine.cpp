@@ -167,7 +167,8 @@ QCoro::Task<ConversionOutcome> ConversionEngine::convert(MediaItem item, OutputF
 
     if (externalSubtitle) {
         if (item.kind != MediaKind::video) {
-            throw ConversionError::encodeFailed(QStringLiteral("Subtitles can only be added to a video."));
+            throw ConversionError::encodeFailed(
+                QT_TRANSLATE_NOOP("ConversionError", "Subtitles can only be added to a video."));
         }
         auto search = findFFmpeg();
         std::optional<FFmpegConverter> converter = co_await std::move(search);
@@ -290,7 +291,8 @@ QCoro::Task<ConversionOutcome> ConversionEngine::extractMusic(MediaItem item,
 {
     FFmpegWorkspace::checkStop(stop);
     if (item.kind != MediaKind::video) {
-        throw ConversionError::encodeFailed(QStringLiteral("Music can only be extracted from a video."));
+        throw ConversionError::encodeFailed(
+            QT_TRANSLATE_NOOP("ConversionError", "Music can only be extracted from a video."));
     }
     refuseUnlessRegular(item);
     auto search = findFFmpeg();

@@ -472,7 +472,7 @@ qint64 Journal::trashStep(qint64 operation, const QByteArray &path, std::optiona
     const QByteArray original = joined(parent, leaf);
     std::vector<TrashDirectory> trashes = TrashDirectory::candidatesFor(original, identity->device);
     if (trashes.empty()) {
-        throw SystemError(JournalTexts::noTrashFolder());
+        throw SystemError(JournalTexts::noTrashFolder().english());
     }
     std::optional<qint64> stepID;
     const auto forgetStep = [&] {
@@ -723,7 +723,7 @@ UndoReport Journal::undo(qint64 operation, const PathFilter &allowed)
     {
         const std::lock_guard guard(m_lock);
         m_db->execute("UPDATE operations SET undoes = ?, title = ? WHERE id = ?",
-                      {operation, JournalTexts::title(*undone), undoOperation});
+                      {operation, JournalTexts::title(*undone).english(), undoOperation});
     }
     report.operation = undoOperation;
     const auto mark = [this](qint64 step, const char *state) {

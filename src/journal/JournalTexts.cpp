@@ -13,24 +13,37 @@ namespace JournalTexts {
 
 namespace {
 
-QString counted(int count, const QString &singular, const QString &plural)
+constexpr char kContext[] = "History";
+
+Phrase text(const char *source)
 {
-    return QString::number(count) + u' ' + (count == 1 ? singular : plural);
+    return Phrase::text(kContext, source);
+}
+
+Phrase counted(const char *plural, const char *singular, qint64 count)
+{
+    return Phrase::counted(kContext, plural, singular, count);
 }
 
 // "12 photos", "1 video", "3 PDFs", by the kind of media a run worked on.
-QString mediaCount(int count, const QString &media)
+Phrase mediaCount(int count, const QString &media)
 {
     if (media == QLatin1String("photo")) {
-        return counted(count, QStringLiteral("photo"), QStringLiteral("photos"));
+        return counted(QT_TRANSLATE_N_NOOP("History", "%n photos"), "%n photo", count);
     }
     if (media == QLatin1String("video")) {
-        return counted(count, QStringLiteral("video"), QStringLiteral("videos"));
+        return counted(QT_TRANSLATE_N_NOOP("History", "%n videos"), "%n video", count);
     }
     if (media == QLatin1String("pdf")) {
-        return counted(count, QStringLiteral("PDF"), QStringLiteral("PDFs"));
+        return counted(QT_TRANSLATE_N_NOOP("History", "%n PDFs"), "%n PDF", count);
     }
-    return counted(count, QStringLiteral("file"), QStringLiteral("files"));
+    return fileCount(count);
+}
+
+Phrase copiesCount(int count)
+{
+    return counted(QT_TRANSLATE_N_NOOP("History", "Move %n copies to the Trash"), "Move %n copy to the Trash",
+                   count);
 }
 
 QString formatName(const QString &format)
@@ -39,39 +52,49 @@ QString formatName(const QString &format)
     return known ? known->displayName() : format.toUpper();
 }
 
-// A sentence about some named files: the singular form for one, the plural for more.
-QString aboutNames(const QList<QByteArray> &files, const QString &one, const QString &many)
+// A sentence about some named files: the first form for one, the second for more.
+Phrase aboutNames(const QList<QByteArray> &files, const char *one, const char *many)
 {
-    return (files.size() == 1 ? one : many).arg(names(files));
+    return text(files.size() == 1 ? one : many).arg(names(files));
 }
 
 // The removal of photos that the similar-photo check marked.
-QString similarRemoval(int items)
+Phrase similarRemoval(int items)
 {
-    return QStringLiteral("Move %1 to the Trash")
-        .arg(counted(items, QStringLiteral("similar photo"), QStringLiteral("similar photos")));
+    return counted(QT_TRANSLATE_N_NOOP("History", "Move %n similar photos to the Trash"),
+                   "Move %n similar photo to the Trash", items);
 }
 
 } // namespace
 
-QString names(const QList<QByteArray> &files)
+Phrase names(const QList<QByteArray> &files)
 {
-    QStringList shown;
+    QList<Phrase> shown;
     for (const QByteArray &name : files) {
-        shown.append(QFile::decodeName(name));
+        shown.append(Phrase::verbatim(QFile::decodeName(name)));
     }
     if (shown.size() <= 1) {
         return shown.value(0);
     }
+    //: Two names of a list, or the list so far and the next name.
+    const char *const separated = QT_TRANSLATE_NOOP("FileList", "%1, %2");
+    //: The last two names of a list.
+    const char *const last = QT_TRANSLATE_NOOP("FileList", "%1 and %2");
     if (shown.size() <= 3) {
-        const QString last = shown.takeLast();
-        return shown.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+        Phrase list = shown.first();
+        for (qsizetype i = 1; i + 1 < shown.size(); ++i) {
+            list = Phrase::text("FileList", separated).arg(list).arg(shown.at(i));
+        }
+        return Phrase::text("FileList", last).arg(list).arg(shown.last());
     }
-    return shown.mid(0, 2).join(QStringLiteral(", ")) + QStringLiteral(" and ") +
-           QString::number(shown.size() - 2) + QStringLiteral(" more");
+    //: Two names and how many more files there are, such as "a.jpg, b.jpg and 3 more".
+    return Phrase::counted("FileList", QT_TRANSLATE_N_NOOP("FileList", "%1, %2 and %n more"),
+                           "%1, %2 and %n more", shown.size() - 2)
+        .arg(shown.at(0))
+        .arg(shown.at(1));
 }
 
-QString title(const JournalEntry &entry)
+Phrase title(const JournalEntry &entry)
 {
     const int items = entry.items > 0 ? entry.items : entry.fileCount;
     switch (entry.kind) {
@@ -79,153 +102,175 @@ QString title(const JournalEntry &entry)
         if (entry.task == WorkTask(WorkTask::findSimilar).rawValue()) {
             return similarRemoval(items);
         }
-        return QStringLiteral("Move %1 to the Trash")
-            .arg(counted(items, QStringLiteral("copy"), QStringLiteral("copies")));
+        return copiesCount(items);
     case OperationKind::undo:
-        return QStringLiteral("Undo \u201C%1\u201D").arg(entry.undoesTitle);
+        //: The history's title of an undo: %1 is the title of what was undone.
+        return text(QT_TRANSLATE_NOOP("History", "Undo “%1”")).arg(entry.undoesTitle);
     case OperationKind::run:
         break;
     }
     const std::optional<WorkTask> task = WorkTask::fromRawValue(entry.task);
-    const QString what = mediaCount(items, entry.media);
+    const Phrase what = mediaCount(items, entry.media);
+    const Phrase saved =
+        counted(QT_TRANSLATE_N_NOOP("History", "Save %n files"), "Save %n file", entry.fileCount);
     if (!task) {
-        return QStringLiteral("Save %1").arg(
-            counted(entry.fileCount, QStringLiteral("file"), QStringLiteral("files")));
+        return saved;
     }
     switch (task->value()) {
     case WorkTask::convert:
-        return QStringLiteral("Convert %1 to %2").arg(what, formatName(entry.format));
+        //: %1 is a count of media such as "12 photos", %2 an output type such as PNG.
+        return text(QT_TRANSLATE_NOOP("History", "Convert %1 to %2")).arg(what).arg(formatName(entry.format));
     case WorkTask::imagesToPDF:
-        return QStringLiteral("Make one PDF from photos");
+        return text(QT_TRANSLATE_NOOP("History", "Make one PDF from photos"));
     case WorkTask::combinePDFs:
-        return QStringLiteral("Combine PDFs into one");
+        return text(QT_TRANSLATE_NOOP("History", "Combine PDFs into one"));
     case WorkTask::reduceSize:
-        return QStringLiteral("Reduce the size of %1").arg(what);
+        //: %1 is a count of media such as "12 photos".
+        return text(QT_TRANSLATE_NOOP("History", "Reduce the size of %1")).arg(what);
     case WorkTask::crop:
-        return QStringLiteral("Crop %1").arg(what);
+        //: %1 is a count of media such as "12 photos".
+        return text(QT_TRANSLATE_NOOP("History", "Crop %1")).arg(what);
     case WorkTask::rename:
-        return QStringLiteral("Rename %1").arg(what);
+        //: %1 is a count of media such as "12 photos".
+        return text(QT_TRANSLATE_NOOP("History", "Rename %1")).arg(what);
     case WorkTask::addSubtitle:
-        return QStringLiteral("Add subtitles to %1").arg(what);
+        //: %1 is a count of media such as "2 videos".
+        return text(QT_TRANSLATE_NOOP("History", "Add subtitles to %1")).arg(what);
     case WorkTask::extractMusic:
-        return QStringLiteral("Extract music from %1").arg(what);
+        //: %1 is a count of media such as "2 videos".
+        return text(QT_TRANSLATE_NOOP("History", "Extract music from %1")).arg(what);
     case WorkTask::removeDuplicates:
-        return QStringLiteral("Move %1 to the Trash")
-            .arg(counted(items, QStringLiteral("copy"), QStringLiteral("copies")));
+        return copiesCount(items);
     case WorkTask::findSimilar:
         return similarRemoval(items);
     }
-    return QStringLiteral("Save %1").arg(
-        counted(entry.fileCount, QStringLiteral("file"), QStringLiteral("files")));
+    return saved;
 }
 
-QString undoCommand(const std::optional<JournalEntry> &latest)
+Phrase undoCommand(const std::optional<JournalEntry> &latest)
 {
     if (!latest) {
-        return QStringLiteral("Undo");
+        //: The Edit menu's command when there is nothing to undo.
+        return text(QT_TRANSLATE_NOOP("History", "Undo"));
     }
-    return QStringLiteral("Undo \u201C%1\u201D").arg(title(*latest));
+    //: The Edit menu's command: %1 is the title of the change it undoes.
+    return text(QT_TRANSLATE_NOOP("History", "Undo “%1”")).arg(title(*latest));
 }
 
-QString when(const QDateTime &started, const QDateTime &now)
+Phrase when(const QDateTime &started, const QDateTime &now, const QLocale &locale)
 {
     const QDateTime local = started.toLocalTime();
     const QDate today = now.toLocalTime().date();
-    const QLocale english(QLocale::English, QLocale::UnitedKingdom);
-    const QString time = english.toString(local.time(), QStringLiteral("HH:mm"));
+    // English keeps its own day and month ("3 Jan 2027"); other languages write their short forms.
+    const bool english = locale.language() == QLocale::English;
+    const QString time = english ? locale.toString(local.time(), QStringLiteral("HH:mm"))
+                                 : locale.toString(local.time(), QLocale::ShortFormat);
     if (local.date() == today) {
-        return QStringLiteral("Today, %1").arg(time);
+        //: %1 is a time of day.
+        return text(QT_TRANSLATE_NOOP("History", "Today, %1")).arg(time);
     }
     if (local.date() == today.addDays(-1)) {
-        return QStringLiteral("Yesterday, %1").arg(time);
+        //: %1 is a time of day.
+        return text(QT_TRANSLATE_NOOP("History", "Yesterday, %1")).arg(time);
     }
-    return english.toString(local.date(), QStringLiteral("d MMM yyyy")) + QStringLiteral(", ") + time;
+    //: A day and a time of day, such as "3 Jan 2027, 14:05".
+    return text(QT_TRANSLATE_NOOP("History", "%1, %2"))
+        .arg(english ? locale.toString(local.date(), QStringLiteral("d MMM yyyy"))
+                     : locale.toString(local.date(), QLocale::ShortFormat))
+        .arg(time);
 }
 
-QString fileCount(int files)
+Phrase fileCount(int files)
 {
-    return counted(files, QStringLiteral("file"), QStringLiteral("files"));
+    return counted(QT_TRANSLATE_N_NOOP("History", "%n files"), "%n file", files);
 }
 
-QString bytes(qint64 count)
+Phrase bytes(qint64 count)
 {
-    return ByteFormat::string(count);
+    return ByteFormat::phrase(count);
 }
 
-QString state(const JournalEntry &entry)
+Phrase state(const JournalEntry &entry)
 {
     if (entry.open) {
-        return QStringLiteral("In progress");
+        return text(QT_TRANSLATE_NOOP("History", "In progress"));
     }
     if (entry.undone) {
-        return QStringLiteral("Undone");
+        return text(QT_TRANSLATE_NOOP("History", "Undone"));
     }
-    return QString();
+    return {};
 }
 
-QString undoNotice(const UndoReport &report)
+Phrase undoNotice(const UndoReport &report)
 {
     switch (report.refusal) {
     case UndoReport::Refusal::unknown:
-        return QStringLiteral("That change is no longer in the history.");
+        return text(QT_TRANSLATE_NOOP("History", "That change is no longer in the history."));
     case UndoReport::Refusal::nothingToUndo:
         return nothingToUndo();
     case UndoReport::Refusal::outsideGrants:
-        return QStringLiteral("That change touched files outside the folders this app is allowed to read.");
+        return text(QT_TRANSLATE_NOOP(
+            "History", "That change touched files outside the folders this app is allowed to read."));
     case UndoReport::Refusal::none:
         break;
     }
-    QStringList sentences;
+    QList<Phrase> sentences;
     if (report.restored > 0) {
-        sentences.append(QStringLiteral("Restored %1 from the Trash.")
-                             .arg(counted(report.restored, QStringLiteral("file"), QStringLiteral("files"))));
+        sentences.append(counted(QT_TRANSLATE_N_NOOP("History", "Restored %n files from the Trash."),
+                                 "Restored %n file from the Trash.", report.restored));
     }
     if (!report.restoredBeside.isEmpty()) {
-        sentences.append(aboutNames(report.restoredBeside,
-                                    QStringLiteral("Its name was taken, so it came back as %1."),
-                                    QStringLiteral("Their names were taken, so they came back as %1.")));
+        //: %1 is the new name, or a list of new names, of files brought back from the Trash.
+        sentences.append(aboutNames(
+            report.restoredBeside, QT_TRANSLATE_NOOP("History", "Its name was taken, so it came back as %1."),
+            QT_TRANSLATE_NOOP("History", "Their names were taken, so they came back as %1.")));
     }
-    if (report.recreatedFolders == 1) {
-        sentences.append(QStringLiteral("1 missing folder was made again."));
-    } else if (report.recreatedFolders > 1) {
-        sentences.append(QStringLiteral("%1 missing folders were made again.").arg(report.recreatedFolders));
+    if (report.recreatedFolders > 0) {
+        sentences.append(counted(QT_TRANSLATE_N_NOOP("History", "%n missing folders were made again."),
+                                 "%n missing folder was made again.", report.recreatedFolders));
     }
     if (!report.notInTrash.isEmpty()) {
-        sentences.append(aboutNames(report.notInTrash, QStringLiteral("%1 is no longer in the Trash."),
-                                    QStringLiteral("%1 are no longer in the Trash.")));
+        //: %1 is a file name or a list of file names.
+        sentences.append(aboutNames(report.notInTrash,
+                                    QT_TRANSLATE_NOOP("History", "%1 is no longer in the Trash."),
+                                    QT_TRANSLATE_NOOP("History", "%1 are no longer in the Trash.")));
     }
     if (report.movedToTrash > 0) {
-        sentences.append(
-            QStringLiteral("Moved %1 to the Trash.")
-                .arg(counted(report.movedToTrash, QStringLiteral("file"), QStringLiteral("files"))));
+        sentences.append(counted(QT_TRANSLATE_N_NOOP("History", "Moved %n files to the Trash."),
+                                 "Moved %n file to the Trash.", report.movedToTrash));
     }
     if (!report.changed.isEmpty()) {
-        sentences.append(aboutNames(report.changed,
-                                    QStringLiteral("%1 changed since it was saved, so it was kept."),
-                                    QStringLiteral("%1 changed since they were saved, so they were kept.")));
+        //: %1 is a file name or a list of file names.
+        sentences.append(aboutNames(
+            report.changed, QT_TRANSLATE_NOOP("History", "%1 changed since it was saved, so it was kept."),
+            QT_TRANSLATE_NOOP("History", "%1 changed since they were saved, so they were kept.")));
     }
     if (!report.missing.isEmpty()) {
-        sentences.append(aboutNames(report.missing, QStringLiteral("%1 is no longer where it was saved."),
-                                    QStringLiteral("%1 are no longer where they were saved.")));
+        //: %1 is a file name or a list of file names.
+        sentences.append(aboutNames(report.missing,
+                                    QT_TRANSLATE_NOOP("History", "%1 is no longer where it was saved."),
+                                    QT_TRANSLATE_NOOP("History", "%1 are no longer where they were saved.")));
     }
     if (!report.failed.isEmpty()) {
-        sentences.append(aboutNames(report.failed, QStringLiteral("Could not undo the change to %1."),
-                                    QStringLiteral("Could not undo the changes to %1.")));
+        //: %1 is a file name or a list of file names.
+        sentences.append(aboutNames(report.failed,
+                                    QT_TRANSLATE_NOOP("History", "Could not undo the change to %1."),
+                                    QT_TRANSLATE_NOOP("History", "Could not undo the changes to %1.")));
     }
     if (sentences.isEmpty()) {
-        return QStringLiteral("Nothing was undone.");
+        return text(QT_TRANSLATE_NOOP("History", "Nothing was undone."));
     }
-    return sentences.join(u' ');
+    return Phrase::sentences(sentences);
 }
 
-QString nothingToUndo()
+Phrase nothingToUndo()
 {
-    return QStringLiteral("There is nothing to undo.");
+    return text(QT_TRANSLATE_NOOP("History", "There is nothing to undo."));
 }
 
-QString noTrashFolder()
+Phrase noTrashFolder()
 {
-    return QStringLiteral("No Trash folder can be used on this drive.");
+    return text(QT_TRANSLATE_NOOP("History", "No Trash folder can be used on this drive."));
 }
 
 } // namespace JournalTexts

@@ -1,9 +1,16 @@
 #include "ConversionError.h"
 
-ConversionError::ConversionError(Case errorCase, OutputFormat format, QString payload)
+namespace {
+
+constexpr char kContext[] = "ConversionError";
+
+} // namespace
+
+ConversionError::ConversionError(Case errorCase, OutputFormat format, QString payload, Phrase message)
     : m_case(errorCase)
     , m_format(format)
     , m_payload(std::move(payload))
+    , m_message(std::move(message))
 {
     m_utf8 = errorDescription().toUtf8();
 }
@@ -18,22 +25,41 @@ ConversionError ConversionError::unreadableFile(const QString &fileName)
     return ConversionError(Case::unreadableFile, OutputFormat::jpeg, fileName);
 }
 
-ConversionError ConversionError::encodeFailed(const QString &message)
+ConversionError ConversionError::encodeFailed(const char *sentence)
 {
-    return ConversionError(Case::encodeFailed, OutputFormat::jpeg, message);
+    return encodeFailed(Phrase::text(kContext, sentence));
+}
+
+ConversionError ConversionError::encodeFailed(const Phrase &message)
+{
+    return ConversionError(Case::encodeFailed, OutputFormat::jpeg, message.english(), message);
 }
 
 ConversionError ConversionError::programFailed(const QString &lastLines, bool outOfMemory)
 {
-    ConversionError error(Case::encodeFailed, OutputFormat::jpeg, lastLines);
+    // A program that said nothing useful is reported in our own words.
+    const Phrase message =
+        lastLines.isEmpty()
+            ? Phrase::text(kContext, QT_TRANSLATE_NOOP("ConversionError", "Conversion failed."))
+            : Phrase::verbatim(lastLines);
+    ConversionError error(Case::encodeFailed, OutputFormat::jpeg, message.english(), message);
     error.m_programText = true;
     error.m_outOfMemory = outOfMemory;
     return error;
 }
 
-ConversionError ConversionError::probeFailed(const QString &message)
+ConversionError ConversionError::probeFailed(const char *sentence)
 {
-    return ConversionError(Case::probeFailed, OutputFormat::jpeg, message);
+    const Phrase message = Phrase::text(kContext, sentence);
+    return ConversionError(Case::probeFailed, OutputFormat::jpeg, message.english(), message);
+}
+
+ConversionError ConversionError::passwordProtected(const QString &fileName)
+{
+    //: %1 is the file name of a PDF that needs a password to open.
+    return encodeFailed(
+        Phrase::text(kContext, QT_TRANSLATE_NOOP("ConversionError", "%1 is password protected."))
+            .arg(fileName));
 }
 
 ConversionError ConversionError::cancelled()
@@ -56,25 +82,31 @@ ConversionError ConversionError::outputNotWritable()
     return ConversionError(Case::outputNotWritable, OutputFormat::jpeg, {});
 }
 
-QString ConversionError::errorDescription() const
+Phrase ConversionError::description() const
 {
     switch (m_case) {
     case Case::unsupportedFormat:
-        return QStringLiteral("Cannot write ") + m_format.displayName() +
-               QStringLiteral(" with the current engine.");
+        //: %1 is an output type, such as HEIC.
+        return Phrase::text(kContext,
+                            QT_TRANSLATE_NOOP("ConversionError", "Cannot write %1 with the current engine."))
+            .arg(m_format.displayName());
     case Case::unreadableFile:
-        return QStringLiteral("Could not read ") + m_payload + QStringLiteral(".");
+        //: %1 is a file name.
+        return Phrase::text(kContext, QT_TRANSLATE_NOOP("ConversionError", "Could not read %1."))
+            .arg(m_payload);
     case Case::encodeFailed:
     case Case::probeFailed:
-        return m_payload;
+        return m_message;
     case Case::cancelled:
-        return QStringLiteral("Conversion cancelled.");
+        return Phrase::text(kContext, QT_TRANSLATE_NOOP("ConversionError", "Conversion cancelled."));
     case Case::missingEngine:
-        return QStringLiteral("No conversion engine is available.");
+        return Phrase::text(kContext,
+                            QT_TRANSLATE_NOOP("ConversionError", "No conversion engine is available."));
     case Case::noOutputFolder:
-        return QStringLiteral("Choose an output folder first.");
+        return Phrase::text(kContext, QT_TRANSLATE_NOOP("ConversionError", "Choose an output folder first."));
     case Case::outputNotWritable:
-        return QStringLiteral("The output folder is not writable.");
+        return Phrase::text(kContext,
+                            QT_TRANSLATE_NOOP("ConversionError", "The output folder is not writable."));
     }
     return {};
 }

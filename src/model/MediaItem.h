@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MediaKind.h"
+#include "Phrase.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,8 +24,8 @@ public:
     static ItemStatus queued() { return ItemStatus(Case::queued, 0.0, {}); }
     static ItemStatus converting(double progress) { return ItemStatus(Case::converting, progress, {}); }
     static ItemStatus succeeded() { return ItemStatus(Case::succeeded, 0.0, {}); }
-    static ItemStatus failed(const QString &message) { return ItemStatus(Case::failed, 0.0, message); }
-    static ItemStatus skipped(const QString &message) { return ItemStatus(Case::skipped, 0.0, message); }
+    static ItemStatus failed(const Phrase &message) { return ItemStatus(Case::failed, 0.0, message); }
+    static ItemStatus skipped(const Phrase &message) { return ItemStatus(Case::skipped, 0.0, message); }
 
     Case state() const { return m_case; }
     // The state as the window and the assistant name it.
@@ -46,8 +47,10 @@ public:
     }
     // Meaningful for `converting` only.
     double progress() const { return m_progress; }
-    // Meaningful for `failed` and `skipped` only.
-    const QString &message() const { return m_message; }
+    // Meaningful for `failed` and `skipped` only: the sentence in English, as the assistant reads
+    // it, and the phrase the window says.
+    QString message() const { return m_message.english(); }
+    const Phrase &messagePhrase() const { return m_message; }
 
     // Processed by the next run: queued, failed or skipped.
     bool isWaiting() const
@@ -61,7 +64,7 @@ public:
     friend bool operator==(const ItemStatus &, const ItemStatus &) = default;
 
 private:
-    ItemStatus(Case state, double progress, QString message)
+    ItemStatus(Case state, double progress, Phrase message)
         : m_case(state)
         , m_progress(progress)
         , m_message(std::move(message))
@@ -69,7 +72,7 @@ private:
 
     Case m_case;
     double m_progress;
-    QString m_message;
+    Phrase m_message;
 };
 
 // One file in the session's list. File locations throughout the application are absolute,
@@ -85,7 +88,7 @@ struct MediaItem
     std::optional<qint64> outputBytes;
     std::optional<QString> outputURL;
     QStringList outputURLs;
-    std::optional<QString> errorMessage;
+    std::optional<Phrase> errorMessage;
     std::optional<QString> subtitleURL;
 
     // Records are one item when their ids match, whatever else differs.

@@ -24,13 +24,18 @@ QString MediaKind::rawValue() const
 
 QString MediaKind::pluralTitle() const
 {
+    return pluralPhrase().english();
+}
+
+Phrase MediaKind::pluralPhrase() const
+{
     switch (m_value) {
     case photo:
-        return QStringLiteral("Photos");
+        return Phrase::text("ListHeading", QT_TRANSLATE_NOOP("ListHeading", "Photos"));
     case video:
-        return QStringLiteral("Videos");
+        return Phrase::text("ListHeading", QT_TRANSLATE_NOOP("ListHeading", "Videos"));
     case pdf:
-        return QStringLiteral("PDFs");
+        return Phrase::text("ListHeading", QT_TRANSLATE_NOOP("ListHeading", "PDFs"));
     }
     return {};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Phrase.h"
 #include "RawEnum.h"
 
 #include <array>
@@ -18,8 +19,10 @@ public:
 
     static const std::array<MediaKind, 3> &allCases();
     QString rawValue() const;
-    // The kind's name as a heading over many files: "Photos", "Videos", "PDFs".
+    // The kind's name as a heading over many files: "Photos", "Videos", "PDFs"; the English of
+    // pluralPhrase().
     QString pluralTitle() const;
+    Phrase pluralPhrase() const;
 };
 
 // Decides a file's kind from its lower-cased path extension alone; contents are never read.

@@ -35,21 +35,27 @@ QString PhotoCrop::rawValue() const
 
 QString PhotoCrop::label() const
 {
+    return labelPhrase().english();
+}
+
+Phrase PhotoCrop::labelPhrase() const
+{
     switch (m_value) {
     case off:
-        return QStringLiteral("Off");
+        //: The crop menu's choice that leaves photos uncropped.
+        return Phrase::text("CropMenu", QT_TRANSLATE_NOOP("CropMenu", "Off"));
     case oneToOne:
-        return QStringLiteral("1:1");
+        return Phrase::verbatim(QStringLiteral("1:1"));
     case ratio950:
-        return QStringLiteral("950:1000");
+        return Phrase::verbatim(QStringLiteral("950:1000"));
     case ratio900:
-        return QStringLiteral("900:1000");
+        return Phrase::verbatim(QStringLiteral("900:1000"));
     case ratio850:
-        return QStringLiteral("850:1000");
+        return Phrase::verbatim(QStringLiteral("850:1000"));
     case ratio800:
-        return QStringLiteral("800:1000");
+        return Phrase::verbatim(QStringLiteral("800:1000"));
     case ratio800x1100:
-        return QStringLiteral("800:1100");
+        return Phrase::verbatim(QStringLiteral("800:1100"));
     }
     return {};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Phrase.h"
 #include "RawEnum.h"
 
 #include <QtGlobal>
@@ -44,8 +45,9 @@ public:
     static const std::array<PhotoCrop, 7> &allCases();
     QString rawValue() const;
     QString id() const { return rawValue(); }
-    // The label the crop menu shows.
+    // The label the crop menu shows; label() is its English.
     QString label() const;
+    Phrase labelPhrase() const;
     // A crop as a person or an assistant writes it: "off" or "none", the menu's ratio ("1:1",
     // "800:1100"), "1x1" or "square", or the raw value, in any case; none for anything else.
     static std::optional<PhotoCrop> fromSpelling(const QString &text);

@@ -2,6 +2,35 @@
 
 #include <algorithm>
 
+namespace {
+
+Phrase menuTitle(const char *source)
+{
+    return Phrase::text("TaskMenu", source);
+}
+
+Phrase button(const char *source)
+{
+    return Phrase::text("PrimaryButton", source);
+}
+
+Phrase progress(const char *source)
+{
+    return Phrase::text("ProgressLine", source);
+}
+
+Phrase explanation(const char *source)
+{
+    return Phrase::text("TaskExplanation", source);
+}
+
+Phrase heading(const char *source)
+{
+    return Phrase::text("ListHeading", source);
+}
+
+} // namespace
+
 const std::array<WorkTask, 10> &WorkTask::allCases()
 {
     static const std::array<WorkTask, 10> cases{
@@ -19,13 +48,14 @@ const std::array<WorkTaskRow, 10> &WorkTask::rows()
         {
             .task = convert,
             .rawValue = QStringLiteral("convert"),
-            .title = QStringLiteral("Convert"),
-            .buttonTitle = QStringLiteral("Convert"),
-            .buttonHelp = QStringLiteral("Convert"),
-            .progress = QStringLiteral("Converting…"),
+            .title = menuTitle(QT_TRANSLATE_NOOP("TaskMenu", "Convert")),
+            .buttonTitle = button(QT_TRANSLATE_NOOP("PrimaryButton", "Convert")),
+            .buttonHelp = button(QT_TRANSLATE_NOOP("PrimaryButton", "Convert")),
+            .progress = progress(QT_TRANSLATE_NOOP("ProgressLine", "Converting…")),
             .explanation = {},
-            .headings = {QStringLiteral("Convert photos"), QStringLiteral("Convert videos"),
-                         QStringLiteral("Convert PDFs")},
+            .headings = {heading(QT_TRANSLATE_NOOP("ListHeading", "Convert photos")),
+                         heading(QT_TRANSLATE_NOOP("ListHeading", "Convert videos")),
+                         heading(QT_TRANSLATE_NOOP("ListHeading", "Convert PDFs"))},
             .destination = {},
             .spellings = {QStringLiteral("convert")},
             .kinds = {K::photo, K::video, K::pdf},
@@ -38,13 +68,15 @@ const std::array<WorkTaskRow, 10> &WorkTask::rows()
         {
             .task = imagesToPDF,
             .rawValue = QStringLiteral("imagesToPDF"),
-            .title = QStringLiteral("Images to PDF"),
-            .buttonTitle = QStringLiteral("Convert"),
-            .buttonHelp = QStringLiteral("Convert"),
-            .progress = QStringLiteral("Building PDF…"),
+            .title = menuTitle(QT_TRANSLATE_NOOP("TaskMenu", "Images to PDF")),
+            .buttonTitle = button(QT_TRANSLATE_NOOP("PrimaryButton", "Convert")),
+            .buttonHelp = button(QT_TRANSLATE_NOOP("PrimaryButton", "Convert")),
+            .progress = progress(QT_TRANSLATE_NOOP("ProgressLine", "Building PDF…")),
             .explanation = {},
-            .headings = {QStringLiteral("Photos"), QStringLiteral("Videos"), QStringLiteral("PDFs")},
-            .destination = QStringLiteral("pdf"),
+            .headings = {heading(QT_TRANSLATE_NOOP("ListHeading", "Photos")),
+                         heading(QT_TRANSLATE_NOOP("ListHeading", "Videos")),
+                         heading(QT_TRANSLATE_NOOP("ListHeading", "PDFs"))},
+            .destination = heading(QT_TRANSLATE_NOOP("ListHeading", "pdf")),
             .spellings = {QStringLiteral("topdf"), QStringLiteral("imagestopdf"), QStringLiteral("pdf")},
             .kinds = {},
             .command = {},
@@ -53,13 +85,16 @@ const std::array<WorkTaskRow, 10> &WorkTask::rows()
         {
             .task = combinePDFs,
             .rawValue = QStringLiteral("combinePDFs"),
-            .title = QStringLiteral("Combine PDFs"),
-            .buttonTitle = QStringLiteral("Convert"),
-            .buttonHelp = QStringLiteral("Convert"),
-            .progress = QStringLiteral("Combining PDFs…"),
-            .explanation = QStringLiteral("Merges every PDF into one file, in the order shown."),
-            .headings = {QStringLiteral("PDFs"), QStringLiteral("PDFs"), QStringLiteral("PDFs")},
-            .destination = QStringLiteral("one file"),
+            .title = menuTitle(QT_TRANSLATE_NOOP("TaskMenu", "Combine PDFs")),
+            .buttonTitle = button(QT_TRANSLATE_NOOP("PrimaryButton", "Convert")),
+            .buttonHelp = button(QT_TRANSLATE_NOOP("PrimaryButton", "Convert")),
+            .progress = progress(QT_TRANSLATE_NOOP("ProgressLine", "Combining PDFs…")),
+            .explanation = explanation(
+                QT_TRANSLATE_NOOP("TaskExplanation", "Merges every PDF into one file, in the order shown.")),
+            .headings = {heading(QT_TRANSLATE_NOOP("ListHeading", "PDFs")),
+                         heading(QT_TRANSLATE_NOOP("ListHeading", "PDFs")),
+                         heading(QT_TRANSLATE_NOOP("ListHeading", "PDFs"))},
+            .destination = heading(QT_TRANSLATE_NOOP("ListHeading", "one file")),
             .spellings = {QStringLiteral("combinepdfs"), QStringLiteral("combinepdf"),
                           QStringLiteral("mergepdfs"), QStringLiteral("mergepdf")},
             .kinds = {K::pdf},
@@ -69,13 +104,15 @@ const std::array<WorkTaskRow, 10> &WorkTask::rows()
         {
             .task = extractMusic,
             .rawValue = QStringLiteral("extractMusic"),
-            .title = QStringLiteral("Extract music"),
-            .buttonTitle = QStringLiteral("Extract"),
-            .buttonHelp = QStringLiteral("Extract"),
-            .progress = QStringLiteral("Converting…"),
-            .explanation = QStringLiteral("Saves each video’s audio as an MP3."),
-            .headings = {QStringLiteral("Extract music"), QStringLiteral("Extract music"),
-                         QStringLiteral("Extract music")},
+            .title = menuTitle(QT_TRANSLATE_NOOP("TaskMenu", "Extract music")),
+            .buttonTitle = button(QT_TRANSLATE_NOOP("PrimaryButton", "Extract")),
+            .buttonHelp = button(QT_TRANSLATE_NOOP("PrimaryButton", "Extract")),
+            .progress = progress(QT_TRANSLATE_NOOP("ProgressLine", "Converting…")),
+            .explanation =
+                explanation(QT_TRANSLATE_NOOP("TaskExplanation", "Saves each video’s audio as an MP3.")),
+            .headings = {heading(QT_TRANSLATE_NOOP("ListHeading", "Extract music")),
+                         heading(QT_TRANSLATE_NOOP("ListHeading", "Extract music")),
+                         heading(QT_TRANSLATE_NOOP("ListHeading", "Extract music"))},
             .destination = {},
             .spellings = {QStringLiteral("extractmusic"), QStringLiteral("extractmp3"),
                           QStringLiteral("extractaudio"), QStringLiteral("extract")},
@@ -86,12 +123,15 @@ const std::array<WorkTaskRow, 10> &WorkTask::rows()
         {
             .task = addSubtitle,
             .rawValue = QStringLiteral("addSubtitle"),
-            .title = QStringLiteral("Add subtitle"),
-            .buttonTitle = QStringLiteral("Convert"),
-            .buttonHelp = QStringLiteral("Convert"),
-            .progress = QStringLiteral("Converting…"),
-            .explanation = QStringLiteral("Drop a subtitle on +, or click + to browse."),
-            .headings = {QStringLiteral("Photos"), QStringLiteral("Videos"), QStringLiteral("PDFs")},
+            .title = menuTitle(QT_TRANSLATE_NOOP("TaskMenu", "Add subtitle")),
+            .buttonTitle = button(QT_TRANSLATE_NOOP("PrimaryButton", "Convert")),
+            .buttonHelp = button(QT_TRANSLATE_NOOP("PrimaryButton", "Convert")),
+            .progress = progress(QT_TRANSLATE_NOOP("ProgressLine", "Converting…")),
+            .explanation = explanation(
+                QT_TRANSLATE_NOOP("TaskExplanation", "Drop a subtitle on +, or click + to browse.")),
+            .headings = {heading(QT_TRANSLATE_NOOP("ListHeading", "Photos")),
+                         heading(QT_TRANSLATE_NOOP("ListHeading", "Videos")),
+                         heading(QT_TRANSLATE_NOOP("ListHeading", "PDFs"))},
             .destination = {},
             .spellings = {QStringLiteral("addsubtitle"), QStringLiteral("subtitle"),
                           QStringLiteral("subtitles")},
@@ -102,13 +142,14 @@ const std::array<WorkTaskRow, 10> &WorkTask::rows()
         {
             .task = reduceSize,
             .rawValue = QStringLiteral("reduceSize"),
-            .title = QStringLiteral("Reduce file size"),
-            .buttonTitle = QStringLiteral("Convert"),
-            .buttonHelp = QStringLiteral("Convert"),
-            .progress = QStringLiteral("Converting…"),
+            .title = menuTitle(QT_TRANSLATE_NOOP("TaskMenu", "Reduce file size")),
+            .buttonTitle = button(QT_TRANSLATE_NOOP("PrimaryButton", "Convert")),
+            .buttonHelp = button(QT_TRANSLATE_NOOP("PrimaryButton", "Convert")),
+            .progress = progress(QT_TRANSLATE_NOOP("ProgressLine", "Converting…")),
             .explanation = {},
-            .headings = {QStringLiteral("Reduce photo size"), QStringLiteral("Reduce video size"),
-                         QStringLiteral("PDFs")},
+            .headings = {heading(QT_TRANSLATE_NOOP("ListHeading", "Reduce photo size")),
+                         heading(QT_TRANSLATE_NOOP("ListHeading", "Reduce video size")),
+                         heading(QT_TRANSLATE_NOOP("ListHeading", "PDFs"))},
             .destination = {},
             .spellings = {QStringLiteral("reducesize"), QStringLiteral("reduce"),
                           QStringLiteral("reducefilesize")},
@@ -119,13 +160,14 @@ const std::array<WorkTaskRow, 10> &WorkTask::rows()
         {
             .task = crop,
             .rawValue = QStringLiteral("crop"),
-            .title = QStringLiteral("Crop"),
-            .buttonTitle = QStringLiteral("Crop"),
-            .buttonHelp = QStringLiteral("Crop"),
-            .progress = QStringLiteral("Converting…"),
+            .title = menuTitle(QT_TRANSLATE_NOOP("TaskMenu", "Crop")),
+            .buttonTitle = button(QT_TRANSLATE_NOOP("PrimaryButton", "Crop")),
+            .buttonHelp = button(QT_TRANSLATE_NOOP("PrimaryButton", "Crop")),
+            .progress = progress(QT_TRANSLATE_NOOP("ProgressLine", "Converting…")),
             .explanation = {},
-            .headings = {QStringLiteral("Crop photos"), QStringLiteral("Crop photos"),
-                         QStringLiteral("Crop photos")},
+            .headings = {heading(QT_TRANSLATE_NOOP("ListHeading", "Crop photos")),
+                         heading(QT_TRANSLATE_NOOP("ListHeading", "Crop photos")),
+                         heading(QT_TRANSLATE_NOOP("ListHeading", "Crop photos"))},
             .destination = {},
             .spellings = {QStringLiteral("crop")},
             .kinds = {K::photo},
@@ -135,13 +177,14 @@ const std::array<WorkTaskRow, 10> &WorkTask::rows()
         {
             .task = rename,
             .rawValue = QStringLiteral("rename"),
-            .title = QStringLiteral("Rename"),
-            .buttonTitle = QStringLiteral("Rename"),
-            .buttonHelp = QStringLiteral("Rename"),
-            .progress = QStringLiteral("Renaming…"),
+            .title = menuTitle(QT_TRANSLATE_NOOP("TaskMenu", "Rename")),
+            .buttonTitle = button(QT_TRANSLATE_NOOP("PrimaryButton", "Rename")),
+            .buttonHelp = button(QT_TRANSLATE_NOOP("PrimaryButton", "Rename")),
+            .progress = progress(QT_TRANSLATE_NOOP("ProgressLine", "Renaming…")),
             .explanation = {},
-            .headings = {QStringLiteral("Rename photos"), QStringLiteral("Rename videos"),
-                         QStringLiteral("PDFs")},
+            .headings = {heading(QT_TRANSLATE_NOOP("ListHeading", "Rename photos")),
+                         heading(QT_TRANSLATE_NOOP("ListHeading", "Rename videos")),
+                         heading(QT_TRANSLATE_NOOP("ListHeading", "PDFs"))},
             .destination = {},
             .spellings = {QStringLiteral("rename")},
             .kinds = {K::photo, K::video},
@@ -152,13 +195,14 @@ const std::array<WorkTaskRow, 10> &WorkTask::rows()
         {
             .task = removeDuplicates,
             .rawValue = QStringLiteral("removeDuplicates"),
-            .title = QStringLiteral("Find duplicates"),
-            .buttonTitle = QStringLiteral("Remove copies"),
-            .buttonHelp = QStringLiteral("Move the copies to the Trash"),
-            .progress = QStringLiteral("Moving copies to the Trash…"),
+            .title = menuTitle(QT_TRANSLATE_NOOP("TaskMenu", "Find duplicates")),
+            .buttonTitle = button(QT_TRANSLATE_NOOP("PrimaryButton", "Remove copies")),
+            .buttonHelp = button(QT_TRANSLATE_NOOP("PrimaryButton", "Move the copies to the Trash")),
+            .progress = progress(QT_TRANSLATE_NOOP("ProgressLine", "Moving copies to the Trash…")),
             .explanation = {},
-            .headings = {QStringLiteral("Find duplicated photos"), QStringLiteral("Find duplicated videos"),
-                         QStringLiteral("Find duplicated PDFs")},
+            .headings = {heading(QT_TRANSLATE_NOOP("ListHeading", "Find duplicated photos")),
+                         heading(QT_TRANSLATE_NOOP("ListHeading", "Find duplicated videos")),
+                         heading(QT_TRANSLATE_NOOP("ListHeading", "Find duplicated PDFs"))},
             .destination = {},
             .spellings = {QStringLiteral("removeduplicates"), QStringLiteral("duplicates"),
                           QStringLiteral("findduplicates"), QStringLiteral("dedupe"),
@@ -171,13 +215,14 @@ const std::array<WorkTaskRow, 10> &WorkTask::rows()
         {
             .task = findSimilar,
             .rawValue = QStringLiteral("findSimilar"),
-            .title = QStringLiteral("Find similar photos"),
-            .buttonTitle = QStringLiteral("Remove similar"),
-            .buttonHelp = QStringLiteral("Move the marked photos to the Trash"),
-            .progress = QStringLiteral("Moving similar photos to the Trash…"),
+            .title = menuTitle(QT_TRANSLATE_NOOP("TaskMenu", "Find similar photos")),
+            .buttonTitle = button(QT_TRANSLATE_NOOP("PrimaryButton", "Remove similar")),
+            .buttonHelp = button(QT_TRANSLATE_NOOP("PrimaryButton", "Move the marked photos to the Trash")),
+            .progress = progress(QT_TRANSLATE_NOOP("ProgressLine", "Moving similar photos to the Trash…")),
             .explanation = {},
-            .headings = {QStringLiteral("Find similar photos"), QStringLiteral("Find similar photos"),
-                         QStringLiteral("Find similar photos")},
+            .headings = {heading(QT_TRANSLATE_NOOP("ListHeading", "Find similar photos")),
+                         heading(QT_TRANSLATE_NOOP("ListHeading", "Find similar photos")),
+                         heading(QT_TRANSLATE_NOOP("ListHeading", "Find similar photos"))},
             .destination = {},
             .spellings = {QStringLiteral("findsimilar"), QStringLiteral("similar"),
                           QStringLiteral("similarphotos"), QStringLiteral("findsimilarphotos"),
@@ -208,7 +253,7 @@ QString WorkTask::rawValue() const
 
 QString WorkTask::title() const
 {
-    return row().title;
+    return row().title.english();
 }
 
 QList<WorkTask> WorkTask::choices(MediaKind kind)

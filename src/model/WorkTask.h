@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MediaKind.h"
+#include "Phrase.h"
 
 #include <QList>
 #include <QStringList>
@@ -33,7 +34,7 @@ public:
 
     QString rawValue() const;
     QString id() const { return rawValue(); }
-    // The title the task menu shows.
+    // The title the task menu shows, in English (the window says the row's phrase).
     QString title() const;
 
     // The tasks offered to a session of this kind, in menu order.
@@ -42,26 +43,29 @@ public:
 
 // What the window, its progress line and the assistant say about one task, and for which kinds
 // the task menu offers it. Adding a task means adding its row here; the surfaces read the rest.
+// The words are phrases: the assistant reads their English, the window their translation, and
+// each column has its own translation context, so the task "Crop" and the button "Crop" can be
+// translated apart.
 struct WorkTaskRow
 {
     WorkTask task;
     // The stable id kept in settings and sent by the assistant.
     QString rawValue;
     // The task menu's button.
-    QString title;
+    Phrase title;
     // The primary button while the task is open and nothing runs.
-    QString buttonTitle;
+    Phrase buttonTitle;
     // The primary button's tooltip, before its shortcut.
-    QString buttonHelp;
+    Phrase buttonHelp;
     // The progress line while the task runs, before its percentage.
-    QString progress;
+    Phrase progress;
     // What the bar says in place of options; empty for a task whose options speak for it.
-    QString explanation;
+    Phrase explanation;
     // The list heading for a session of each kind, by MediaKind's value. A kind the task is not
     // offered for never shows its heading in the window, but the heading stays defined for it.
-    std::array<QString, 3> headings;
+    std::array<Phrase, 3> headings;
     // Where the list's files go, shown beside the heading; empty when each file stays its own.
-    QString destination;
+    Phrase destination;
     // How an assistant may name the task: lower case, without blanks, "_" or "-".
     QStringList spellings;
     // The kinds whose task menu offers the task.
@@ -72,5 +76,5 @@ struct WorkTaskRow
     // The subcommand's one-line description in the command line's help.
     QString commandSummary;
 
-    QString heading(MediaKind kind) const { return headings[size_t(kind.value())]; }
+    Phrase heading(MediaKind kind) const { return headings[size_t(kind.value())]; }
 };

@@ -99,6 +99,34 @@ QString string(qint64 bytes, AllowedUnits units)
     return text + u' ' + QString::fromUtf16(unit.label);
 }
 
+QString string(qint64 bytes, const QLocale &locale, AllowedUnits units)
+{
+    return localized(string(bytes, units), locale);
+}
+
+QString localized(const QString &english, const QLocale &locale)
+{
+    QString text;
+    text.reserve(english.size());
+    for (const QChar c : english) {
+        if (c == u',') {
+            text += locale.groupSeparator();
+        } else if (c == u'.') {
+            text += locale.decimalPoint();
+        } else if (c == u'-') {
+            text += locale.negativeSign();
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
+Phrase phrase(qint64 bytes)
+{
+    return Phrase::bytes(bytes, string(bytes));
+}
+
 SizeUnit displayUnit(qint64 bytes)
 {
     const QString upToGigabytes = string(bytes, AllowedUnits::all);

@@ -28,8 +28,11 @@ bool entryExists(const QString &path)
 
 ConversionError leavingFolder(const QString &name)
 {
-    return ConversionError::encodeFailed(QStringLiteral("The name \u201C") + name +
-                                         QStringLiteral("\u201D would leave its folder."));
+    //: %1 is a file name an assistant asked for.
+    return ConversionError::encodeFailed(
+        Phrase::text("ConversionError",
+                     QT_TRANSLATE_NOOP("ConversionError", "The name “%1” would leave its folder."))
+            .arg(name));
 }
 
 QString lastComponent(const QString &displayPath)

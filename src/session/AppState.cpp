@@ -1,10 +1,12 @@
 #include "AppState.h"
+
 #include "ConversionRun.h"
 #include "DuplicateCheck.h"
 #include "FFmpegLocator.h"
 #include "FileScanner.h"
 #include "History.h"
 #include "ItemQueue.h"
+#include "NoticeTexts.h"
 #include "Notices.h"
 #include "SettingsStore.h"
 #include "SimilarCheck.h"
@@ -55,7 +57,8 @@ void AppState::connectParts()
     connect(settings, &SettingsStore::photoCropChanged, options, &TaskOptions::photoCropChanged);
     connect(settings, &SettingsStore::openOutputFolderAfterConvertChanged, options,
             &TaskOptions::openOutputFolderAfterConvertChanged);
-    connect(settings, &SettingsStore::combineIntoOneFileChanged, options, &TaskOptions::combineIntoOneFileChanged);
+    connect(settings, &SettingsStore::combineIntoOneFileChanged, options,
+            &TaskOptions::combineIntoOneFileChanged);
     connect(settings, &SettingsStore::removeLocationChanged, options, &TaskOptions::removeLocationChanged);
     // The output type is remembered per kind, so it changes with the kind as well.
     for (auto changed : {&SettingsStore::lastPhotoFormatChanged, &SettingsStore::lastVideoFormatChanged,
@@ -90,8 +93,8 @@ void AppState::connectParts()
     connect(m_queue.get(), &ItemQueue::itemsChanged, duplicates, &DuplicateCheck::refreshViews);
     connect(m_queue.get(), &ItemQueue::sessionKindChanged, duplicates, &DuplicateCheck::refreshViews);
     connect(rules, &TaskRules::activeTaskChanged, duplicates, &DuplicateCheck::refreshViews);
-    for (auto changed :
-         {&DuplicateCheck::scanChanged, &DuplicateCheck::isFindingChanged, &DuplicateCheck::progressChanged}) {
+    for (auto changed : {&DuplicateCheck::scanChanged, &DuplicateCheck::isFindingChanged,
+                         &DuplicateCheck::progressChanged}) {
         connect(duplicates, changed, duplicates, &DuplicateCheck::refreshViews);
     }
 }
@@ -149,7 +152,7 @@ void AppState::openTask(WorkTask task)
         return;
     }
     if (task == WorkTask::combinePDFs && m_queue->items().size() < 2) {
-        m_notices->setNotice(QStringLiteral("You need at least two files to combine."));
+        m_notices->setNotice(NoticeTexts::needTwoFilesToCombine());
         return;
     }
     m_rules->setActiveTask(task);
@@ -258,7 +261,7 @@ QCoro::Task<void> AppState::ingest(QStringList paths, std::optional<QStringList>
         co_return;
     }
     if (m_run->isConverting()) {
-        m_notices->setNotice(QStringLiteral("Wait for the current conversion to finish."));
+        m_notices->setNotice(NoticeTexts::waitForCurrentConversion());
         co_return;
     }
     m_queue->retainAccess(paths);
@@ -266,7 +269,8 @@ QCoro::Task<void> AppState::ingest(QStringList paths, std::optional<QStringList>
     m_queue->beginScan();
 
     const QPointer<AppState> self(this);
-    ScanResult result = co_await FileScanner::scan(std::move(paths), m_queue->sessionKind(), std::move(grants));
+    ScanResult result =
+        co_await FileScanner::scan(std::move(paths), m_queue->sessionKind(), std::move(grants));
     if (!self) {
         co_return;
     }
@@ -316,7 +320,8 @@ QCoro::Task<void> AppState::addFromPanel(bool folder)
     const QPointer<AppState> self(this);
     // The panel's task is chosen first and awaited on its own: GCC 12 mishandles the temporaries
     // of a co_await inside a conditional expression or a branch.
-    QCoro::Task<QStringList> panel = folder ? m_queue->picker().pickMediaFolder() : m_queue->picker().pickMedia();
+    QCoro::Task<QStringList> panel =
+        folder ? m_queue->picker().pickMediaFolder() : m_queue->picker().pickMedia();
     QStringList chosen = co_await std::move(panel);
     if (!self) {
         co_return;

@@ -7,6 +7,7 @@
 #include "History.h"
 #include "ItemQueue.h"
 #include "MediaKind.h"
+#include "NoticeTexts.h"
 #include "Notices.h"
 #include "OutputIO.h"
 #include "RenameNaming.h"
@@ -46,11 +47,11 @@ QCoro::Task<bool> AppState::startConversion(bool waitUntilFinished)
 
     if (task == WorkTask::removeDuplicates) {
         if (m_duplicates->isFinding()) {
-            m_notices->setNotice(QStringLiteral("Still checking for duplicates."));
+            m_notices->setNotice(NoticeTexts::stillCheckingForDuplicates());
             co_return false;
         }
         if (!m_duplicates->scanHasCopies()) {
-            m_notices->setNotice(QStringLiteral("No duplicates found."));
+            m_notices->setNotice(NoticeTexts::noDuplicatesFound());
             co_return false;
         }
         if (m_queue->queuedItems().isEmpty()) {
@@ -68,15 +69,18 @@ QCoro::Task<bool> AppState::startConversion(bool waitUntilFinished)
 
     if (task == WorkTask::findSimilar) {
         if (m_similar->isFinding()) {
-            m_notices->setNotice(QStringLiteral("Still looking for similar photos."));
+            m_notices->setNotice(
+                Phrase::text("Notice", QT_TRANSLATE_NOOP("Notice", "Still looking for similar photos.")));
             co_return false;
         }
         if (m_similar->groupCount() == 0) {
-            m_notices->setNotice(QStringLiteral("No similar photos found."));
+            m_notices->setNotice(
+                Phrase::text("Notice", QT_TRANSLATE_NOOP("Notice", "No similar photos found.")));
             co_return false;
         }
         if (m_similar->markedCount() == 0) {
-            m_notices->setNotice(QStringLiteral("No photos are marked for the Trash."));
+            m_notices->setNotice(
+                Phrase::text("Notice", QT_TRANSLATE_NOOP("Notice", "No photos are marked for the Trash.")));
             co_return false;
         }
         m_run->renewRunStop();
@@ -91,9 +95,9 @@ QCoro::Task<bool> AppState::startConversion(bool waitUntilFinished)
 
     // Failed items wait to be tried again by this run on this list, so the finished files stay
     // as they are rather than being replaced by their outputs, which would drop the failed ones.
-    const bool retriesFailures = std::any_of(m_queue->items().cbegin(), m_queue->items().cend(), [](const MediaItem &item) {
-        return item.status.state() == ItemStatus::Case::failed;
-    });
+    const bool retriesFailures =
+        std::any_of(m_queue->items().cbegin(), m_queue->items().cend(),
+                    [](const MediaItem &item) { return item.status.state() == ItemStatus::Case::failed; });
     if (!retriesFailures) {
         prepareFinishedFilesForRun();
     }
@@ -102,14 +106,14 @@ QCoro::Task<bool> AppState::startConversion(bool waitUntilFinished)
     case WorkTask::convert:
     case WorkTask::imagesToPDF:
         if (task == WorkTask::convert && !m_options->selectedFormat()) {
-            m_notices->setNotice(QStringLiteral("Choose an output file type first."));
+            m_notices->setNotice(NoticeTexts::chooseOutputTypeFirst());
             co_return false;
         }
         if (task == WorkTask::imagesToPDF && m_queue->sessionKind() != MediaKind::photo) {
             co_return false;
         }
         if (m_settings->sizeEnabled() && !m_rules->outputTargetBytes()) {
-            m_notices->setNotice(QStringLiteral("Set a number for the target size, or turn Target Size off."));
+            m_notices->setNotice(NoticeTexts::setTargetSizeOrTurnOff());
             co_return false;
         }
         break;
@@ -118,13 +122,13 @@ QCoro::Task<bool> AppState::startConversion(bool waitUntilFinished)
             co_return false;
         }
         if (waiting.size() < 2) {
-            m_notices->setNotice(QStringLiteral("You need at least two files to combine."));
+            m_notices->setNotice(NoticeTexts::needTwoFilesToCombine());
             co_return false;
         }
         break;
     case WorkTask::reduceSize:
         if (!m_rules->outputTargetBytes()) {
-            m_notices->setNotice(QStringLiteral("Set a number for the target size."));
+            m_notices->setNotice(NoticeTexts::setTargetSize());
             co_return false;
         }
         break;
@@ -135,14 +139,14 @@ QCoro::Task<bool> AppState::startConversion(bool waitUntilFinished)
         break;
     case WorkTask::rename:
         if (!RenameNaming::sanitizedBase(m_options->renameBaseName())) {
-            m_notices->setNotice(QStringLiteral("Enter a base name."));
+            m_notices->setNotice(NoticeTexts::enterBaseName());
             co_return false;
         }
         break;
     case WorkTask::addSubtitle:
         if (std::none_of(waiting.cbegin(), waiting.cend(),
                          [](const MediaItem &item) { return item.subtitleURL.has_value(); })) {
-            m_notices->setNotice(QStringLiteral("Add a subtitle to a video first."));
+            m_notices->setNotice(NoticeTexts::addSubtitleFirst());
             co_return false;
         }
         break;
@@ -169,8 +173,7 @@ QCoro::Task<bool> AppState::startConversion(bool waitUntilFinished)
         }
         output = m_settings->resolvedOutputURL();
         if (!output || !OutputIO::canWrite(*output)) {
-            m_notices->setNotice(
-                QStringLiteral("Choose an output folder you can save to. Desktop needs that permission."));
+            m_notices->setNotice(NoticeTexts::chooseWritableOutputFolder());
             co_return false;
         }
     }
@@ -180,9 +183,9 @@ QCoro::Task<bool> AppState::startConversion(bool waitUntilFinished)
     const std::optional<qint64> target = m_rules->outputTargetBytes();
     const bool combine = m_rules->combinesPhotosIntoOnePDF();
     const bool removeLocation = m_rules->outputRemovesLocation();
-    const QHash<QUuid, QString> renameNames = task == WorkTask::rename
-                                                  ? RenameNaming::previews(m_options->renameBaseName(), m_queue->items())
-                                                  : QHash<QUuid, QString>();
+    const QHash<QUuid, QString> renameNames =
+        task == WorkTask::rename ? RenameNaming::previews(m_options->renameBaseName(), m_queue->items())
+                                 : QHash<QUuid, QString>();
 
     m_run->setConverting(true);
     QCoro::Task<void> run = m_run->runConversion(output, task, crop, target, renameNames, combine,
@@ -203,9 +206,10 @@ void AppState::chainFinishedOutputs()
     if (m_run->isConverting() || m_queue->items().isEmpty()) {
         return;
     }
-    const bool anyUnfinished = std::any_of(m_queue->items().cbegin(), m_queue->items().cend(), [](const MediaItem &item) {
-        return item.status.state() == ItemStatus::Case::queued || item.status.isBusy();
-    });
+    const bool anyUnfinished =
+        std::any_of(m_queue->items().cbegin(), m_queue->items().cend(), [](const MediaItem &item) {
+            return item.status.state() == ItemStatus::Case::queued || item.status.isBusy();
+        });
     if (anyUnfinished) {
         return;
     }

@@ -1,8 +1,8 @@
 #include "MCPStatusReportTest.h"
+
 #include "ConversionRun.h"
 #include "DuplicateCheck.h"
 #include "ItemQueue.h"
-
 #include "MCPAnswerSize.h"
 #include "MCPStatusReport.h"
 #include "ToolCalls.h"
@@ -129,9 +129,11 @@ void MCPStatusReportTest::describesItemsByStatus()
     if (state == QLatin1String("converting")) {
         session.state->queue().setItemStatus(id, ItemStatus::converting(0.5));
     } else if (state == QLatin1String("failed")) {
-        session.state->queue().setItemStatus(id, ItemStatus::failed(QStringLiteral("Could not read x.")));
+        session.state->queue().setItemStatus(
+            id, ItemStatus::failed(Phrase::verbatim(QStringLiteral("Could not read x."))));
     } else if (state == QLatin1String("skipped")) {
-        session.state->queue().setItemStatus(id, ItemStatus::skipped(QStringLiteral("Already the right size.")));
+        session.state->queue().setItemStatus(
+            id, ItemStatus::skipped(Phrase::verbatim(QStringLiteral("Already the right size."))));
     }
     QJsonObject expected = ToolCalls::value(item).toObject();
     expected.insert(QStringLiteral("id"), id.toString(QUuid::WithoutBraces));
@@ -234,7 +236,8 @@ void MCPStatusReportTest::picksOutFailedAndConvertingItems()
     const QUuid converting = all.at(2 * kLimit).id;
     const QUuid failed = all.last().id;
     session.state->queue().setItemStatus(converting, ItemStatus::converting(0.25));
-    session.state->queue().setItemStatus(failed, ItemStatus::failed(QStringLiteral("Could not read x.")));
+    session.state->queue().setItemStatus(
+        failed, ItemStatus::failed(Phrase::verbatim(QStringLiteral("Could not read x."))));
 
     const QJsonObject status = MCPStatusReport::payload(session.state->parts());
     const QJsonArray items = status.value(QStringLiteral("items")).toArray();
@@ -287,7 +290,8 @@ void MCPStatusReportTest::pagesByStatus()
     QStringList failed;
     for (const int row : {7, 150, 299}) {
         const QUuid id = session.state->queue().items().at(row).id;
-        session.state->queue().setItemStatus(id, ItemStatus::failed(QStringLiteral("Could not read x.")));
+        session.state->queue().setItemStatus(
+            id, ItemStatus::failed(Phrase::verbatim(QStringLiteral("Could not read x."))));
         failed.append(id.toString(QUuid::WithoutBraces));
     }
     const QJsonObject first = MCPStatusReport::page(session.state->parts(), 0, 2, ItemStatus::Case::failed);

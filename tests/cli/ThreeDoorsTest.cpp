@@ -130,7 +130,7 @@ QMap<QString, QString> itemsOf(const AppState &state, const QString &root)
         QString sentence;
         switch (item.status.state()) {
         case ItemStatus::Case::failed:
-            sentence = item.errorMessage.value_or(item.status.message());
+            sentence = item.errorMessage ? item.errorMessage->english() : item.status.message();
             break;
         case ItemStatus::Case::skipped:
             sentence = item.status.message();

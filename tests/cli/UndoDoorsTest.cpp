@@ -166,7 +166,7 @@ QStringList historyOf(const Journal &journal)
 {
     QStringList lines;
     for (const JournalEntry &entry : journal.entries()) {
-        lines.append(historyLine(JournalTexts::title(entry), entry.fileCount, entry.canUndo,
+        lines.append(historyLine(JournalTexts::title(entry).english(), entry.fileCount, entry.canUndo,
                                  entry.open     ? QStringLiteral("inProgress")
                                  : entry.undone ? QStringLiteral("undone")
                                                 : QString()));
@@ -395,8 +395,8 @@ void UndoDoorsTest::sameUndoThroughEveryDoor()
         QVERIFY2(other.notice == window.notice, qPrintable(doors + QStringLiteral(": ") + other.notice));
         QVERIFY2(other.listing == window.listing,
                  qPrintable(doors + QStringLiteral(" left ") + other.listing.join(u' ')));
-        QVERIFY2(other.history == window.history,
-                 qPrintable(doors + QStringLiteral(" left the history ") + other.history.join(QStringLiteral("; "))));
+        QVERIFY2(other.history == window.history, qPrintable(doors + QStringLiteral(" left the history ") +
+                                                             other.history.join(QStringLiteral("; "))));
     }
     QCOMPARE(outcomes.last().files, window.files);
 }
@@ -435,7 +435,7 @@ void UndoDoorsTest::listShowsTheWindowsHistory()
     QCOMPARE(shown.size(), 3);
     QVERIFY2(shown.at(1).contains(QStringLiteral("Today, ")), qPrintable(shown.at(1)));
     QVERIFY2(shown.at(1).endsWith(QStringLiteral("Rename 2 photos \u00b7 2 files \u00b7 ") +
-                                  JournalTexts::bytes(31) + QStringLiteral(" \u00b7 Undone")),
+                                  JournalTexts::bytes(31).english() + QStringLiteral(" \u00b7 Undone")),
              qPrintable(shown.at(1)));
     QVERIFY2(shown.at(0).startsWith(QStringLiteral("     3  ")), qPrintable(shown.at(0)));
 

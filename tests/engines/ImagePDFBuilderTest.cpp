@@ -153,7 +153,9 @@ void ImagePDFBuilderTest::unreadablePhotoBecomesAFailure()
     QCOMPARE(result.outputURL, QDir(m_out).filePath("Images.pdf"));
     QCOMPARE(result.outputBytes, QFileInfo(result.outputURL).size());
     QCOMPARE(result.includedIDs, (QList<QUuid>{first.id, third.id, turned.id}));
-    QCOMPARE(result.failures, (QList<ImagePDFPageFailure>{{broken.id, "Could not read broken.png."}}));
+    QCOMPARE(result.failures,
+             (QList<ImagePDFPageFailure>{
+                 {broken.id, Phrase::verbatim(QStringLiteral("Could not read broken.png."))}}));
     QString report;
     QVERIFY2(passesQpdfCheck(result.outputURL, &report), qPrintable(report));
     QCOMPARE(popplerPageSizes(result.outputURL), (QList<QSize>{QSize(60, 40), QSize(20, 50), QSize(20, 50)}));
@@ -177,7 +179,7 @@ void ImagePDFBuilderTest::nothingReadableWritesNothing()
     QCOMPARE(result.outputBytes, 0);
     QVERIFY(result.includedIDs.isEmpty());
     QCOMPARE(result.failures.size(), 2);
-    QCOMPARE(result.failures[1].message, QStringLiteral("Could not read missing.png."));
+    QCOMPARE(result.failures[1].message.english(), QStringLiteral("Could not read missing.png."));
     QVERIFY(QDir(m_out).isEmpty());
 }
 

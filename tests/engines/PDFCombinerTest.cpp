@@ -131,7 +131,9 @@ void PDFCombinerTest::mergesInOrderAndSkipsLockedFile()
     QCOMPARE(result.outputURL, QDir(m_out).filePath("Combined.pdf"));
     QCOMPARE(result.outputBytes, QFileInfo(result.outputURL).size());
     QCOMPARE(result.includedIDs, (QList<QUuid>{first.id, third.id}));
-    QCOMPARE(result.failures, (QList<PDFMergeFailure>{{locked.id, "b.pdf is password protected."}}));
+    QCOMPARE(result.failures,
+             (QList<PDFMergeFailure>{
+                 {locked.id, Phrase::verbatim(QStringLiteral("b.pdf is password protected."))}}));
     QString report;
     QVERIFY2(passesQpdfCheck(result.outputURL, &report), qPrintable(report));
     QCOMPARE(popplerPageSizes(result.outputURL), (QList<QSize>{QSize(30, 40), QSize(50, 60), QSize(70, 80)}));
@@ -186,7 +188,7 @@ void PDFCombinerTest::eachBadFileGetsItsSentence()
         QCOMPARE(popplerPageSizes(result.outputURL), (QList<QSize>{QSize(20, 30), QSize(20, 30)}));
     } else {
         QCOMPARE(result.includedIDs, (QList<QUuid>{fine.id}));
-        QCOMPARE(result.failures, (QList<PDFMergeFailure>{{bad.id, message}}));
+        QCOMPARE(result.failures, (QList<PDFMergeFailure>{{bad.id, Phrase::verbatim(message)}}));
         QCOMPARE(popplerPageSizes(result.outputURL), (QList<QSize>{QSize(20, 30)}));
     }
     QString report;

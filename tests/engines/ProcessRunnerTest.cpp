@@ -87,7 +87,7 @@ void ProcessRunnerTest::failsWithTheLastUsefulLines()
                                          "#!/bin/sh\nprintf 'a\\n\\n  b  \\nc\\nd\\n'\nexit 3\n");
     const auto error = conversionErrorOf([&] { runner.run(program, {}); });
     QVERIFY(error);
-    QCOMPARE(*error, ConversionError::encodeFailed(QStringLiteral("b c d")));
+    QCOMPARE(*error, ConversionError::encodeFailed(Phrase::verbatim(QStringLiteral("b c d"))));
 }
 
 void ProcessRunnerTest::failsWithoutOutput()
@@ -96,7 +96,7 @@ void ProcessRunnerTest::failsWithoutOutput()
     const QString program = writeProgram(m_folder + QStringLiteral("/silent.sh"), "#!/bin/sh\nexit 1\n");
     const auto error = conversionErrorOf([&] { runner.run(program, {}); });
     QVERIFY(error);
-    QCOMPARE(*error, ConversionError::encodeFailed(QStringLiteral("Conversion failed.")));
+    QCOMPARE(*error, ConversionError::encodeFailed(Phrase::verbatim(QStringLiteral("Conversion failed."))));
 }
 
 void ProcessRunnerTest::readsChattyProgramsWithoutBlocking()

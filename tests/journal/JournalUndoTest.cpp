@@ -85,13 +85,13 @@ void JournalUndoTest::removalUndoPutsEveryFileBack()
     QVERIFY(::access(odd.constData(), F_OK) == 0);
     QCOMPARE(namesIn(homeTrashFiles()), QStringList());
     QCOMPARE(namesIn(homeTrashInfo()), QStringList());
-    QCOMPARE(JournalTexts::undoNotice(report), QStringLiteral("Restored 4 files from the Trash."));
+    QCOMPARE(JournalTexts::undoNotice(report).english(), QStringLiteral("Restored 4 files from the Trash."));
     QVERIFY(journal.entry(operation)->undone);
     QVERIFY(!journal.entry(operation)->canUndo);
 
     // The undo is an operation of its own: undoing it moves the files back to the Trash.
     QVERIFY(report.operation);
-    QCOMPARE(JournalTexts::title(*journal.entry(*report.operation)),
+    QCOMPARE(JournalTexts::title(*journal.entry(*report.operation)).english(),
              QStringLiteral("Undo \u201CMove 3 copies to the Trash\u201D"));
     const UndoReport again = journal.undo(*report.operation);
     QCOMPARE(again.movedToTrash, 4);
@@ -159,7 +159,7 @@ void JournalUndoTest::restoreConflicts()
     }
 
     const UndoReport report = journal.undo(operation);
-    QCOMPARE(JournalTexts::undoNotice(report), notice);
+    QCOMPARE(JournalTexts::undoNotice(report).english(), notice);
     if (conflict == QLatin1String("taken")) {
         QCOMPARE(readAll(original), QByteArray("a new photo"));
         QCOMPARE(readAll(folder + QStringLiteral("/photo (restored).jpg")), contents);
@@ -188,7 +188,8 @@ void JournalUndoTest::outputUndoKeepsAnEditedOutput()
     journal.setItemCount(operation, 3);
     QVERIFY(journal.finish(operation));
     QCOMPARE(journal.entry(operation)->fileCount, 3);
-    QCOMPARE(JournalTexts::title(*journal.entry(operation)), QStringLiteral("Convert 3 photos to PNG"));
+    QCOMPARE(JournalTexts::title(*journal.entry(operation)).english(),
+             QStringLiteral("Convert 3 photos to PNG"));
 
     // One output is edited after it was saved, and keeps its place; another is gone.
     {
@@ -199,7 +200,7 @@ void JournalUndoTest::outputUndoKeepsAnEditedOutput()
     QVERIFY(QFile::remove(third));
 
     const UndoReport report = journal.undo(operation);
-    QCOMPARE(JournalTexts::undoNotice(report),
+    QCOMPARE(JournalTexts::undoNotice(report).english(),
              QStringLiteral(
                  "Moved 1 file to the Trash. b.png changed since it was saved, so it was kept. c.png is "
                  "no longer where it was saved."));
@@ -245,14 +246,14 @@ void JournalUndoTest::latestSkipsUndosAndUndoneOperations()
     const qint64 older = trashAll(journal, folder, {QStringLiteral("1.jpg")});
     const qint64 newer = trashAll(journal, folder, {QStringLiteral("2.jpg")});
     QCOMPARE(journal.latestUndoable()->id, newer);
-    QCOMPARE(JournalTexts::undoCommand(journal.latestUndoable()),
+    QCOMPARE(JournalTexts::undoCommand(journal.latestUndoable()).english(),
              QStringLiteral("Undo \u201CMove 1 copy to the Trash\u201D"));
     journal.undo(newer);
     // Ctrl+Z walks back: the undo just made is not what it undoes next.
     QCOMPARE(journal.latestUndoable()->id, older);
     journal.undo(older);
     QVERIFY(!journal.latestUndoable());
-    QCOMPARE(JournalTexts::undoCommand(journal.latestUndoable()), QStringLiteral("Undo"));
+    QCOMPARE(JournalTexts::undoCommand(journal.latestUndoable()).english(), QStringLiteral("Undo"));
     QCOMPARE(journal.undo(older).refusal, UndoReport::Refusal::nothingToUndo);
     QCOMPARE(journal.undo(9999).refusal, UndoReport::Refusal::unknown);
     // An operation that changed nothing is not kept.
@@ -308,5 +309,5 @@ void JournalUndoTest::undoNoticeTexts()
     for (int i = 0; i < count; ++i) {
         report.notInTrash.append(QByteArray(1, char('a' + i)) + ".jpg");
     }
-    QCOMPARE(JournalTexts::undoNotice(report), notice);
+    QCOMPARE(JournalTexts::undoNotice(report).english(), notice);
 }

@@ -144,8 +144,9 @@ void SecondDriveTest::trashOnTheDrive()
         Journal restarted(journalPath);
         restarted.recover();
         const UndoReport report = restarted.undo(operation);
-        ok &= expect(JournalTexts::undoNotice(report) == QStringLiteral("Restored 1 file from the Trash."),
-                     qPrintable(JournalTexts::undoNotice(report)));
+        ok &= expect(JournalTexts::undoNotice(report).english() ==
+                         QStringLiteral("Restored 1 file from the Trash."),
+                     qPrintable(JournalTexts::undoNotice(report).english()));
         ok &= expect(readAll(restoredAt + QStringLiteral("/Photos/Day 1/p.jpg")) == contents,
                      "not restored in place");
         ok &= expect(namesIn(restoredAt + u'/' + trash + QStringLiteral("/files")).isEmpty() &&

@@ -318,7 +318,8 @@ void MediaModelTest::pixelSizeOfNonImages()
 void MediaModelTest::itemStatusGroups()
 {
     const ItemStatus statuses[] = {ItemStatus::queued(), ItemStatus::converting(0.5), ItemStatus::succeeded(),
-                                   ItemStatus::failed("x"), ItemStatus::skipped("y")};
+                                   ItemStatus::failed(Phrase::verbatim(QStringLiteral("x"))),
+                                   ItemStatus::skipped(Phrase::verbatim(QStringLiteral("y")))};
     const bool waiting[] = {true, false, false, true, true};
     const bool busy[] = {false, true, false, false, false};
     const bool done[] = {false, false, true, false, true};
@@ -329,8 +330,10 @@ void MediaModelTest::itemStatusGroups()
     }
     QCOMPARE(ItemStatus::converting(0.25), ItemStatus::converting(0.25));
     QVERIFY(ItemStatus::converting(0.25) != ItemStatus::converting(0.5));
-    QVERIFY(ItemStatus::failed("a") != ItemStatus::failed("b"));
-    QVERIFY(ItemStatus::failed("a") != ItemStatus::skipped("a"));
+    QVERIFY(ItemStatus::failed(Phrase::verbatim(QStringLiteral("a"))) !=
+            ItemStatus::failed(Phrase::verbatim(QStringLiteral("b"))));
+    QVERIFY(ItemStatus::failed(Phrase::verbatim(QStringLiteral("a"))) !=
+            ItemStatus::skipped(Phrase::verbatim(QStringLiteral("a"))));
 }
 
 void MediaModelTest::itemIdentityIsTheId()

@@ -91,9 +91,9 @@ void FolderPickerTest::panelsAreSetUp()
     QFETCH(QString, message);
     QFETCH(QList<bool>, flags);
 
-    QCOMPARE(request.title, title);
-    QCOMPARE(request.prompt, prompt);
-    QCOMPARE(request.message, message);
+    QCOMPARE(request.title.english(), title);
+    QCOMPARE(request.prompt.english(), prompt);
+    QCOMPARE(request.message.english(), message);
     QCOMPARE((QList<bool>{request.canChooseFiles, request.canChooseDirectories,
                           request.allowsMultipleSelection, request.canCreateDirectories}),
              flags);

@@ -1,15 +1,15 @@
 #include "AppStateDuplicatesTest.h"
 
 #include "AppState.h"
+#include "ConversionError.h"
 #include "ConversionRun.h"
 #include "DuplicateCheck.h"
-#include "ItemQueue.h"
-#include "Notices.h"
-#include "TaskRules.h"
-#include "ConversionError.h"
 #include "FakePanelPresenter.h"
 #include "FixtureTree.h"
+#include "ItemQueue.h"
+#include "Notices.h"
 #include "SessionFixture.h"
+#include "TaskRules.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -110,9 +110,9 @@ QString describeGroups(const AppState &state)
 QStringList describeNotes(const AppState &state)
 {
     QStringList described;
-    const QHash<QUuid, QString> notes = state.duplicates().notes();
+    const QHash<QUuid, Phrase> notes = state.duplicates().notes();
     for (auto note = notes.cbegin(); note != notes.cend(); ++note) {
-        described.append(fileNameOf(state, note.key()) + QStringLiteral(": ") + note.value());
+        described.append(fileNameOf(state, note.key()) + QStringLiteral(": ") + note.value().english());
     }
     described.sort();
     return described;
@@ -127,7 +127,8 @@ QString describeRow(const MediaItem &item)
     if (!item.status.message().isEmpty()) {
         row += u' ' + item.status.message();
     }
-    return row + QStringLiteral(" | ") + item.errorMessage.value_or(QStringLiteral("none"));
+    return row + QStringLiteral(" | ") +
+           (item.errorMessage ? item.errorMessage->english() : QStringLiteral("none"));
 }
 
 bool waitForCheck(const AppState &state)
@@ -249,14 +250,17 @@ void AppStateDuplicatesTest::checkShowsSets()
     addFiles(*state, files);
     state->openTask(WorkTask::removeDuplicates);
     QVERIFY(state->duplicates().isFinding());
-    QCOMPARE(state->duplicates().summary(), QStringLiteral("Checking for identical files\u2026 0%"));
+    QCOMPARE(state->duplicates().summary()->english(),
+             QStringLiteral("Checking for identical files\u2026 0%"));
     QVERIFY(!state->rules().canPressConvert());
     QVERIFY(waitForCheck(*state));
 
     QCOMPARE(describeGroups(*state), groups);
     QCOMPARE(describeNotes(*state), notes);
     QCOMPARE(namesOf(state->duplicates().ungroupedItems()), ungrouped);
-    QCOMPARE(state->duplicates().summary(), summary);
+    QCOMPARE(state->duplicates().summary() ? std::optional<QString>(state->duplicates().summary()->english())
+                                           : std::nullopt,
+             summary);
     QCOMPARE(state->notices().notice().value_or(QString()), notice);
     QCOMPARE(state->rules().canPressConvert(), !groups.isEmpty());
 }
@@ -283,16 +287,17 @@ void AppStateDuplicatesTest::windowReadsTheSameSets()
     QCOMPARE(group.value("items").toStringList(), (QStringList{a, b}));
     QCOMPARE(group.value("copyIDs").toStringList(), QStringList{b});
     const QVariantMap notes = state->duplicates().property("notes").toMap();
-    QCOMPARE(notes.value(a).toString(), QStringLiteral("Kept \u00b7 has 1 copy"));
-    QCOMPARE(notes.value(b).toString(), QStringLiteral("Copy of a.jpg \u00b7 goes to the Trash"));
+    QCOMPARE(notes.value(a).value<Phrase>().english(), QStringLiteral("Kept \u00b7 has 1 copy"));
+    QCOMPARE(notes.value(b).value<Phrase>().english(),
+             QStringLiteral("Copy of a.jpg \u00b7 goes to the Trash"));
     QCOMPARE(state->duplicates().property("ungroupedItems").toStringList(), QStringList{c});
-    QCOMPARE(state->duplicates().property("summary").toString(), state->duplicates().summary().value());
+    QCOMPARE(state->duplicates().property("summary").value<Phrase>(), state->duplicates().summary().value());
 
     // Leaving the task takes everything away from the window.
     state->leaveTaskMenu();
     QCOMPARE(state->duplicates().property("listGroups").toList(), QVariantList());
     QCOMPARE(state->duplicates().property("notes").toMap(), QVariantMap());
-    QCOMPARE(state->duplicates().property("summary").toString(), QString());
+    QCOMPARE(state->duplicates().property("summary").value<Phrase>().english(), QString());
     QCOMPARE(groupsChanged.count(), 2);
 }
 
@@ -305,7 +310,7 @@ void AppStateDuplicatesTest::unreadableFileIsNoted()
     QVERIFY(waitForCheck(*state));
 
     QCOMPARE(describeGroups(*state), QStringLiteral("a.jpg>b.jpg"));
-    QCOMPARE(state->duplicates().notes().value(idNamed(*state, "c.jpg")),
+    QCOMPARE(state->duplicates().notes().value(idNamed(*state, "c.jpg")).english(),
              QStringLiteral("Could not read this file, so it was not checked."));
 }
 
@@ -339,8 +344,9 @@ void AppStateDuplicatesTest::staleProgressIsIgnored()
     QCOMPARE(state->duplicates().progress(), 0.0);
     state->duplicates().applyProgress(0.42, first);
     QCOMPARE(state->duplicates().progress(), 0.42);
-    QCOMPARE(state->duplicates().summary(), QStringLiteral("Checking for identical files\u2026 42%"));
-    QCOMPARE(state->duplicates().property("summary").toString(),
+    QCOMPARE(state->duplicates().summary().value_or(Phrase()).english(),
+             QStringLiteral("Checking for identical files\u2026 42%"));
+    QCOMPARE(state->duplicates().property("summary").value<Phrase>().english(),
              QStringLiteral("Checking for identical files\u2026 42%"));
 
     // Adding a file restarts the check under a new token.
@@ -377,7 +383,8 @@ void AppStateDuplicatesTest::progressReachesTheWindowInSmallSteps()
     // At most one change per hundredth (the percent the summary shows), not one per file.
     QVERIFY2(changed.count() <= 101, qPrintable(QString::number(changed.count())));
     QVERIFY(changed.count() >= 2);
-    QCOMPARE(state->duplicates().summary(), QStringLiteral("No duplicates found."));
+    QCOMPARE(state->duplicates().summary().value_or(Phrase()).english(),
+             QStringLiteral("No duplicates found."));
 }
 
 void AppStateDuplicatesTest::supersededResultIsIgnored()
@@ -471,7 +478,8 @@ void AppStateDuplicatesTest::removalMovesCopiesToTrash()
 
     // The rest of the list is checked again; the run's own notice stays.
     QVERIFY(waitForCheck(*state));
-    QCOMPARE(state->duplicates().summary(), QStringLiteral("No duplicates found."));
+    QCOMPARE(state->duplicates().summary().value_or(Phrase()).english(),
+             QStringLiteral("No duplicates found."));
     QCOMPARE(state->notices().notice(), notice);
     QVERIFY(state->rules().showsFinishedMark());
     QVERIFY(!state->rules().canPressConvert());
@@ -682,7 +690,7 @@ void AppStateDuplicatesTest::symbolicLinkCopyMovesTheLink()
     state->openTask(WorkTask::removeDuplicates);
     QVERIFY(waitForCheck(*state));
     QCOMPARE(describeGroups(*state), QStringLiteral("a.jpg>b.jpg"));
-    QCOMPARE(state->duplicates().summary(),
+    QCOMPARE(state->duplicates().summary().value_or(Phrase()).english(),
              QStringLiteral("1 copy found \u00b7 0 KB. The oldest stays; copies go to the Trash."));
 
     QCoro::waitFor(state->duplicates().runRemoval(*state->duplicates().scan()));
@@ -734,6 +742,7 @@ void AppStateDuplicatesTest::removalNotice()
     QFETCH(bool, stopped);
     QFETCH(QString, notice);
 
-    QCOMPARE(DuplicateCheck::removalNotice(removed, freed, changed, failed, stopped).value_or(QString()),
-             notice);
+    QCOMPARE(
+        DuplicateCheck::removalNotice(removed, freed, changed, failed, stopped).value_or(Phrase()).english(),
+        notice);
 }

@@ -149,7 +149,7 @@ void AppStateHistoryTest::removalIsUndoneByTheMenu()
     QCOMPARE(namesIn(trashFolder() + QStringLiteral("/info")), QStringList());
 
     state.history().undoLatest();
-    QCOMPARE(state.notices().notice(), std::optional<QString>(JournalTexts::nothingToUndo()));
+    QCOMPARE(state.notices().notice(), std::optional<QString>(JournalTexts::nothingToUndo().english()));
 }
 
 void AppStateHistoryTest::undoWaitsForTheRun()

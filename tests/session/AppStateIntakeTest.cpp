@@ -2,11 +2,11 @@
 
 #include "AppState.h"
 #include "ConversionRun.h"
-#include "ItemQueue.h"
-#include "Notices.h"
 #include "FakePanelPresenter.h"
 #include "FixtureTree.h"
 #include "IntakeHelpers.h"
+#include "ItemQueue.h"
+#include "Notices.h"
 #include "SecurityScope.h"
 
 #include <QCoro/QCoroSignal>
@@ -77,8 +77,9 @@ void AppStateIntakeTest::notices()
     }
     result.skippedOtherKind = photos + videos + pdfs;
 
-    const std::optional<QString> notice = ItemQueue::intakeNotice(result);
-    QCOMPARE(notice, expected.isNull() ? std::nullopt : std::optional<QString>(expected));
+    const std::optional<Phrase> notice = ItemQueue::intakeNotice(result);
+    QCOMPARE(notice ? std::optional<QString>(notice->english()) : std::nullopt,
+             expected.isNull() ? std::nullopt : std::optional<QString>(expected));
 }
 
 void AppStateIntakeTest::dropFolder()
@@ -87,7 +88,7 @@ void AppStateIntakeTest::dropFolder()
     FixtureTree::make(root,
                       {QStringLiteral("a.jpg"), QStringLiteral("sub/b.png"), QStringLiteral(".DS_Store")});
     AppState state(nullptr);
-    state.notices().setNotice(QStringLiteral("An older notice."));
+    state.notices().setNotice(Phrase::verbatim(QStringLiteral("An older notice.")));
     QSignalSpy scanning(&state.queue(), &ItemQueue::isScanningChanged);
     QSignalSpy items(&state.queue(), &ItemQueue::itemsChanged);
     QSignalSpy kind(&state.queue(), &ItemQueue::sessionKindChanged);
@@ -278,7 +279,7 @@ void AppStateIntakeTest::overlappingDropsKeepOneKind()
 void AppStateIntakeTest::emptyDropDoesNothing()
 {
     AppState state(nullptr);
-    state.notices().setNotice(QStringLiteral("Kept."));
+    state.notices().setNotice(Phrase::verbatim(QStringLiteral("Kept.")));
     QSignalSpy scanning(&state.queue(), &ItemQueue::isScanningChanged);
 
     ingestAndWait(state, {});
@@ -324,7 +325,7 @@ void AppStateIntakeTest::addFromPanel()
     QCoro::waitFor(state.addFromPanel());
 
     QCOMPARE(presenter->presented, 1);
-    QCOMPARE(presenter->lastRequest.title, QStringLiteral("Add Media"));
+    QCOMPARE(presenter->lastRequest.title.english(), QStringLiteral("Add Media"));
     QCOMPARE(picking.size(), 2);
     QVERIFY(!state.queue().isPickingFiles());
     QCOMPARE(displayPaths(state), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.png")}));
@@ -334,7 +335,7 @@ void AppStateIntakeTest::addFromPanel()
     state.clearQueue();
     QCoro::waitFor(state.addFromPanel(true));
     QCOMPARE(presenter->presented, 2);
-    QCOMPARE(presenter->lastRequest.title, QStringLiteral("Add Folder"));
+    QCOMPARE(presenter->lastRequest.title.english(), QStringLiteral("Add Folder"));
     QVERIFY(!presenter->lastRequest.canChooseFiles);
     QCOMPARE(displayPaths(state), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.png")}));
 }

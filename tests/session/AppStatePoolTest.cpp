@@ -53,13 +53,15 @@ QStringList makeFixture(Fixture fixture, const QString &root, QString *output)
         FixtureTree::writeFile(*output, QStringLiteral("a.webp"), "taken");
         return {photo(root + QStringLiteral("/A"), QStringLiteral("a.jpg"), 120, 90, 1),
                 photo(root + QStringLiteral("/B"), QStringLiteral("a.jpg"), 90, 120, 2),
-                photo(root, QStringLiteral("a.png"), 64, 64, 3), photo(root, QStringLiteral("a-1.jpg"), 80, 60, 4),
+                photo(root, QStringLiteral("a.png"), 64, 64, 3),
+                photo(root, QStringLiteral("a-1.jpg"), 80, 60, 4),
                 photo(root, QStringLiteral("b.jpg"), 70, 50, 5)};
     case Fixture::failureInTheMiddle:
         return {photo(root, QStringLiteral("b.jpg"), 70, 50, 5),
                 FixtureTree::writeFile(root, QStringLiteral("a.png"), QByteArray(2048, 'z')),
                 photo(root + QStringLiteral("/A"), QStringLiteral("a.jpg"), 120, 90, 1),
-                photo(root, QStringLiteral("a.jpg"), 64, 64, 3), photo(root, QStringLiteral("c.jpg"), 80, 60, 4)};
+                photo(root, QStringLiteral("a.jpg"), 64, 64, 3),
+                photo(root, QStringLiteral("c.jpg"), 80, 60, 4)};
     case Fixture::pdfPagesOfOneName:
         return {pdf(root + QStringLiteral("/A"), QStringLiteral("doc.pdf"), 2),
                 pdf(root + QStringLiteral("/B"), QStringLiteral("doc.pdf"), 2),
@@ -91,7 +93,7 @@ Result resultOf(const AppState &state, const QString &root)
             outputs.append(relative(root, output));
         }
         result.rows.append(statusNames({item}).constFirst() + u' ' + outputs.join(u',') + u' ' +
-                           item.errorMessage.value_or(QString()));
+                           item.errorMessage.value_or(Phrase()).english());
     }
     result.notice = state.notices().notice().value_or(QString()).replace(root, QStringLiteral("<root>"));
     QDirIterator files(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -137,7 +139,8 @@ QStringList photosOfWidths(const QString &folder, const QList<int> &sides)
 
 int busyRows(const QList<MediaItem> &items)
 {
-    return int(std::count_if(items.cbegin(), items.cend(), [](const MediaItem &item) { return item.status.isBusy(); }));
+    return int(std::count_if(items.cbegin(), items.cend(),
+                             [](const MediaItem &item) { return item.status.isBusy(); }));
 }
 
 } // namespace
@@ -161,12 +164,16 @@ void AppStatePoolTest::sameAsOneAtATime_data()
 
     const PoolLimits four{4, kNoLimit};
     const PoolLimits budgetForOne{4, 1};
-    QTest::addRow("name collisions, four workers") << Fixture::nameCollisions << OutputFormat(OutputFormat::webp) << four;
-    QTest::addRow("name collisions, budget for one") << Fixture::nameCollisions << OutputFormat(OutputFormat::webp) << budgetForOne;
-    QTest::addRow("failure in the middle, four workers") << Fixture::failureInTheMiddle << OutputFormat(OutputFormat::png) << four;
+    QTest::addRow("name collisions, four workers")
+        << Fixture::nameCollisions << OutputFormat(OutputFormat::webp) << four;
+    QTest::addRow("name collisions, budget for one")
+        << Fixture::nameCollisions << OutputFormat(OutputFormat::webp) << budgetForOne;
+    QTest::addRow("failure in the middle, four workers")
+        << Fixture::failureInTheMiddle << OutputFormat(OutputFormat::png) << four;
     QTest::addRow("failure in the middle, budget for one")
         << Fixture::failureInTheMiddle << OutputFormat(OutputFormat::png) << budgetForOne;
-    QTest::addRow("PDF pages of one name, four workers") << Fixture::pdfPagesOfOneName << OutputFormat(OutputFormat::png) << four;
+    QTest::addRow("PDF pages of one name, four workers")
+        << Fixture::pdfPagesOfOneName << OutputFormat(OutputFormat::png) << four;
 }
 
 void AppStatePoolTest::sameAsOneAtATime()
@@ -175,7 +182,8 @@ void AppStatePoolTest::sameAsOneAtATime()
     QFETCH(OutputFormat, format);
     QFETCH(PoolLimits, limits);
 
-    const Result alone = runFixture(fixture, format, PoolLimits{1, kNoLimit}, QStringLiteral("one-at-a-time"));
+    const Result alone =
+        runFixture(fixture, format, PoolLimits{1, kNoLimit}, QStringLiteral("one-at-a-time"));
     QVERIFY(!alone.rows.isEmpty());
     // Several rounds, since which item finishes first varies from one to the next.
     for (int round = 0; round < 3; ++round) {
@@ -195,7 +203,8 @@ void AppStatePoolTest::budgetDecidesWhatOverlaps_data()
 
     // A 200 × 150 RGB photo is estimated at 200 × 150 × 3 × 3 bytes.
     const qint64 small = 200LL * 150 * 3 * PhotoPool::kWorkingSetFactor;
-    QTest::addRow("phone photos side by side") << QList<int>{200, 200, 200, 200, 200, 200} << kNoLimit << 2 << -1;
+    QTest::addRow("phone photos side by side")
+        << QList<int>{200, 200, 200, 200, 200, 200} << kNoLimit << 2 << -1;
     QTest::addRow("budget for one at a time") << QList<int>{200, 200, 200, 200} << small << 1 << -1;
     QTest::addRow("a photo larger than the budget runs alone")
         << QList<int>{200, 200, 2000, 200, 200} << 4 * small << 2 << 2;
@@ -344,7 +353,8 @@ void AppStatePoolTest::progressReadsAsOneAtATime()
                 const ItemStatus &before = steps.constLast();
                 if (before.isDone() || before.state() == ItemStatus::Case::failed) {
                     faults.append(name + QStringLiteral(" changed after it finished"));
-                } else if (before.isBusy() && item.status.isBusy() && item.status.progress() < before.progress()) {
+                } else if (before.isBusy() && item.status.isBusy() &&
+                           item.status.progress() < before.progress()) {
                     faults.append(name + QStringLiteral(" went back from %1 to %2")
                                              .arg(before.progress())
                                              .arg(item.status.progress()));
@@ -453,11 +463,11 @@ void AppStatePoolTest::stopEndsEveryWorker()
         }
     }
     expectedFiles.sort();
-    QCOMPARE(QDir(root + QStringLiteral("/Out")).entryList(QDir::Files | QDir::Hidden, QDir::Name), expectedFiles);
-    QCOMPARE(state.notices().notice(), saved == 0 ? QStringLiteral("Conversion stopped.")
-                                                  : QStringLiteral("Stopped. Saved %1 file%2.")
-                                                        .arg(saved)
-                                                        .arg(saved == 1 ? "" : "s"));
+    QCOMPARE(QDir(root + QStringLiteral("/Out")).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             expectedFiles);
+    QCOMPARE(state.notices().notice(),
+             saved == 0 ? QStringLiteral("Conversion stopped.")
+                        : QStringLiteral("Stopped. Saved %1 file%2.").arg(saved).arg(saved == 1 ? "" : "s"));
     QCOMPARE(temporaryLeftovers(), QStringList());
 }
 

@@ -240,10 +240,10 @@ void AppStateRunTest::completionNotice()
         expected.replace(QStringLiteral("%1"), folder);
     }
 
-    const std::optional<QString> notice = state.run().completionNotice(
-        converted, saved, skipped, stopped, *WorkTask::fromRawValue(task), combine);
+    const std::optional<Phrase> notice = state.run().completionNotice(converted, saved, skipped, stopped,
+                                                                      *WorkTask::fromRawValue(task), combine);
     QCOMPARE(notice.has_value(), !expected.isEmpty());
-    QCOMPARE(notice.value_or(QString()), expected);
+    QCOMPARE(notice.value_or(Phrase()).english(), expected);
 }
 
 void AppStateRunTest::lateProgressChangesNothing()
@@ -342,7 +342,7 @@ void AppStateRunTest::photosIntoOnePDF()
     QCOMPARE(items[0].outputBytes, QFileInfo(document).size());
     QVERIFY(!items[2].outputBytes);
     QCOMPARE(items[1].status.message(), QStringLiteral("Could not read photo-2.jpg."));
-    QCOMPARE(items[1].errorMessage, items[1].status.message());
+    QCOMPARE(items[1].errorMessage.value_or(Phrase()).english(), items[1].status.message());
     QCOMPARE(pdfPageCount(document), 2);
     QCOMPARE(state.notices().notice(), QStringLiteral("Saved 1 PDF") + kNextToOriginals);
     QVERIFY(!state.rules().showsFinishedMark());
@@ -384,9 +384,10 @@ void AppStateRunTest::hostilePhotosFailWithTheSentence()
             QCOMPARE(item.status.state(), ItemStatus::Case::succeeded);
         } else {
             QCOMPARE(item.status.state(), ItemStatus::Case::failed);
-            QCOMPARE(item.errorMessage, QStringLiteral("Could not read %1.").arg(name));
+            QCOMPARE(item.errorMessage.value_or(Phrase()).english(),
+                     QStringLiteral("Could not read %1.").arg(name));
             // The assistant's status report gives the status's message as the item's detail.
-            QCOMPARE(item.status.message(), *item.errorMessage);
+            QCOMPARE(item.status.message(), item.errorMessage->english());
         }
     }
 }
@@ -433,7 +434,8 @@ void AppStateRunTest::pdfsCombined()
     QCOMPARE(items[2].outputURL, combined);
     QCOMPARE(items[0].outputBytes, QFileInfo(combined).size());
     QVERIFY(!items[2].outputBytes);
-    QCOMPARE(items[1].errorMessage, QStringLiteral("doc-2.pdf is password protected."));
+    QCOMPARE(items[1].errorMessage.value_or(Phrase()).english(),
+             QStringLiteral("doc-2.pdf is password protected."));
     QCOMPARE(pdfPageCount(combined), 3);
     QCOMPARE(state.notices().notice(), QStringLiteral("Saved 1 PDF") + kNextToOriginals);
 }
@@ -936,7 +938,7 @@ void AppStateRunTest::failedItemRetriedByNextRun()
 
     QVERIFY(run(state));
     QCOMPARE(statusNames(state.queue().items()), QStringList({"succeeded", "failed", "succeeded"}));
-    QVERIFY(!state.queue().items()[1].errorMessage.value_or(QString()).isEmpty());
+    QVERIFY(!state.queue().items()[1].errorMessage.value_or(Phrase()).isEmpty());
     QCOMPARE(state.notices().notice(), QStringLiteral("Saved 2 files") + kNextToOriginals);
     QVERIFY(!state.rules().showsFinishedMark());
     QVERIFY(state.rules().canPressConvert());
@@ -1095,8 +1097,9 @@ void AppStateRunTest::fileDeletedBeforeItsTurn()
     QVERIFY(run(state));
 
     QCOMPARE(statusNames(state.queue().items()), QStringList({"succeeded", "succeeded", "failed"}));
-    QCOMPARE(state.queue().items()[2].errorMessage, QStringLiteral("Could not read photo-3.jpg."));
-    QCOMPARE(state.queue().items()[2].status.message(), *state.queue().items()[2].errorMessage);
+    QCOMPARE(state.queue().items()[2].errorMessage.value_or(Phrase()).english(),
+             QStringLiteral("Could not read photo-3.jpg."));
+    QCOMPARE(state.queue().items()[2].status.message(), state.queue().items()[2].errorMessage->english());
     QCOMPARE(state.notices().notice(), QStringLiteral("Saved 2 files") + kNextToOriginals);
     QVERIFY(!state.rules().showsFinishedMark());
     QVERIFY(state.rules().canPressConvert());
@@ -1138,7 +1141,7 @@ void AppStateRunTest::outputFolderUnusable()
     QCOMPARE(statusNames(state.queue().items()), QStringList({"failed", "failed"}));
     for (const MediaItem &item : state.queue().items()) {
         QVERIFY(!item.status.message().isEmpty());
-        QCOMPARE(item.errorMessage.value_or(QString()), item.status.message());
+        QCOMPARE(item.errorMessage.value_or(Phrase()).english(), item.status.message());
     }
     QVERIFY(!state.notices().notice());
     QVERIFY(!state.rules().showsFinishedMark());

@@ -1,15 +1,15 @@
 #include "AppStateSubtitlesTest.h"
 
 #include "AppState.h"
-#include "SettingsStore.h"
 #include "ConversionRun.h"
-#include "ItemQueue.h"
-#include "Notices.h"
-#include "TaskOptions.h"
 #include "FakePanelPresenter.h"
 #include "FixtureTree.h"
+#include "ItemQueue.h"
+#include "Notices.h"
 #include "SecurityScope.h"
 #include "SessionFixture.h"
+#include "SettingsStore.h"
+#include "TaskOptions.h"
 
 #include <QTest>
 
@@ -37,7 +37,10 @@ struct SubtitleSession
     }
 
     QString file(const QString &name) const { return FixtureTree::writeFile(folder, name); }
-    std::optional<QString> subtitleOf(qsizetype row) const { return state.queue().items().at(row).subtitleURL; }
+    std::optional<QString> subtitleOf(qsizetype row) const
+    {
+        return state.queue().items().at(row).subtitleURL;
+    }
 };
 
 } // namespace
@@ -51,7 +54,7 @@ void AppStateSubtitlesTest::attachSubtitle()
 {
     SubtitleSession session;
     AppState &state = session.state;
-    state.notices().setNotice(QStringLiteral("Drop the subtitle on a video."));
+    state.notices().setNotice(Phrase::verbatim(QStringLiteral("Drop the subtitle on a video.")));
     const QString subtitle = session.file(QStringLiteral("Movie.EN.SRT"));
 
     state.queue().attachSubtitle(subtitle, session.ids.at(1));
@@ -160,7 +163,7 @@ void AppStateSubtitlesTest::browseSubtitle()
     session.presenter->answer = QStringList{subtitle};
     QCoro::waitFor(session.state.queue().browseSubtitle(session.ids.at(1)));
     QCOMPARE(session.presenter->presented, 1);
-    QCOMPARE(session.presenter->lastRequest.title, QStringLiteral("Add Subtitle"));
+    QCOMPARE(session.presenter->lastRequest.title.english(), QStringLiteral("Add Subtitle"));
     QCOMPARE(session.subtitleOf(1), subtitle);
 
     // No panel unless subtitles are being added.
@@ -191,7 +194,7 @@ void AppStateSubtitlesTest::chooseOutputFolder()
     session.state.run().setConverting(true);
     session.presenter->answer = QStringList{folder};
     QCoro::waitFor(session.state.options().chooseOutputFolder());
-    QCOMPARE(session.presenter->lastRequest.title, QStringLiteral("Output Folder"));
+    QCOMPARE(session.presenter->lastRequest.title.english(), QStringLiteral("Output Folder"));
     QCOMPARE(session.state.settings().outputDisplayPath(), folder);
     QCOMPARE(session.state.settings().resolvedOutputURL(), folder);
 }

@@ -1,17 +1,17 @@
 #include "AppStateTaskRulesTest.h"
 
 #include "AppState.h"
-#include "SettingsStore.h"
 #include "ConversionRun.h"
+#include "FakePanelPresenter.h"
+#include "FixtureTree.h"
 #include "ItemQueue.h"
 #include "Notices.h"
+#include "SecurityScope.h"
+#include "SessionFixture.h"
+#include "SettingsStore.h"
 #include "TaskOptions.h"
 #include "TaskRules.h"
 #include "WindowState.h"
-#include "FakePanelPresenter.h"
-#include "FixtureTree.h"
-#include "SecurityScope.h"
-#include "SessionFixture.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -94,8 +94,8 @@ void AppStateTaskRulesTest::listHeader()
     QFETCH(QString, destination);
 
     const ListHeader header = ListHeader::make(*kindNamed(kind), taskNamed(task));
-    QCOMPARE(header.title, title);
-    QCOMPARE(header.destination.value_or(QString()), destination);
+    QCOMPARE(header.title.english(), title);
+    QCOMPARE(header.destination.value_or(Phrase()).english(), destination);
     QCOMPARE(header.destination.has_value(), !destination.isEmpty());
 }
 
@@ -105,7 +105,7 @@ void AppStateTaskRulesTest::noHeadingWithoutKind()
     QVERIFY(!state.rules().listHeader());
     addFiles(state, namesOf(MediaKind::video, 1));
     state.openTask(WorkTask::reduceSize);
-    QCOMPARE(state.rules().listHeader()->title, QStringLiteral("Reduce video size"));
+    QCOMPARE(state.rules().listHeader()->title.english(), QStringLiteral("Reduce video size"));
 }
 
 void AppStateTaskRulesTest::emptyListOffersNoTask()
@@ -524,7 +524,7 @@ void AppStateTaskRulesTest::targetSizeWarningClears()
 {
     const QString warning = QStringLiteral("Set a number for the target size.");
     AppState state(noPanel());
-    state.notices().setNotice(warning);
+    state.notices().setNotice(Phrase::verbatim(warning));
     QVERIFY(state.rules().showsTargetSizeWarning());
     state.options().setTargetSizeText(QStringLiteral("abc"));
     QCOMPARE(state.notices().notice(), warning);
@@ -534,14 +534,15 @@ void AppStateTaskRulesTest::targetSizeWarningClears()
     QVERIFY(!state.notices().notice());
 
     state.options().setSizeEnabled(true);
-    state.notices().setNotice(QStringLiteral("Set a number for the target size, or turn Target Size off."));
+    state.notices().setNotice(
+        Phrase::verbatim(QStringLiteral("Set a number for the target size, or turn Target Size off.")));
     QVERIFY(state.rules().showsTargetSizeWarning());
     state.options().setSizeEnabled(false);
     QVERIFY(!state.notices().notice());
 
     // Turning the size off leaves other notices alone.
     state.options().setSizeEnabled(true);
-    state.notices().setNotice(QStringLiteral("Enter a base name."));
+    state.notices().setNotice(Phrase::verbatim(QStringLiteral("Enter a base name.")));
     state.options().setSizeEnabled(false);
     QCOMPARE(state.notices().notice(), QStringLiteral("Enter a base name."));
 }
@@ -620,7 +621,7 @@ void AppStateTaskRulesTest::removingLastItemClearsSession()
     AppState state(noPanel());
     const QList<QUuid> ids = addFiles(state, namesOf(MediaKind::photo, 1));
     state.openTask(WorkTask::rename);
-    state.notices().setNotice(QStringLiteral("Enter a base name."));
+    state.notices().setNotice(Phrase::verbatim(QStringLiteral("Enter a base name.")));
     state.run().setOverallProgress(1.0);
     const QString path = state.queue().items().first().url;
     QCOMPARE(SecurityScope::activeCount(path), 1);
@@ -643,7 +644,7 @@ void AppStateTaskRulesTest::clearQueue()
     state.run().setLastFinishedTask(WorkTask::extractMusic);
     state.windowState().setSubtitleHoverItemID(ids.first());
     state.run().setOverallProgress(0.5);
-    state.notices().setNotice(QStringLiteral("Done."));
+    state.notices().setNotice(Phrase::verbatim(QStringLiteral("Done.")));
 
     QSignalSpy itemsChanged(&state.queue(), &ItemQueue::itemsChanged);
     state.clearQueue();

@@ -1,8 +1,8 @@
 #include "AppStateToastTest.h"
 
 #include "AppState.h"
-#include "Notices.h"
 #include "FakePanelPresenter.h"
+#include "Notices.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -66,7 +66,7 @@ void AppStateToastTest::noticeShowsToast()
     AppState &state = session.state;
     QSignalSpy toastChanged(&state.notices(), &Notices::toastChanged);
 
-    state.notices().setNotice(QStringLiteral("Enter a base name."));
+    state.notices().setNotice(Phrase::verbatim(QStringLiteral("Enter a base name.")));
     QVERIFY(state.notices().toast());
     QCOMPARE(state.notices().toast()->text, QStringLiteral("Enter a base name."));
     QVERIFY(state.notices().toast()->isError);
@@ -76,16 +76,16 @@ void AppStateToastTest::noticeShowsToast()
 
     // Setting the same sentence again reports the action again with a new toast.
     const QUuid first = state.notices().toast()->id;
-    state.notices().setNotice(QStringLiteral("Enter a base name."));
+    state.notices().setNotice(Phrase::verbatim(QStringLiteral("Enter a base name.")));
     QVERIFY(state.notices().toast()->id != first);
 
-    state.notices().setNotice(QStringLiteral("2 videos skipped \u2014 one type at a time"));
+    state.notices().setNotice(Phrase::verbatim(QStringLiteral("2 videos skipped \u2014 one type at a time")));
     QVERIFY(!state.notices().toast()->isError);
     QCOMPARE(toastChanged.count(), 3);
 
     // Clearing the notice leaves the toast; an empty sentence shows none.
     state.notices().setNotice(std::nullopt);
-    state.notices().setNotice(QString());
+    state.notices().setNotice(Phrase::verbatim(QString()));
     QCOMPARE(state.notices().toast()->text, QStringLiteral("2 videos skipped \u2014 one type at a time"));
     QCOMPARE(toastChanged.count(), 3);
 }
@@ -116,7 +116,7 @@ void AppStateToastTest::clickDismissal()
     state.notices().noteUserClick();
     QVERIFY(!state.notices().toastAwaitingClick());
 
-    state.notices().showToast(QStringLiteral("Saved 3 files."), false);
+    state.notices().showToast(Phrase::verbatim(QStringLiteral("Saved 3 files.")), false);
     const QDateTime shownAt = session.now;
     QElapsedTimer sinceFirstClick;
     for (const qint64 after : clicksAfterShownMs) {
@@ -144,12 +144,12 @@ void AppStateToastTest::newToastCancelsPendingDismissal()
 {
     ClockedSession session;
     AppState &state = session.state;
-    state.notices().showToast(QStringLiteral("First."), false);
+    state.notices().showToast(Phrase::verbatim(QStringLiteral("First.")), false);
     session.now = session.now.addMSecs(1800);
     state.notices().noteUserClick();
     QVERIFY(state.notices().toastAwaitingClick());
 
-    state.notices().showToast(QStringLiteral("Second."), true);
+    state.notices().showToast(Phrase::verbatim(QStringLiteral("Second.")), true);
     QVERIFY(!state.notices().toastAwaitingClick());
     QTest::qWait(400);
     QVERIFY(state.notices().toast());
@@ -164,7 +164,7 @@ void AppStateToastTest::dismissToast()
     state.notices().dismissToast();
     QCOMPARE(toastChanged.count(), 0);
 
-    state.notices().showToast(QStringLiteral("Saved."), false);
+    state.notices().showToast(Phrase::verbatim(QStringLiteral("Saved.")), false);
     session.now = session.now.addMSecs(1900);
     state.notices().noteUserClick();
     state.notices().dismissToast();
@@ -173,7 +173,7 @@ void AppStateToastTest::dismissToast()
     QCOMPARE(toastChanged.count(), 2);
 
     // The cancelled dismissal does not take the next toast away.
-    state.notices().showToast(QStringLiteral("Next."), false);
+    state.notices().showToast(Phrase::verbatim(QStringLiteral("Next.")), false);
     QTest::qWait(200);
     QVERIFY(state.notices().toast());
 }

@@ -2,8 +2,8 @@
 
 #include "AppState.h"
 #include "ConversionRun.h"
-#include "ItemQueue.h"
 #include "FixtureTree.h"
+#include "ItemQueue.h"
 #include "RunFixture.h"
 
 #include <QDir>
@@ -36,7 +36,8 @@ QString addSources(AppState &state, bool photos, bool readable)
 ConversionRun::OneFileWrite write(AppState &state, bool photos, std::stop_token stop)
 {
     if (photos) {
-        return QCoro::waitFor(state.run().buildCombinedPDF(state.queue().queuedItems(), std::nullopt, std::nullopt, stop));
+        return QCoro::waitFor(
+            state.run().buildCombinedPDF(state.queue().queuedItems(), std::nullopt, std::nullopt, stop));
     }
     return QCoro::waitFor(state.run().mergeQueuedPDFs(state.queue().queuedItems(), std::nullopt, stop));
 }
@@ -89,7 +90,7 @@ void AppStateWritersTest::nothingReadable()
     for (const MediaItem &item : state.queue().items()) {
         const QString expected = QStringLiteral("Could not read ") + QFileInfo(item.url).fileName() + u'.';
         QCOMPARE(item.status.message(), expected);
-        QCOMPARE(item.errorMessage, expected);
+        QCOMPARE(item.errorMessage.value_or(Phrase()).english(), expected);
         QVERIFY(!item.outputURL);
     }
     QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 2);

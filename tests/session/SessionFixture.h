@@ -1,8 +1,8 @@
 #pragma once
 
 #include "AppState.h"
-#include "ItemQueue.h"
 #include "FixtureTree.h"
+#include "ItemQueue.h"
 #include "PreferencesFile.h"
 
 #include <QFile>
@@ -64,10 +64,10 @@ inline ItemStatus statusNamed(const QString &name)
         return ItemStatus::succeeded();
     }
     if (name == QLatin1String("failed")) {
-        return ItemStatus::failed(QStringLiteral("Could not read x."));
+        return ItemStatus::failed(Phrase::verbatim(QStringLiteral("Could not read x.")));
     }
     if (name == QLatin1String("skipped")) {
-        return ItemStatus::skipped(QStringLiteral("Already the right size."));
+        return ItemStatus::skipped(Phrase::verbatim(QStringLiteral("Already the right size.")));
     }
     if (name == QLatin1String("converting")) {
         return ItemStatus::converting(0.5);

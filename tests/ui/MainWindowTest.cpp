@@ -1,13 +1,13 @@
 #include "MainWindowTest.h"
+
 #include "ConversionRun.h"
+#include "FixtureTree.h"
 #include "ItemQueue.h"
 #include "Notices.h"
 #include "TaskOptions.h"
 #include "TaskRules.h"
-#include "WindowState.h"
-
-#include "FixtureTree.h"
 #include "WindowHarness.h"
+#include "WindowState.h"
 
 #include <QCoro/QCoroTask>
 #include <QFileInfo>
@@ -157,7 +157,7 @@ void MainWindowTest::loadsEveryStateWithoutWarnings()
     // Each state binds other parts of the window; none may print a warning.
     addAndWait(session, writeFiles({QStringLiteral("a.jpg"), QStringLiteral("b.png")}));
     session.openTask(WorkTask::convert);
-    session.notices().setNotice(QStringLiteral("Choose an output file type first."));
+    session.notices().setNotice(Phrase::verbatim(QStringLiteral("Choose an output file type first.")));
     session.run().setConverting(true);
     session.run().setOverallProgress(0.4);
     session.windowState().setShowSettings(true);
@@ -406,7 +406,8 @@ void MainWindowTest::menusLieInsideTheWindowAtEverySize()
 void MainWindowTest::toastIsDrawnOnceOverTheSettings()
 {
     AppState &session = m_harness->session();
-    session.notices().showToast(QStringLiteral("Could not start the assistant connection."), true);
+    session.notices().showToast(Phrase::verbatim(QStringLiteral("Could not start the assistant connection.")),
+                                true);
     session.windowState().setShowSettings(true);
     QObject *sheet = m_harness->find(QStringLiteral("settingsSheet"));
     QTRY_VERIFY(sheet->property("opened").toBool());
@@ -434,9 +435,9 @@ void MainWindowTest::toastStaysTwoSecondsThenLeavesAtAClickOrKey()
     QQuickWindow *window = m_harness->window();
     QObject *card = m_harness->find(QStringLiteral("toastCard"));
 
-    session.notices().showToast(QStringLiteral("First notice."), false);
+    session.notices().showToast(Phrase::verbatim(QStringLiteral("First notice.")), false);
     m_harness->advanceClock(500);
-    session.notices().showToast(QStringLiteral("Added 2 files."), false);
+    session.notices().showToast(Phrase::verbatim(QStringLiteral("Added 2 files.")), false);
     QTRY_VERIFY(card->property("visible").toBool());
     QCOMPARE(textOf(m_harness->find(QStringLiteral("toastText"))), QStringLiteral("Added 2 files."));
 
@@ -447,7 +448,7 @@ void MainWindowTest::toastStaysTwoSecondsThenLeavesAtAClickOrKey()
     QCOMPARE(session.notices().toast()->text, QStringLiteral("Added 2 files."));
 
     // Once two seconds have passed, a right click takes it away.
-    session.notices().showToast(QStringLiteral("Added 1 file."), false);
+    session.notices().showToast(Phrase::verbatim(QStringLiteral("Added 1 file.")), false);
     m_harness->advanceClock(2000);
     QTest::mouseClick(window, Qt::RightButton, {}, QPoint(5, window->height() - 5));
     QVERIFY(!session.notices().toast().has_value());
@@ -455,7 +456,8 @@ void MainWindowTest::toastStaysTwoSecondsThenLeavesAtAClickOrKey()
 
     // With the keyboard alone a key press counts as the click: one too early leaves the notice
     // up, one after two seconds takes it away.
-    session.notices().showToast(QStringLiteral("Saved 1 file next to the originals."), false);
+    session.notices().showToast(Phrase::verbatim(QStringLiteral("Saved 1 file next to the originals.")),
+                                false);
     m_harness->advanceClock(1000);
     QTest::keyClick(window, Qt::Key_Shift);
     QVERIFY(session.notices().toast().has_value());
@@ -468,7 +470,7 @@ void MainWindowTest::clickOnAButtonActsAndDismisses()
 {
     AppState &session = m_harness->session();
     addAndWait(session, writeFiles({QStringLiteral("a.jpg")}));
-    session.notices().showToast(QStringLiteral("Added 1 file."), false);
+    session.notices().showToast(Phrase::verbatim(QStringLiteral("Added 1 file.")), false);
     m_harness->advanceClock(2500);
 
     auto *clear = qobject_cast<QQuickItem *>(m_harness->find(QStringLiteral("clearButton")));

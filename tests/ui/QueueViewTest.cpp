@@ -1,11 +1,9 @@
 #include "QueueViewTest.h"
-#include "ConversionRun.h"
-#include "ItemQueue.h"
-#include "TaskOptions.h"
-#include "WindowState.h"
 
+#include "ConversionRun.h"
 #include "FileViewer.h"
 #include "FixtureTree.h"
+#include "ItemQueue.h"
 #include "QmlHarness.h"
 #include "QueueListModel.h"
 #include "LabelledSet.h"
@@ -13,6 +11,8 @@
 #include "SimilarCheck.h"
 #include "SimilarGroupModel.h"
 #include "SubtitleDropClaim.h"
+#include "TaskOptions.h"
+#include "WindowState.h"
 
 #include <QAbstractItemModelTester>
 #include <QAccessible>
@@ -224,7 +224,8 @@ void QueueViewTest::modelTakesALongListInSlices()
         const QList<MediaItem> &items = harness.session().queue().items();
         QCOMPARE(model.rowCount(), int(items.size()));
         for (int row = 0; row < model.rowCount(); ++row) {
-            QCOMPARE(model.data(model.index(row), QueueListModel::IdRole).toString(), idText(items.at(row).id));
+            QCOMPARE(model.data(model.index(row), QueueListModel::IdRole).toString(),
+                     idText(items.at(row).id));
         }
     };
 
@@ -377,8 +378,8 @@ void QueueViewTest::queuedRowsShowNumbersOnly()
 
     // A failed row shows its message; a converting row its progress mark and "…".
     const QList<MediaItem> items = harness.session().queue().items();
-    harness.session().queue().setItemStatus(items.at(1).id,
-                                    ItemStatus::failed(QStringLiteral("Could not read this file.")));
+    harness.session().queue().setItemStatus(
+        items.at(1).id, ItemStatus::failed(Phrase::verbatim(QStringLiteral("Could not read this file."))));
     harness.session().queue().setItemStatus(items.at(2).id, ItemStatus::converting(0.3));
     QTRY_VERIFY(childShown(rows.at(1), QStringLiteral("messageLine")));
     QVERIFY(childShown(rows.at(2), QStringLiteral("statusMark")));

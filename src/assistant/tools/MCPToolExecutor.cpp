@@ -376,7 +376,7 @@ QJsonObject historyEntry(const JournalEntry &entry)
 {
     return QJsonObject{{QStringLiteral("id"), entry.id},
                        {QStringLiteral("time"), entry.started.toString(Qt::ISODate)},
-                       {QStringLiteral("what"), JournalTexts::title(entry)},
+                       {QStringLiteral("what"), JournalTexts::title(entry).english()},
                        {QStringLiteral("files"), entry.fileCount},
                        {QStringLiteral("bytes"), entry.bytes},
                        {QStringLiteral("canUndo"), entry.canUndo}};
@@ -384,7 +384,8 @@ QJsonObject historyEntry(const JournalEntry &entry)
 
 MCPToolResult listHistory(const AppState &app, const QJsonObject &arguments)
 {
-    const std::optional<qsizetype> limit = wholeNumber(arguments, QStringLiteral("limit"), 1, kHistoryDefault);
+    const std::optional<qsizetype> limit =
+        wholeNumber(arguments, QStringLiteral("limit"), 1, kHistoryDefault);
     if (!limit || *limit > kHistoryLimit) {
         return refusal(QStringLiteral("Provide limit as a whole number from 1 to %1.").arg(kHistoryLimit));
     }
@@ -423,7 +424,7 @@ QCoro::Task<MCPToolResult> undoChange(QPointer<AppState> app, QJsonObject argume
     if (!id) {
         const std::optional<JournalEntry> latest = app->history().journal()->latestUndoable();
         if (!latest) {
-            co_return refusal(JournalTexts::nothingToUndo());
+            co_return refusal(JournalTexts::nothingToUndo().english());
         }
         id = latest->id;
     }
@@ -437,8 +438,8 @@ QCoro::Task<MCPToolResult> undoChange(QPointer<AppState> app, QJsonObject argume
         co_return sessionGone();
     }
     if (!report || report->refusal != UndoReport::Refusal::none) {
-        co_return refusal(report ? JournalTexts::undoNotice(*report)
-                                 : noticeOr(*app, JournalTexts::nothingToUndo()));
+        co_return refusal(report ? JournalTexts::undoNotice(*report).english()
+                                 : noticeOr(*app, JournalTexts::nothingToUndo().english()));
     }
     QJsonObject extra{{QStringLiteral("undone"), *id}};
     if (report->operation) {

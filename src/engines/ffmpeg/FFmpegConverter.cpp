@@ -152,7 +152,8 @@ std::optional<FFmpegProbe::Result> FFmpegConverter::probe(const QString &url, st
         }
         return result;
     }
-    throw ConversionError::probeFailed(QStringLiteral("Could not read video duration."));
+    throw ConversionError::probeFailed(
+        QT_TRANSLATE_NOOP("ConversionError", "Could not read video duration."));
 }
 
 ConversionOutcome FFmpegConverter::convert(const MediaItem &item, OutputFormat format,
@@ -187,8 +188,11 @@ ConversionOutcome FFmpegConverter::convert(const MediaItem &item, OutputFormat f
             const std::optional<QString> utf8Subtitle =
                 SubtitleText::utf8Copy(subtitle, subtitleFolder.path());
             if (!utf8Subtitle) {
+                //: %1 is the subtitle's file name.
                 throw ConversionError::encodeFailed(
-                    QStringLiteral("The subtitle file %1 is not saved as UTF-8 text.")
+                    Phrase::text("ConversionError",
+                                 QT_TRANSLATE_NOOP("ConversionError",
+                                                   "The subtitle file %1 is not saved as UTF-8 text."))
                         .arg(lastPathComponent(*externalSubtitle)));
             }
             probe = convertVideoAddingSubtitle(source, *utf8Subtitle, format, tempURL, onProgress, stop,
@@ -220,7 +224,8 @@ ConversionOutcome FFmpegConverter::measuredOutcome(const QString &outputURL,
     if (!QFileInfo::exists(outputURL) || size <= 0) {
         // An empty result is no output: the final name must not keep it.
         QFile::remove(outputURL);
-        throw ConversionError::encodeFailed(QStringLiteral("The output file was not created."));
+        throw ConversionError::encodeFailed(
+            QT_TRANSLATE_NOOP("ConversionError", "The output file was not created."));
     }
     report(onProgress, 1.0);
     return ConversionOutcome{outputURL, size, {}};
@@ -240,7 +245,8 @@ FFmpegProbe::Result FFmpegConverter::convertVideo(const QString &source, OutputF
         return probe;
     }
     runAttempts(videoAttempts(source, format, probe, targetBytes, removeLocation), tempURL, work.path(),
-                probe.duration, onProgress, QStringLiteral("Video conversion failed."), stop);
+                probe.duration, onProgress, QT_TRANSLATE_NOOP("ConversionError", "Video conversion failed."),
+                stop);
     return probe;
 }
 
@@ -268,10 +274,10 @@ void FFmpegConverter::convertVideoToSize(const QString &source, OutputFormat for
     const qint64 audioBytes =
         withAudio ? measured.value_or(VideoSizeGoal::nominalAudioBytes(format, duration)) : 0;
     qint64 rate = *VideoSizeGoal::videoRate(format, duration, targetBytes, audioBytes, withAudio);
-    const int used =
-        runAttempts(videoAttempts(source, format, probe, targetBytes, removeLocation, rate), tempURL,
-                    workFolder, duration, onProgress, QStringLiteral("Video conversion failed."), stop,
-                    kAudioProgress, kFirstEncodeProgress);
+    const int used = runAttempts(videoAttempts(source, format, probe, targetBytes, removeLocation, rate),
+                                 tempURL, workFolder, duration, onProgress,
+                                 QT_TRANSLATE_NOOP("ConversionError", "Video conversion failed."), stop,
+                                 kAudioProgress, kFirstEncodeProgress);
     qint64 made = fileSize(tempURL);
 
     double from = kFirstEncodeProgress;
@@ -292,7 +298,7 @@ void FFmpegConverter::convertVideoToSize(const QString &source, OutputFormat for
         try {
             runAttempts({videoAttempts(source, format, probe, targetBytes, removeLocation, *next).at(used)},
                         again.path(), workFolder, duration, onProgress,
-                        QStringLiteral("Video conversion failed."), stop, from, to);
+                        QT_TRANSLATE_NOOP("ConversionError", "Video conversion failed."), stop, from, to);
         } catch (const ConversionError &error) {
             if (error.errorCase() == ConversionError::Case::cancelled ||
                 error.errorCase() == ConversionError::Case::outputNotWritable) {
@@ -328,7 +334,8 @@ std::optional<qint64> FFmpegConverter::measuredAudioBytes(const QString &source,
     const auto removeScratch = qScopeGuard([&scratch] { QFile::remove(scratch); });
     try {
         runAttempts({audioAttempt(source, format)}, scratch, workFolder, duration, onProgress,
-                    QStringLiteral("The audio could not be measured."), stop, 0.0, kAudioProgress);
+                    QT_TRANSLATE_NOOP("ConversionError", "The audio could not be measured."), stop, 0.0,
+                    kAudioProgress);
     } catch (const ConversionError &error) {
         if (error.errorCase() == ConversionError::Case::cancelled) {
             throw;
@@ -413,7 +420,7 @@ QList<QStringList> FFmpegConverter::attemptLadder(const QStringList &inputs,
 
 int FFmpegConverter::runAttempts(const QList<QStringList> &attempts, const QString &tempURL,
                                  const QString &workFolder, double duration,
-                                 const ProgressHandler &onProgress, const QString &noAttemptFailure,
+                                 const ProgressHandler &onProgress, const char *noAttemptFailure,
                                  std::stop_token stop, double from, double to) const
 {
     ProcessRunner::ProgressHandler progress;
@@ -629,7 +636,8 @@ std::optional<PhotoCropBox> FFmpegConverter::photoCropBox(PhotoCrop crop, const 
     }
     const std::optional<PixelSize> size = PhotoCrop::pixelSize(source);
     if (!size) {
-        throw ConversionError::encodeFailed(QStringLiteral("Could not read the photo to crop it."));
+        throw ConversionError::encodeFailed(
+            QT_TRANSLATE_NOOP("ConversionError", "Could not read the photo to crop it."));
     }
     return crop.box(size->width, size->height);
 }
@@ -715,7 +723,8 @@ void FFmpegConverter::convertPhotoToSize(const QString &source, OutputFormat for
 
     HeldProbe &chosen = result ? result : fallback;
     if (!chosen) {
-        throw ConversionError::encodeFailed(QStringLiteral("Could not reach the requested photo size."));
+        throw ConversionError::encodeFailed(
+            QT_TRANSLATE_NOOP("ConversionError", "Could not reach the requested photo size."));
     }
     // Both names are this conversion's own hidden files, so the chosen encode simply takes the
     // place of the empty one.

@@ -145,7 +145,7 @@ private:
     // it as ConversionError::cancelled at once; otherwise the last attempt's failure is thrown, or
     // `noAttemptFailure` when there was none.
     int runAttempts(const QList<QStringList> &attempts, const QString &tempURL, const QString &workFolder,
-                    double duration, const ProgressHandler &onProgress, const QString &noAttemptFailure,
+                    double duration, const ProgressHandler &onProgress, const char *noAttemptFailure,
                     std::stop_token stop, double from = 0.0, double to = 0.99) const;
     // A video conversion with a size goal: the audio measured first, then the video encoded at the
     // rate that leaves it room, and encoded once more at a corrected rate when the result missed.

@@ -11,7 +11,8 @@ ConversionOutcome FFmpegConverter::extractMusic(const MediaItem &item, const QSt
 {
     checkStop(stop);
     if (item.kind != MediaKind::video) {
-        throw ConversionError::encodeFailed(QStringLiteral("Music can only be extracted from a video."));
+        throw ConversionError::encodeFailed(
+            QT_TRANSLATE_NOOP("ConversionError", "Music can only be extracted from a video."));
     }
     const QString source = absolutePath(item.url);
     if (!isReadableFile(source)) {
@@ -20,12 +21,12 @@ ConversionOutcome FFmpegConverter::extractMusic(const MediaItem &item, const QSt
     FileGuard temporary(OutputIO::createBeside(outputURL));
     const FFmpegProbe::Result probe = probeMedia(source, stop);
     if (!probe.audioCodec) {
-        throw ConversionError::encodeFailed(QStringLiteral("This video has no audio."));
+        throw ConversionError::encodeFailed(QT_TRANSLATE_NOOP("ConversionError", "This video has no audio."));
     }
     {
         const WorkFolder work;
         runAttempts(musicAttempts(source, probe), temporary.path(), work.path(), probe.duration, onProgress,
-                    QStringLiteral("Video conversion failed."), stop);
+                    QT_TRANSLATE_NOOP("ConversionError", "Video conversion failed."), stop);
     }
     const QString placed = OutputIO::promoteBlocking(temporary.release(), outputURL, stop);
     return measuredOutcome(placed, onProgress);

@@ -102,7 +102,8 @@ FFmpegProbe::Result FFmpegConverter::convertVideoAddingSubtitle(
     const FFmpegProbe::Result probe = probeMedia(source, stop);
     const WorkFolder work;
     runAttempts(subtitleAttempts(source, subtitle, format, probe, removeLocation), tempURL, work.path(),
-                probe.duration, onProgress, QStringLiteral("Could not add the subtitle."), stop);
+                probe.duration, onProgress,
+                QT_TRANSLATE_NOOP("ConversionError", "Could not add the subtitle."), stop);
     return probe;
 }
 

@@ -168,7 +168,8 @@ ConversionOutcome convertBlocking(const MediaItem &item, OutputFormat format, co
         VideoTranscoderPipeline::exportFile(item.url, temporary.path, scratch.path, format, preset, asset,
                                             onProgress, stop, removeLocation);
     } catch (const VideoTranscoderPipeline::SessionError &) {
-        throw ConversionError::encodeFailed(QStringLiteral("Could not start a video export session."));
+        throw ConversionError::encodeFailed(
+            QT_TRANSLATE_NOOP("ConversionError", "Could not start a video export session."));
     } catch (const VideoTranscoderPipeline::TruncatedInput &) {
         throw ConversionError::unreadableFile(QFileInfo(item.url).fileName());
     } catch (const VideoTranscoderPipeline::ExportStopped &) {
@@ -178,8 +179,11 @@ ConversionOutcome convertBlocking(const MediaItem &item, OutputFormat format, co
         if (OutputIO::isOutputWriteFailure(QFileInfo(outputURL).absolutePath(), description)) {
             throw ConversionError::outputNotWritable();
         }
-        throw ConversionError::encodeFailed(description.isEmpty() ? QStringLiteral("Video export failed.")
-                                                                  : description);
+        if (description.isEmpty()) {
+            throw ConversionError::encodeFailed(QT_TRANSLATE_NOOP("ConversionError", "Video export failed."));
+        }
+        // GStreamer's own words, as it gives them.
+        throw ConversionError::encodeFailed(Phrase::verbatim(description));
     }
     if (stop.stop_requested()) {
         throw ConversionError::cancelled();

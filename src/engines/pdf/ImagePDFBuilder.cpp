@@ -43,7 +43,8 @@ ImagePDFPage page(const DecodedImage &image, const PhotoDetails &photo, const Ca
 {
     const std::optional<DecodedImage> raster = rasterized(image, scale);
     if (!raster) {
-        throw ConversionError::encodeFailed(QStringLiteral("Could not prepare a PDF page."));
+        throw ConversionError::encodeFailed(
+            QT_TRANSLATE_NOOP("ConversionError", "Could not prepare a PDF page."));
     }
     const ImageMetadata metadata =
         photo.forOutput(ImageType::jpeg, raster->width(), raster->height(), details);
@@ -197,7 +198,8 @@ QByteArray jpegData(const DecodedImage &image, double quality, const ImageMetada
 {
     std::optional<QByteArray> bytes = ImageCodec::encode(image, ImageType::jpeg, quality, metadata);
     if (!bytes) {
-        throw ConversionError::encodeFailed(QStringLiteral("Could not encode a PDF page."));
+        throw ConversionError::encodeFailed(
+            QT_TRANSLATE_NOOP("ConversionError", "Could not encode a PDF page."));
     }
     return std::move(*bytes);
 }
@@ -486,7 +488,8 @@ ImagePDFBuildResult buildStreamed(const QList<ImagePDFSource> &sources, const QS
             writer->add(*made);
             result.includedIDs.append(source.id);
         } else {
-            result.failures.append({source.id, QStringLiteral("Could not read %1.").arg(source.fileName)});
+            result.failures.append(
+                {source.id, ConversionError::unreadableFile(source.fileName).description()});
         }
         report(onProgress, 0.15 + 0.77 * double(i + 1) / double(sources.size()));
     }
@@ -519,7 +522,8 @@ ImagePDFBuildResult buildSearched(const QList<ImagePDFSource> &sources, const QS
             result.includedIDs.append(source.id);
             readable.append(source.url);
         } else {
-            result.failures.append({source.id, QStringLiteral("Could not read %1.").arg(source.fileName)});
+            result.failures.append(
+                {source.id, ConversionError::unreadableFile(source.fileName).description()});
         }
         report(onProgress, 0.15 * double(i + 1) / double(sources.size()));
     }
@@ -536,7 +540,8 @@ ImagePDFBuildResult buildSearched(const QList<ImagePDFSource> &sources, const QS
             throwIfStopped(stop);
             const std::optional<PagePhoto> photo = readPicture(path);
             if (!photo) {
-                throw ConversionError::encodeFailed(QStringLiteral("Could not prepare a PDF page."));
+                throw ConversionError::encodeFailed(
+                    QT_TRANSLATE_NOOP("ConversionError", "Could not prepare a PDF page."));
             }
             pages.add(page(photo->picture, photo->details, details, quality, scale));
         }
@@ -563,7 +568,7 @@ ImagePDFBuildResult buildSync(const QList<ImagePDFSource> &sources,
 {
     throwIfStopped(stop);
     if (sources.isEmpty()) {
-        throw ConversionError::encodeFailed(QStringLiteral("Add an image first."));
+        throw ConversionError::encodeFailed(QT_TRANSLATE_NOOP("ConversionError", "Add an image first."));
     }
     const QString folder = outputDirectory.value_or(fallbackDirectory);
     ImagePDFBuildResult result =
@@ -575,7 +580,7 @@ ImagePDFBuildResult buildSync(const QList<ImagePDFSource> &sources,
     }
     const QFileInfo written(result.outputURL);
     if (!written.exists() || written.size() <= 0) {
-        throw ConversionError::encodeFailed(QStringLiteral("The PDF was not created."));
+        throw ConversionError::encodeFailed(QT_TRANSLATE_NOOP("ConversionError", "The PDF was not created."));
     }
     result.outputBytes = written.size();
     report(onProgress, 1.0);

@@ -2,6 +2,7 @@
 
 #include "ImageCodec.h"
 #include "PhotoDetails.h"
+#include "Phrase.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -26,7 +27,7 @@ struct ImagePDFSource
 struct ImagePDFPageFailure
 {
     QUuid id;
-    QString message;
+    Phrase message;
 
     friend bool operator==(const ImagePDFPageFailure &, const ImagePDFPageFailure &) = default;
 };

@@ -28,13 +28,13 @@ namespace {
 using ThreadPoolWork::report;
 using ThreadPoolWork::throwIfStopped;
 
-QString couldNotRead(const PDFMergeSource &source)
+Phrase couldNotRead(const PDFMergeSource &source)
 {
-    return QStringLiteral("Could not read %1.").arg(source.fileName);
+    return ConversionError::unreadableFile(source.fileName).description();
 }
 
 // The source opened for copying its pages, or the sentence that says why it cannot be used.
-std::variant<std::shared_ptr<QPDF>, QString> opened(const PDFMergeSource &source)
+std::variant<std::shared_ptr<QPDF>, Phrase> opened(const PDFMergeSource &source)
 {
     // Opened once, and read through that descriptor: the file checked is the file read.
     FileDescriptor file = RegularFile::openForReading(source.url);
@@ -48,7 +48,7 @@ std::variant<std::shared_ptr<QPDF>, QString> opened(const PDFMergeSource &source
             std::make_shared<PDFSourceFile>(std::move(file), QFile::encodeName(source.url).toStdString()));
     } catch (const QPDFExc &error) {
         if (error.getErrorCode() == qpdf_e_password) {
-            return source.fileName + QStringLiteral(" is password protected.");
+            return ConversionError::passwordProtected(source.fileName).description();
         }
         return couldNotRead(source);
     } catch (const std::exception &) {
@@ -148,7 +148,7 @@ void carryDocumentDetails(QPDF &merged, QPDF &first, bool removeLocation)
 
 ConversionError notCreated()
 {
-    return ConversionError::encodeFailed(QStringLiteral("The PDF was not created."));
+    return ConversionError::encodeFailed(QT_TRANSLATE_NOOP("ConversionError", "The PDF was not created."));
 }
 
 } // namespace
@@ -159,7 +159,7 @@ PDFMergeResult combineSync(const QList<PDFMergeSource> &sources,
 {
     throwIfStopped(stop);
     if (sources.isEmpty()) {
-        throw ConversionError::encodeFailed(QStringLiteral("Add a PDF first."));
+        throw ConversionError::encodeFailed(QT_TRANSLATE_NOOP("ConversionError", "Add a PDF first."));
     }
 
     const std::shared_ptr<QPDF> merged = QPDF::create();
@@ -178,7 +178,7 @@ PDFMergeResult combineSync(const QList<PDFMergeSource> &sources,
         report(onProgress, double(i) / double(sources.size()) * 0.8);
         const PDFMergeSource &source = sources[i];
         auto document = opened(source);
-        if (const QString *message = std::get_if<QString>(&document)) {
+        if (const Phrase *message = std::get_if<Phrase>(&document)) {
             result.failures.append({source.id, *message});
             continue;
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Phrase.h"
+
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
@@ -21,7 +23,7 @@ struct PDFMergeSource
 struct PDFMergeFailure
 {
     QUuid id;
-    QString message;
+    Phrase message;
 
     friend bool operator==(const PDFMergeFailure &, const PDFMergeFailure &) = default;
 };

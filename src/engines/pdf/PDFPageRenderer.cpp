@@ -18,7 +18,8 @@ constexpr double kMaxSide = 4096.0;
 
 ConversionError drawFailed()
 {
-    return ConversionError::encodeFailed(QStringLiteral("Could not draw the PDF page."));
+    return ConversionError::encodeFailed(
+        QT_TRANSLATE_NOOP("ConversionError", "Could not draw the PDF page."));
 }
 
 } // namespace
@@ -38,7 +39,7 @@ PDFPageRenderer::PDFPageRenderer(const QString &path)
         throw ConversionError::unreadableFile(m_fileName);
     }
     if (m_document->isLocked()) {
-        throw ConversionError::encodeFailed(m_fileName + QStringLiteral(" is password protected."));
+        throw ConversionError::passwordProtected(m_fileName);
     }
     if (m_document->numPages() <= 0) {
         throw ConversionError::unreadableFile(m_fileName);
@@ -80,7 +81,8 @@ DecodedImage PDFPageRenderer::render(int index) const
     const QSizeF points = page->pageSizeF();
     const std::optional<QSize> pixels = pixelSize(points);
     if (!pixels) {
-        throw ConversionError::encodeFailed(QStringLiteral("This PDF page has no size."));
+        throw ConversionError::encodeFailed(
+            QT_TRANSLATE_NOOP("ConversionError", "This PDF page has no size."));
     }
     const double dpi = 72.0 * scale(points);
     QImage drawn = PopplerDrawing::draw(*page, dpi, pixels->width(), pixels->height());

@@ -35,7 +35,7 @@ int readBigEndian16(const uchar *p)
 
 [[noreturn]] void fail()
 {
-    throw ConversionError::encodeFailed(QStringLiteral("Could not crop the photo."));
+    throw ConversionError::encodeFailed(QT_TRANSLATE_NOOP("ConversionError", "Could not crop the photo."));
 }
 
 void throwIfStopped(const std::stop_token &stop)

@@ -52,7 +52,7 @@ QString folderOf(const QString &path)
 // Writes the bytes into place and returns the outcome, whose path differs from `outputURL` when
 // that name was taken meanwhile; an absent or empty result counts as not created, with the
 // sentence the caller gives.
-ConversionOutcome writeOutput(const QByteArray &bytes, const QString &outputURL, const QString &notCreated)
+ConversionOutcome writeOutput(const QByteArray &bytes, const QString &outputURL, const char *notCreated)
 {
     const QString placed = OutputIO::write(bytes, outputURL);
     if (!QFileInfo::exists(placed) || bytes.isEmpty()) {
@@ -61,9 +61,9 @@ ConversionOutcome writeOutput(const QByteArray &bytes, const QString &outputURL,
     return ConversionOutcome{placed, bytes.size(), {}};
 }
 
-QString notCreatedSentence()
+const char *notCreatedSentence()
 {
-    return QStringLiteral("The output file was not created.");
+    return QT_TRANSLATE_NOOP("ConversionError", "The output file was not created.");
 }
 
 QByteArray readWholeFile(const QString &path)
@@ -124,7 +124,8 @@ ReadPhoto croppedPicture(const QString &path, PhotoCrop crop, const Progress &on
     if (const std::optional<PhotoCropBox> box = crop.box(picture->width(), picture->height())) {
         std::optional<DecodedImage> cut = picture->cut(box->x, box->y, box->width, box->height);
         if (!cut) {
-            throw ConversionError::encodeFailed(QStringLiteral("Could not crop the photo."));
+            throw ConversionError::encodeFailed(
+                QT_TRANSLATE_NOOP("ConversionError", "Could not crop the photo."));
         }
         picture = std::move(cut);
     }
@@ -208,7 +209,8 @@ ConversionOutcome convertToPDF(const MediaItem &item, const QString &outputURL,
             const QString placed = writer.finish(stop);
             const qint64 written = QFileInfo(placed).size();
             if (written <= 0) {
-                throw ConversionError::encodeFailed(QStringLiteral("The PDF was not created."));
+                throw ConversionError::encodeFailed(
+                    QT_TRANSLATE_NOOP("ConversionError", "The PDF was not created."));
             }
             report(onProgress, 1.0);
             return ConversionOutcome{placed, written, {}};
@@ -218,7 +220,8 @@ ConversionOutcome convertToPDF(const MediaItem &item, const QString &outputURL,
     makeFolder(folderOf(outputURL));
     const QByteArray pdf =
         ImagePDFBuilder::document({photo.picture}, targetBytes, onProgress, stop, {photo.details}, details);
-    ConversionOutcome outcome = writeOutput(pdf, outputURL, QStringLiteral("The PDF was not created."));
+    ConversionOutcome outcome =
+        writeOutput(pdf, outputURL, QT_TRANSLATE_NOOP("ConversionError", "The PDF was not created."));
     report(onProgress, 1.0);
     return outcome;
 }
@@ -267,11 +270,12 @@ bool supports(OutputFormat format)
 QByteArray encode(const DecodedImage &image, ImageType type, double quality, const ImageMetadata &metadata)
 {
     if (!ImageCodec::canEncode(type)) {
-        throw ConversionError::encodeFailed(QStringLiteral("Could not create image encoder."));
+        throw ConversionError::encodeFailed(
+            QT_TRANSLATE_NOOP("ConversionError", "Could not create image encoder."));
     }
     std::optional<QByteArray> bytes = ImageCodec::encode(image, type, quality, metadata);
     if (!bytes) {
-        throw ConversionError::encodeFailed(QStringLiteral("Image encoding failed."));
+        throw ConversionError::encodeFailed(QT_TRANSLATE_NOOP("ConversionError", "Image encoding failed."));
     }
     return std::move(*bytes);
 }
@@ -428,7 +432,8 @@ ConversionOutcome convertPictureUntilStopped(const DecodedImage &picture, Output
     if (format == OutputFormat::pdf) {
         makeFolder(folderOf(outputURL));
         const QByteArray pdf = ImagePDFBuilder::document({picture}, targetBytes, onProgress, stop);
-        ConversionOutcome outcome = writeOutput(pdf, outputURL, QStringLiteral("The PDF was not created."));
+        ConversionOutcome outcome =
+            writeOutput(pdf, outputURL, QT_TRANSLATE_NOOP("ConversionError", "The PDF was not created."));
         report(onProgress, 1.0);
         return outcome;
     }

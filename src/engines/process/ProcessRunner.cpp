@@ -307,8 +307,7 @@ QString ProcessRunner::run(const QString &executable, const QStringList &argumen
     }
     const QString combined = (outText + errText).trimmed();
     const QString useful = lastUsefulLine(combined);
-    throw ConversionError::programFailed(useful.isEmpty() ? QStringLiteral("Conversion failed.") : useful,
-                                         m_dataLimit && mentionsMemoryExhaustion(combined));
+    throw ConversionError::programFailed(useful, m_dataLimit && mentionsMemoryExhaustion(combined));
 }
 
 void ProcessRunner::stop()

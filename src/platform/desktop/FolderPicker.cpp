@@ -56,9 +56,10 @@ bool FolderPicker::isPresenting()
 PanelRequest FolderPicker::outputRequest()
 {
     PanelRequest request;
-    request.title = QStringLiteral("Output Folder");
-    request.message = QStringLiteral("Choose a folder for converted files.");
-    request.prompt = QStringLiteral("Choose");
+    request.title = Phrase::text("FilePanel", QT_TRANSLATE_NOOP("FilePanel", "Output Folder"));
+    request.message =
+        Phrase::text("FilePanel", QT_TRANSLATE_NOOP("FilePanel", "Choose a folder for converted files."));
+    request.prompt = Phrase::text("FilePanel", QT_TRANSLATE_NOOP("FilePanel", "Choose"));
     request.canChooseDirectories = true;
     request.canCreateDirectories = true;
     return request;
@@ -67,9 +68,11 @@ PanelRequest FolderPicker::outputRequest()
 PanelRequest FolderPicker::sourceFolderRequest()
 {
     PanelRequest request;
-    request.title = QStringLiteral("Grant Folder");
-    request.message = QStringLiteral("Choose a folder an assistant on this computer may read.");
-    request.prompt = QStringLiteral("Grant");
+    request.title = Phrase::text("FilePanel", QT_TRANSLATE_NOOP("FilePanel", "Grant Folder"));
+    request.message = Phrase::text(
+        "FilePanel",
+        QT_TRANSLATE_NOOP("FilePanel", "Choose a folder an assistant on this computer may read."));
+    request.prompt = Phrase::text("FilePanel", QT_TRANSLATE_NOOP("FilePanel", "Grant"));
     request.canChooseDirectories = true;
     return request;
 }
@@ -77,9 +80,9 @@ PanelRequest FolderPicker::sourceFolderRequest()
 PanelRequest FolderPicker::subtitleRequest()
 {
     PanelRequest request;
-    request.title = QStringLiteral("Add Subtitle");
-    request.message = QStringLiteral("Choose a subtitle file.");
-    request.prompt = QStringLiteral("Add");
+    request.title = Phrase::text("FilePanel", QT_TRANSLATE_NOOP("FilePanel", "Add Subtitle"));
+    request.message = Phrase::text("FilePanel", QT_TRANSLATE_NOOP("FilePanel", "Choose a subtitle file."));
+    request.prompt = Phrase::text("FilePanel", QT_TRANSLATE_NOOP("FilePanel", "Add"));
     request.canChooseFiles = true;
     request.allowedExtensions = SubtitleFile::extensions();
     return request;
@@ -88,9 +91,10 @@ PanelRequest FolderPicker::subtitleRequest()
 PanelRequest FolderPicker::mediaRequest()
 {
     PanelRequest request;
-    request.title = QStringLiteral("Add Media");
-    request.message = QStringLiteral("Drop in photos, videos, PDFs, or folders.");
-    request.prompt = QStringLiteral("Add");
+    request.title = Phrase::text("FilePanel", QT_TRANSLATE_NOOP("FilePanel", "Add Media"));
+    request.message = Phrase::text(
+        "FilePanel", QT_TRANSLATE_NOOP("FilePanel", "Drop in photos, videos, PDFs, or folders."));
+    request.prompt = Phrase::text("FilePanel", QT_TRANSLATE_NOOP("FilePanel", "Add"));
     request.canChooseFiles = true;
     request.canChooseDirectories = true;
     request.allowsMultipleSelection = true;
@@ -98,7 +102,7 @@ PanelRequest FolderPicker::mediaRequest()
     // extension, which intake then explains.
     request.allowedExtensions = MediaClassifier::photoExtensions() + MediaClassifier::videoExtensions() +
                                 MediaClassifier::pdfExtensions();
-    request.filterName = QStringLiteral("Photos, videos and PDFs");
+    request.filterName = Phrase::text("FilePanel", QT_TRANSLATE_NOOP("FilePanel", "Photos, videos and PDFs"));
     request.offersAllFiles = true;
     return request;
 }
@@ -106,9 +110,10 @@ PanelRequest FolderPicker::mediaRequest()
 PanelRequest FolderPicker::mediaFolderRequest()
 {
     PanelRequest request;
-    request.title = QStringLiteral("Add Folder");
-    request.message = QStringLiteral("Choose a folder of photos, videos, or PDFs.");
-    request.prompt = QStringLiteral("Add");
+    request.title = Phrase::text("FilePanel", QT_TRANSLATE_NOOP("FilePanel", "Add Folder"));
+    request.message = Phrase::text(
+        "FilePanel", QT_TRANSLATE_NOOP("FilePanel", "Choose a folder of photos, videos, or PDFs."));
+    request.prompt = Phrase::text("FilePanel", QT_TRANSLATE_NOOP("FilePanel", "Add"));
     request.canChooseDirectories = true;
     return request;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Phrase.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QStringList>
@@ -7,11 +9,12 @@
 #include <optional>
 
 // How one open panel is set up.
+// The words are phrases, which the presenter says in the window's language.
 struct PanelRequest
 {
-    QString title;
-    QString message;
-    QString prompt;
+    Phrase title;
+    Phrase message;
+    Phrase prompt;
     bool canChooseFiles = false;
     bool canChooseDirectories = false;
     bool allowsMultipleSelection = false;
@@ -20,7 +23,7 @@ struct PanelRequest
     QStringList allowedExtensions;
     // The name the panel gives that restriction in its list of filters (empty: the patterns
     // alone), and whether the list also offers "All files" to lift it.
-    QString filterName;
+    Phrase filterName;
     bool offersAllFiles = false;
 };
 

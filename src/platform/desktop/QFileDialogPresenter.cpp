@@ -30,13 +30,28 @@ void showMessage(QFileDialog &dialog, const QString &message)
     grid->addWidget(label, grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+// A panel's words in the window's language: the translations the window installed in the
+// application, or the English where there is none. Panels say no counts.
+QString said(const Phrase &phrase)
+{
+    static const Phrase::Language installed{
+        [](const char *context, const char *source, int count) {
+            const QString translated = QCoreApplication::translate(context, source, nullptr, count);
+            return translated == QString::fromUtf8(source) ? QString() : translated;
+        },
+        {},
+        {},
+    };
+    return phrase.said(installed);
+}
+
 } // namespace
 
 void QFileDialogPresenter::configure(QFileDialog &dialog, const PanelRequest &request)
 {
-    dialog.setWindowTitle(request.title);
+    dialog.setWindowTitle(said(request.title));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setLabelText(QFileDialog::Accept, request.prompt);
+    dialog.setLabelText(QFileDialog::Accept, said(request.prompt));
     dialog.setDirectory(QDir::homePath());
     if (request.canChooseDirectories && !request.canChooseFiles) {
         dialog.setFileMode(QFileDialog::Directory);
@@ -56,16 +71,18 @@ void QFileDialogPresenter::configure(QFileDialog &dialog, const PanelRequest &re
             patterns.append(QStringLiteral("*.") + extension);
         }
         const QString joined = patterns.join(QLatin1Char(' '));
-        QStringList filters{request.filterName.isEmpty()
-                                ? joined
-                                : request.filterName + QStringLiteral(" (") + joined + QLatin1Char(')')};
+        QStringList filters{request.filterName.isEmpty() ? joined
+                                                         : said(request.filterName) + QStringLiteral(" (") +
+                                                               joined + QLatin1Char(')')};
         if (request.offersAllFiles) {
-            filters.append(QStringLiteral("All files (*)"));
+            //: The file panel's filter that shows every file.
+            filters.append(said(Phrase::text("FilePanel", QT_TRANSLATE_NOOP("FilePanel", "All files"))) +
+                           QStringLiteral(" (*)"));
         }
         // Set through the dialog, so a portal or native dialog receives the same filters.
         dialog.setNameFilters(filters);
     }
-    showMessage(dialog, request.message);
+    showMessage(dialog, said(request.message));
 }
 
 QCoro::Task<std::optional<QStringList>> QFileDialogPresenter::present(PanelRequest request)

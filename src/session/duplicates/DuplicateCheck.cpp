@@ -1,15 +1,17 @@
 #include "DuplicateCheck.h"
+
+#include "ByteFormat.h"
+#include "ConversionError.h"
 #include "ConversionRun.h"
+#include "DuplicateFinder.h"
 #include "History.h"
-#include "Journal.h"
 #include "ItemQueue.h"
+#include "Journal.h"
+#include "NoticeTexts.h"
 #include "Notices.h"
 #include "Publish.h"
 #include "TaskRules.h"
 #include "WindowState.h"
-#include "ByteFormat.h"
-#include "ConversionError.h"
-#include "DuplicateFinder.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTimer>
@@ -25,9 +27,7 @@
 
 namespace {
 
-const QString kChangedSinceCheck = QStringLiteral("Changed since the check, so it was kept.");
-const QString kTrashRefused = QStringLiteral("Could not move this copy to the Trash.");
-const QString kNoDuplicates = QStringLiteral("No duplicates found.");
+constexpr char kContext[] = "Duplicates";
 // The smallest change of the check's progress that is passed on to the window: the summary shows
 // whole percents, and every value posted redraws the summary and the bar on the window's thread
 // while the finder wants every core.
@@ -38,21 +38,21 @@ QString idText(const QUuid &id)
     return id.toString(QUuid::WithoutBraces);
 }
 
-QString copiesText(qsizetype count)
+Phrase duplicatesText(const char *source)
 {
-    return QString::number(count) + (count == 1 ? QStringLiteral(" copy") : QStringLiteral(" copies"));
+    return Phrase::text(kContext, source);
 }
 
 // The system's own words for a failed move, whatever form the failure took.
-QString failureDescription(const std::exception &failure)
+Phrase failureDescription(const std::exception &failure)
 {
     if (const auto *system = dynamic_cast<const SystemError *>(&failure)) {
-        return system->description();
+        return Phrase::verbatim(system->description());
     }
     if (const auto *conversion = dynamic_cast<const ConversionError *>(&failure)) {
-        return conversion->errorDescription();
+        return conversion->description();
     }
-    return QString::fromUtf8(failure.what());
+    return Phrase::verbatim(QString::fromUtf8(failure.what()));
 }
 
 // The rows of the list by id; the pointers live as long as the list is not changed.
@@ -71,8 +71,7 @@ QHash<QUuid, const MediaItem *> itemsByID(const QList<MediaItem> &items)
 DuplicateCheck::DuplicateCheck(const SessionParts &parts, QObject *parent)
     : QObject(parent)
     , m_parts(parts)
-{
-}
+{}
 
 DuplicateCheck::~DuplicateCheck()
 {
@@ -122,7 +121,8 @@ void DuplicateCheck::find()
 {
     cancelTask();
     setScan(std::nullopt);
-    if (m_parts.rules->resolvedTask() != WorkTask::removeDuplicates || m_parts.queue->items().isEmpty() || m_parts.run->isConverting()) {
+    if (m_parts.rules->resolvedTask() != WorkTask::removeDuplicates || m_parts.queue->items().isEmpty() ||
+        m_parts.run->isConverting()) {
         setFinding(false);
         return;
     }
@@ -142,7 +142,7 @@ void DuplicateCheck::find()
 }
 
 QCoro::Task<void> DuplicateCheck::check(QList<DuplicateCandidate> candidates, QUuid token,
-                                               std::stop_token stop)
+                                        std::stop_token stop)
 {
     const QPointer<DuplicateCheck> self(this);
     // The finder starts from the event loop, so a check never answers inside the call that
@@ -200,7 +200,7 @@ QCoro::Task<void> DuplicateCheck::check(QList<DuplicateCandidate> candidates, QU
             m_parts.run->setLastFinishedTask(std::nullopt);
         }
     } else if (!m_removalFinished) {
-        m_parts.notices->setNotice(kNoDuplicates);
+        m_parts.notices->setNotice(NoticeTexts::noDuplicatesFound());
     }
 }
 
@@ -226,27 +226,33 @@ void DuplicateCheck::applyProgress(double value, const QUuid &token)
     }
 }
 
-QHash<QUuid, QString> DuplicateCheck::notes() const
+QHash<QUuid, Phrase> DuplicateCheck::notes() const
 {
-    QHash<QUuid, QString> notes;
+    QHash<QUuid, Phrase> notes;
     if (m_parts.rules->resolvedTask() != WorkTask::removeDuplicates || !m_scan) {
         return notes;
     }
     const QHash<QUuid, const MediaItem *> byID = itemsByID(m_parts.queue->items());
     for (const DuplicateGroup &group : m_scan->groups) {
         const qsizetype copies = group.copyIDs.size();
-        notes.insert(group.keepID, copies == 1 ? QStringLiteral("Kept \u00b7 has 1 copy")
-                                               : QStringLiteral("Kept \u00b7 has %1 copies").arg(copies));
+        //: The note under the file of a duplicate set that stays.
+        notes.insert(group.keepID,
+                     Phrase::counted(kContext, QT_TRANSLATE_N_NOOP("Duplicates", "Kept · has %n copies"),
+                                     "Kept · has %n copy", copies));
         const MediaItem *kept = byID.value(group.keepID);
-        const QString original = kept ? kept->displayPath : QStringLiteral("another file");
+        const Phrase original = kept ? Phrase::verbatim(kept->displayPath)
+                                     : duplicatesText(QT_TRANSLATE_NOOP("Duplicates", "another file"));
         for (const QUuid &copyID : group.copyIDs) {
+            //: The note under a copy: %1 is the file that stays, or "another file".
             notes.insert(copyID,
-                         QStringLiteral("Copy of ") + original + QStringLiteral(" \u00b7 goes to the Trash"));
+                         duplicatesText(QT_TRANSLATE_NOOP("Duplicates", "Copy of %1 · goes to the Trash"))
+                             .arg(original));
         }
     }
     for (const QUuid &id : m_scan->unreadableIDs) {
         if (!notes.contains(id)) {
-            notes.insert(id, QStringLiteral("Could not read this file, so it was not checked."));
+            notes.insert(id, duplicatesText(QT_TRANSLATE_NOOP(
+                                 "Duplicates", "Could not read this file, so it was not checked.")));
         }
     }
     return notes;
@@ -297,33 +303,38 @@ QList<MediaItem> DuplicateCheck::ungroupedItems() const
     return rest;
 }
 
-std::optional<QString> DuplicateCheck::summary() const
+std::optional<Phrase> DuplicateCheck::summary() const
 {
     if (m_isFinding) {
-        return QStringLiteral("Checking for identical files\u2026 %1%")
-            .arg(static_cast<qint64>(std::lround(m_progress * 100.0)));
+        //: The check's progress: %1 is the percentage done, a whole number.
+        return duplicatesText(QT_TRANSLATE_NOOP("Duplicates", "Checking for identical files… %1%"))
+            .arg(Phrase::number(static_cast<qint64>(std::lround(m_progress * 100.0))));
     }
     if (!m_scan) {
         return std::nullopt;
     }
     const qsizetype copies = m_scan->copyCount();
     if (copies == 0) {
-        return kNoDuplicates;
+        return NoticeTexts::noDuplicatesFound();
     }
-    return copiesText(copies) + QStringLiteral(" found \u00b7 ") +
-           ByteFormat::string(m_scan->copyBytes()) +
-           QStringLiteral(". The oldest stays; copies go to the Trash.");
+    //: What the check found: %n copies taking %1 (a size such as 12 MB).
+    return Phrase::counted(
+               kContext,
+               QT_TRANSLATE_N_NOOP("Duplicates",
+                                   "%n copies found · %1. The oldest stays; copies go to the Trash."),
+               "%n copy found · %1. The oldest stays; copies go to the Trash.", copies)
+        .arg(ByteFormat::phrase(m_scan->copyBytes()));
 }
 
 void DuplicateCheck::refreshViews()
 {
-    const QString summaryLine = summary().value_or(QString());
-    publish(this, m_summaryText, summaryLine, &DuplicateCheck::summaryChanged);
+    const Phrase summaryLine = summary().value_or(Phrase());
+    publish(this, m_summary, summaryLine, &DuplicateCheck::summaryChanged);
 
     QVariantMap noteMap;
-    const QHash<QUuid, QString> noteTexts = notes();
+    const QHash<QUuid, Phrase> noteTexts = notes();
     for (auto note = noteTexts.cbegin(); note != noteTexts.cend(); ++note) {
-        noteMap.insert(idText(note.key()), note.value());
+        noteMap.insert(idText(note.key()), QVariant::fromValue(note.value()));
     }
     publish(this, m_notesVariant, noteMap, &DuplicateCheck::notesChanged);
 
@@ -372,7 +383,7 @@ void DuplicateCheck::refreshViews()
 }
 
 void DuplicateCheck::setItemOutcome(const QUuid &id, const ItemStatus &status,
-                              const std::optional<QString> &errorMessage)
+                                    const std::optional<Phrase> &errorMessage)
 {
     const qsizetype row = m_parts.queue->rowOf(id);
     if (row < 0) {
@@ -436,7 +447,10 @@ QCoro::Task<void> DuplicateCheck::runRemoval(DuplicateScan scan, std::stop_token
         const bool copyUnchanged = copyNow && copyThen != scan.fingerprints.cend() && *copyNow == *copyThen;
         const bool keptUnchanged = keptNow && keptThen != scan.fingerprints.cend() && *keptNow == *keptThen;
         if (!copyUnchanged || !keptUnchanged) {
-            setItemOutcome(copyID, ItemStatus::skipped(kChangedSinceCheck), std::nullopt);
+            setItemOutcome(copyID,
+                           ItemStatus::skipped(duplicatesText(
+                               QT_TRANSLATE_NOOP("Duplicates", "Changed since the check, so it was kept."))),
+                           std::nullopt);
             ++changed;
         } else {
             setItemOutcome(copyID, ItemStatus::converting(0.0), std::nullopt);
@@ -452,12 +466,15 @@ QCoro::Task<void> DuplicateCheck::runRemoval(DuplicateScan scan, std::stop_token
                     freed += copyNow->bytes;
                 }
             } catch (const std::exception &failure) {
-                setItemOutcome(copyID, ItemStatus::failed(kTrashRefused), failureDescription(failure));
+                setItemOutcome(copyID,
+                               ItemStatus::failed(duplicatesText(QT_TRANSLATE_NOOP(
+                                   "Duplicates", "Could not move this copy to the Trash."))),
+                               failureDescription(failure));
                 ++failed;
             }
         }
         m_parts.run->setOverallProgress(static_cast<double>(k + 1) /
-                           static_cast<double>(std::max<qsizetype>(work.size(), 1)));
+                                        static_cast<double>(std::max<qsizetype>(work.size(), 1)));
     }
 
     if (!removed.isEmpty()) {
@@ -469,7 +486,8 @@ QCoro::Task<void> DuplicateCheck::runRemoval(DuplicateScan scan, std::stop_token
             }
         }
         m_parts.queue->setItems(std::move(remaining));
-        if (m_parts.window->subtitleHoverItemID() && removed.contains(*m_parts.window->subtitleHoverItemID())) {
+        if (m_parts.window->subtitleHoverItemID() &&
+            removed.contains(*m_parts.window->subtitleHoverItemID())) {
             m_parts.window->setSubtitleHoverItemID(std::nullopt);
         }
     }
@@ -484,32 +502,49 @@ QCoro::Task<void> DuplicateCheck::runRemoval(DuplicateScan scan, std::stop_token
     find();
 }
 
-std::optional<QString> DuplicateCheck::removalNotice(qsizetype removed, qint64 freed, qsizetype changed,
-                                                        qsizetype failed, bool stopped)
+std::optional<Phrase> DuplicateCheck::removalNotice(qsizetype removed, qint64 freed, qsizetype changed,
+                                                    qsizetype failed, bool stopped)
 {
-    QStringList sentences;
+    QList<Phrase> sentences;
     if (removed == 0) {
         if (stopped) {
-            sentences.append(QStringLiteral("Stopped. Nothing was moved."));
+            sentences.append(duplicatesText(QT_TRANSLATE_NOOP("Duplicates", "Stopped. Nothing was moved.")));
         }
+    } else if (freed >= 1) {
+        //: %1 is the space freed, such as 12 MB.
+        sentences.append(
+            stopped ? Phrase::counted(kContext,
+                                      QT_TRANSLATE_N_NOOP(
+                                          "Duplicates", "Stopped. Moved %n copies to the Trash, freeing %1."),
+                                      "Stopped. Moved %n copy to the Trash, freeing %1.", removed)
+                          .arg(ByteFormat::phrase(freed))
+                    : Phrase::counted(
+                          kContext,
+                          QT_TRANSLATE_N_NOOP("Duplicates", "Moved %n copies to the Trash, freeing %1."),
+                          "Moved %n copy to the Trash, freeing %1.", removed)
+                          .arg(ByteFormat::phrase(freed)));
     } else {
-        QString moved = stopped ? QStringLiteral("Stopped. ") : QString();
-        moved += QStringLiteral("Moved ") + copiesText(removed) + QStringLiteral(" to the Trash");
-        moved += freed >= 1 ? QStringLiteral(", freeing ") + ByteFormat::string(freed) + u'.'
-                            : QStringLiteral(".");
-        sentences.append(moved);
+        sentences.append(
+            stopped
+                ? Phrase::counted(kContext,
+                                  QT_TRANSLATE_N_NOOP("Duplicates", "Stopped. Moved %n copies to the Trash."),
+                                  "Stopped. Moved %n copy to the Trash.", removed)
+                : Phrase::counted(kContext,
+                                  QT_TRANSLATE_N_NOOP("Duplicates", "Moved %n copies to the Trash."),
+                                  "Moved %n copy to the Trash.", removed));
     }
-    if (changed == 1) {
-        sentences.append(QStringLiteral("1 copy changed since the check and was kept."));
-    } else if (changed >= 2) {
-        sentences.append(QString::number(changed) +
-                         QStringLiteral(" copies changed since the check and were kept."));
+    if (changed >= 1) {
+        sentences.append(Phrase::counted(
+            kContext, QT_TRANSLATE_N_NOOP("Duplicates", "%n copies changed since the check and were kept."),
+            "%n copy changed since the check and was kept.", changed));
     }
     if (failed >= 1) {
-        sentences.append(copiesText(failed) + QStringLiteral(" could not be moved to the Trash."));
+        sentences.append(Phrase::counted(
+            kContext, QT_TRANSLATE_N_NOOP("Duplicates", "%n copies could not be moved to the Trash."),
+            "%n copy could not be moved to the Trash.", failed));
     }
     if (sentences.isEmpty()) {
         return std::nullopt;
     }
-    return sentences.join(u' ');
+    return Phrase::sentences(sentences);
 }

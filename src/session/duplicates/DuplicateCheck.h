@@ -27,8 +27,9 @@ class DuplicateCheck : public QObject
     Q_PROPERTY(bool isFinding READ isFinding NOTIFY isFindingChanged)
     Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
     Q_PROPERTY(bool removalFinished READ removalFinished NOTIFY removalFinishedChanged)
-    Q_PROPERTY(QString summary READ summaryText NOTIFY summaryChanged)
-    // Item id to the grey note under its row.
+    // The line beside the check's progress, a phrase the window says in its language.
+    Q_PROPERTY(QVariant summary READ summaryVariant NOTIFY summaryChanged)
+    // Item id to the grey note under its row, a phrase.
     Q_PROPERTY(QVariantMap notes READ notesVariant NOTIFY notesChanged)
     // Maps with "id", "items" (item ids, the file that stays first) and "copyIDs".
     Q_PROPERTY(QVariantList listGroups READ listGroupsVariant NOTIFY listGroupsChanged)
@@ -64,20 +65,20 @@ public:
     // A progress report of the check that carries `token`.
     void applyProgress(double value, const QUuid &token);
     // The grey note under each row of a set or of a file the check could not read, by item id.
-    QHash<QUuid, QString> notes() const;
+    QHash<QUuid, Phrase> notes() const;
     QList<DuplicateListGroup> listGroups() const;
     // The rows drawn after the groups; empty when there is no group to draw.
     QList<MediaItem> ungroupedItems() const;
     // The status line of the controls bar while the task is open.
-    std::optional<QString> summary() const;
+    std::optional<Phrase> summary() const;
 
     // The removal run: moves every copy of `scan` to the Trash, once fresh fingerprints show that
     // neither the copy nor the file that stays changed since the check. A stop requested through
     // `stop` is seen between copies, never during a move.
     QCoro::Task<void> runRemoval(DuplicateScan scan, std::stop_token stop = {});
     // The notice after a removal run, or none when there is nothing to say.
-    static std::optional<QString> removalNotice(qsizetype removed, qint64 freed, qsizetype changed,
-                                                qsizetype failed, bool stopped);
+    static std::optional<Phrase> removalNotice(qsizetype removed, qint64 freed, qsizetype changed,
+                                               qsizetype failed, bool stopped);
     // Recomputes the texts and groups the window reads and announces those that changed.
     void refreshViews();
 
@@ -102,8 +103,11 @@ private:
     // is still current.
     QCoro::Task<void> check(QList<DuplicateCandidate> candidates, QUuid token, std::stop_token stop);
     // Writes one row's status and error message; an unknown id is ignored.
-    void setItemOutcome(const QUuid &id, const ItemStatus &status, const std::optional<QString> &errorMessage);
-    QString summaryText() const { return m_summaryText; }
+    void setItemOutcome(const QUuid &id, const ItemStatus &status, const std::optional<Phrase> &errorMessage);
+    QVariant summaryVariant() const
+    {
+        return m_summary.isEmpty() ? QVariant() : QVariant::fromValue(m_summary);
+    }
     QVariantMap notesVariant() const { return m_notesVariant; }
     QVariantList listGroupsVariant() const { return m_listGroupsVariant; }
     QStringList ungroupedItemsVariant() const { return m_ungroupedItemsVariant; }
@@ -119,7 +123,7 @@ private:
     // Empty for the journaled move of the session's history.
     TrashFile m_trashFile;
     // What the window was last told, so a recomputation announces only real changes.
-    QString m_summaryText;
+    Phrase m_summary;
     QVariantMap m_notesVariant;
     QVariantList m_listGroupsVariant;
     QStringList m_ungroupedItemsVariant;

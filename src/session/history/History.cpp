@@ -3,6 +3,7 @@
 #include "ConversionError.h"
 #include "ConversionRun.h"
 #include "JournalTexts.h"
+#include "NoticeTexts.h"
 #include "Notices.h"
 #include "Publish.h"
 
@@ -42,7 +43,7 @@ void History::refresh()
         m_entries = std::move(entries);
         Q_EMIT entriesChanged();
     }
-    const QString text = JournalTexts::undoCommand(latest);
+    const Phrase text = JournalTexts::undoCommand(latest);
     const bool can = latest.has_value();
     if (text != m_undoText || can != m_canUndo || latest != m_latest) {
         m_undoText = text;
@@ -119,7 +120,7 @@ QCoro::Task<std::optional<UndoReport>> History::undoOperation(std::optional<qint
         co_return std::nullopt;
     }
     if (m_parts.run->isConverting() || m_isUndoing) {
-        m_parts.notices->setNotice(QStringLiteral("Wait for the current conversion to finish."));
+        m_parts.notices->setNotice(NoticeTexts::waitForCurrentConversion());
         co_return std::nullopt;
     }
     if (!id) {

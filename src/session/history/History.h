@@ -2,12 +2,14 @@
 
 #include "Journal.h"
 #include "JournalEntry.h"
+#include "Phrase.h"
 #include "SessionParts.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 #include <memory>
 #include <optional>
 
@@ -20,7 +22,8 @@ class History : public QObject
 {
     Q_OBJECT
     // The Edit menu's command, such as "Undo “Convert 12 photos to PNG”".
-    Q_PROPERTY(QString undoText READ undoText NOTIFY undoTargetChanged)
+    // The Edit menu's Undo command, a phrase the window says in its language.
+    Q_PROPERTY(QVariant undoText READ undoTextVariant NOTIFY undoTargetChanged)
     Q_PROPERTY(bool canUndo READ canUndo NOTIFY undoTargetChanged)
     // An undo is under way; another cannot start, nor can a run.
     Q_PROPERTY(bool isUndoing READ isUndoing NOTIFY isUndoingChanged)
@@ -56,7 +59,8 @@ public:
     QCoro::Task<std::optional<UndoReport>> undoOperation(std::optional<qint64> id,
                                                          Journal::PathFilter allowed = {});
 
-    QString undoText() const { return m_undoText; }
+    QString undoText() const { return m_undoText.english(); }
+    QVariant undoTextVariant() const { return QVariant::fromValue(m_undoText); }
     bool canUndo() const { return m_canUndo; }
     bool isUndoing() const { return m_isUndoing; }
 
@@ -72,7 +76,7 @@ private:
     std::shared_ptr<Journal> m_journal;
     QList<JournalEntry> m_entries;
     std::optional<JournalEntry> m_latest;
-    QString m_undoText;
+    Phrase m_undoText;
     bool m_canUndo = false;
     bool m_isUndoing = false;
 };

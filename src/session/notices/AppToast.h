@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Phrase.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QUuid>
@@ -10,7 +12,9 @@
 struct AppToast
 {
     QUuid id;
+    // The English text, and the phrase the window says in its language.
     QString text;
+    Phrase phrase;
     bool isError = false;
     QDateTime shownAt;
     // The journal's operation that the toast's Undo undoes; none shows no Undo.

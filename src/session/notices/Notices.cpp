@@ -1,5 +1,7 @@
 #include "Notices.h"
 
+#include "NoticeTexts.h"
+
 #include <QVariantMap>
 #include <algorithm>
 #include <array>
@@ -28,33 +30,27 @@ Notices::Notices(QObject *parent)
 
 bool Notices::isError(const QString &text)
 {
-    static const std::array<QString, 10> errors{
-        QStringLiteral("Set a number for the target size."),
-        QStringLiteral("Set a number for the target size, or turn Target Size off."),
-        QStringLiteral("You need at least two files to combine."),
-        QStringLiteral("Drop the subtitle on a video."),
-        QStringLiteral("Choose an output file type first."),
-        QStringLiteral("Enter a base name."),
-        QStringLiteral("Add a subtitle to a video first."),
-        QStringLiteral("Wait for the current conversion to finish."),
-        QStringLiteral("That file is not a subtitle."),
-        QStringLiteral("Choose an output folder you can save to. Desktop needs that permission."),
-    };
-    return std::find(errors.begin(), errors.end(), text) != errors.end() ||
-           text.startsWith(QLatin1String("One subtitle per video"));
+    return NoticeTexts::isError(text);
 }
 
 bool Notices::showsTargetSizeWarning() const
 {
-    return m_notice == QStringLiteral("Set a number for the target size.") ||
-           m_notice == QStringLiteral("Set a number for the target size, or turn Target Size off.");
+    return NoticeTexts::asksForTargetSize(noticeText());
 }
 
-void Notices::setNotice(std::optional<QString> notice, std::optional<qint64> undoOperation)
+std::optional<QString> Notices::notice() const
+{
+    if (!m_notice) {
+        return std::nullopt;
+    }
+    return m_notice->english();
+}
+
+void Notices::setNotice(std::optional<Phrase> notice, std::optional<qint64> undoOperation)
 {
     // The same sentence set again still reports a new action, so the toast shows it again.
     if (notice && !notice->isEmpty()) {
-        showToast(*notice, isError(*notice), undoOperation);
+        showToast(*notice, isError(notice->english()), undoOperation);
     }
     if (m_notice == notice) {
         return;
@@ -63,11 +59,11 @@ void Notices::setNotice(std::optional<QString> notice, std::optional<qint64> und
     Q_EMIT noticeChanged();
 }
 
-void Notices::showToast(const QString &text, bool isError, std::optional<qint64> undoOperation)
+void Notices::showToast(const Phrase &text, bool isError, std::optional<qint64> undoOperation)
 {
     m_toastDismiss.stop();
     m_toastAwaitingClick = false;
-    m_toast = AppToast{QUuid::createUuid(), text, isError, m_clock(), undoOperation};
+    m_toast = AppToast{QUuid::createUuid(), text.english(), text, isError, m_clock(), undoOperation};
     Q_EMIT toastChanged();
 }
 
@@ -118,8 +114,10 @@ QVariant Notices::toastVariant() const
     return QVariantMap{
         {QStringLiteral("id"), m_toast->id.toString(QUuid::WithoutBraces)},
         {QStringLiteral("text"), m_toast->text},
+        {QStringLiteral("phrase"), QVariant::fromValue(m_toast->phrase)},
         {QStringLiteral("isError"), m_toast->isError},
         {QStringLiteral("shownAt"), m_toast->shownAt},
-        {QStringLiteral("undoID"), m_toast->undoOperation ? QString::number(*m_toast->undoOperation) : QString()},
+        {QStringLiteral("undoID"),
+         m_toast->undoOperation ? QString::number(*m_toast->undoOperation) : QString()},
     };
 }

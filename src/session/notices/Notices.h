@@ -17,8 +17,8 @@ class Notices : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString notice READ noticeText NOTIFY noticeChanged)
-    // A map with "id", "text", "isError", "shownAt" and "undoID" (the operation its Undo undoes,
-    // empty for none); invalid when no toast is shown.
+    // A map with "id", "text" (English), "phrase" (what the window says), "isError", "shownAt" and
+    // "undoID" (the operation its Undo undoes, empty for none); invalid when no toast is shown.
     Q_PROPERTY(QVariant toast READ toastVariant NOTIFY toastChanged)
 
 public:
@@ -27,17 +27,19 @@ public:
 
     explicit Notices(QObject *parent = nullptr);
 
-    const std::optional<QString> &notice() const { return m_notice; }
+    // The notice in English, as the assistant and the status read it.
+    std::optional<QString> notice() const;
+    const std::optional<Phrase> &noticePhrase() const { return m_notice; }
     // Also shows a non-empty notice as the toast, marked as an error when it is one, with an Undo
     // for `undoOperation` when one is given.
-    void setNotice(std::optional<QString> notice, std::optional<qint64> undoOperation = std::nullopt);
+    void setNotice(std::optional<Phrase> notice, std::optional<qint64> undoOperation = std::nullopt);
     // Whether a notice reports something the user must put right.
     static bool isError(const QString &text);
     // Whether the notice asks for a number in the target size field.
     bool showsTargetSizeWarning() const;
 
     const std::optional<AppToast> &toast() const { return m_toast; }
-    void showToast(const QString &text, bool isError, std::optional<qint64> undoOperation = std::nullopt);
+    void showToast(const Phrase &text, bool isError, std::optional<qint64> undoOperation = std::nullopt);
     Q_INVOKABLE void dismissToast();
     // The window reports every mouse click; a toast leaves at the first one after its two
     // seconds on screen.
@@ -52,10 +54,10 @@ Q_SIGNALS:
 
 private:
     void scheduleToastDismissal(qint64 afterMs);
-    QString noticeText() const { return m_notice.value_or(QString()); }
+    QString noticeText() const { return m_notice ? m_notice->english() : QString(); }
     QVariant toastVariant() const;
 
-    std::optional<QString> m_notice;
+    std::optional<Phrase> m_notice;
     std::optional<AppToast> m_toast;
     Clock m_clock;
     // The pending dismissal of the toast with `m_toastDismissID`; a single-shot main-thread timer.

@@ -444,8 +444,8 @@ private:
         }
 
         const QString name = decoded(place.name);
-        m_found.push_back(FoundFile{QFile::decodeName(path),
-                                    prefix.isEmpty() ? name : prefix + u'/' + name, *kind, size, isRegular});
+        m_found.push_back(FoundFile{QFile::decodeName(path), prefix.isEmpty() ? name : prefix + u'/' + name,
+                                    *kind, size, isRegular});
     }
 
     std::optional<MediaKind> m_kind;
@@ -557,7 +557,7 @@ ScanResult scanSync(const QStringList &paths, std::optional<MediaKind> existingK
         item.kind = file.kind;
         item.originalBytes = file.size;
         if (!file.isRegular) {
-            const QString text = ConversionError::unreadableFile(QFileInfo(item.url).fileName()).errorDescription();
+            const Phrase text = ConversionError::unreadableFile(QFileInfo(item.url).fileName()).description();
             item.status = ItemStatus::failed(text);
             item.errorMessage = text;
         }

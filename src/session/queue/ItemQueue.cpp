@@ -1,5 +1,7 @@
 #include "ItemQueue.h"
+
 #include "ConversionRun.h"
+#include "NoticeTexts.h"
 #include "Notices.h"
 #include "SecurityScope.h"
 #include "TaskRules.h"
@@ -12,13 +14,6 @@
 
 namespace {
 
-const QString kNotASubtitle = QStringLiteral("That file is not a subtitle.");
-
-QString countedNoun(int count, const QString &singular, const QString &plural)
-{
-    return QString::number(count) + u' ' + (count == 1 ? singular : plural);
-}
-
 QString standardisedPath(const QString &path)
 {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
@@ -30,8 +25,7 @@ ItemQueue::ItemQueue(const SessionParts &parts, std::shared_ptr<PanelPresenter> 
     : QObject(parent)
     , m_parts(parts)
     , m_picker(std::move(presenter))
-{
-}
+{}
 
 ItemQueue::~ItemQueue()
 {
@@ -171,45 +165,29 @@ void ItemQueue::dropOtherKind(ScanResult &result) const
     result.kind = sessionKind;
 }
 
-std::optional<QString> ItemQueue::intakeNotice(const ScanResult &result)
+std::optional<Phrase> ItemQueue::intakeNotice(const ScanResult &result)
 {
-    QStringList parts;
+    QList<Phrase> parts;
     if (result.ignoredCount > 0) {
-        parts.append(QString::number(result.ignoredCount) + QStringLiteral(" unsupported ") +
-                     (result.ignoredCount == 1 ? QStringLiteral("file") : QStringLiteral("files")) +
-                     QStringLiteral(" ignored"));
+        parts.append(NoticeTexts::ignoredUnsupported(result.ignoredCount));
     }
     for (const MediaKind kind : MediaKind::allCases()) {
         const int count = result.skippedCounts.value(kind, 0);
-        if (count <= 0) {
-            continue;
+        if (count > 0) {
+            parts.append(NoticeTexts::skippedOtherKind(kind, count));
         }
-        QString noun;
-        switch (kind) {
-        case MediaKind::photo:
-            noun = countedNoun(count, QStringLiteral("photo"), QStringLiteral("photos"));
-            break;
-        case MediaKind::video:
-            noun = countedNoun(count, QStringLiteral("video"), QStringLiteral("videos"));
-            break;
-        case MediaKind::pdf:
-            noun = countedNoun(count, QStringLiteral("PDF"), QStringLiteral("PDFs"));
-            break;
-        }
-        parts.append(noun + QStringLiteral(" skipped \u2014 one type at a time"));
     }
     const qsizetype undecodable = result.undecodableNames.size();
     if (undecodable == 1) {
-        parts.append(QFileInfo(result.undecodableNames.first()).fileName() +
-                     QStringLiteral(" skipped \u2014 rename it: its name is not in UTF-8"));
+        parts.append(
+            NoticeTexts::skippedUndecodableName(QFileInfo(result.undecodableNames.first()).fileName()));
     } else if (undecodable > 1) {
-        parts.append(QString::number(undecodable) +
-                     QStringLiteral(" files skipped \u2014 rename them: their names are not in UTF-8"));
+        parts.append(NoticeTexts::skippedUndecodableNames(int(undecodable)));
     }
     if (parts.isEmpty()) {
         return std::nullopt;
     }
-    return parts.join(QStringLiteral(" \u00b7 "));
+    return NoticeTexts::intakeParts(parts);
 }
 
 void ItemQueue::retainAccess(const QStringList &paths)
@@ -247,7 +225,7 @@ void ItemQueue::attachSubtitle(const QString &path, const QUuid &id)
         return;
     }
     if (!SubtitleFile::hasSubtitleExtension(path)) {
-        m_parts.notices->setNotice(kNotASubtitle);
+        m_parts.notices->setNotice(NoticeTexts::notASubtitle());
         return;
     }
     const QString subtitle = standardisedPath(path);
@@ -268,20 +246,19 @@ void ItemQueue::attachDroppedSubtitles(const QStringList &paths, const QUuid &id
     QStringList kept;
     std::copy_if(paths.cbegin(), paths.cend(), std::back_inserter(kept), SubtitleFile::hasSubtitleExtension);
     if (kept.isEmpty()) {
-        m_parts.notices->setNotice(kNotASubtitle);
+        m_parts.notices->setNotice(NoticeTexts::notASubtitle());
         return;
     }
     attachSubtitle(kept.first(), id);
     if (kept.size() >= 2) {
-        m_parts.notices->setNotice(QStringLiteral("One subtitle per video. Used ") +
-                                   QFileInfo(kept.first()).fileName() + QStringLiteral("."));
+        m_parts.notices->setNotice(NoticeTexts::oneSubtitlePerVideo(QFileInfo(kept.first()).fileName()));
     }
 }
 
 void ItemQueue::noteSubtitleMissedVideo()
 {
     if (m_parts.rules->resolvedTask() == WorkTask::addSubtitle) {
-        m_parts.notices->setNotice(QStringLiteral("Drop the subtitle on a video."));
+        m_parts.notices->setNotice(NoticeTexts::dropSubtitleOnVideo());
     }
 }
 

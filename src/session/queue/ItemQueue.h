@@ -27,7 +27,8 @@ class ItemQueue : public QObject
     Q_PROPERTY(bool isPickingFiles READ isPickingFiles NOTIFY isPickingFilesChanged)
 
 public:
-    ItemQueue(const SessionParts &parts, std::shared_ptr<PanelPresenter> presenter, QObject *parent = nullptr);
+    ItemQueue(const SessionParts &parts, std::shared_ptr<PanelPresenter> presenter,
+              QObject *parent = nullptr);
     ~ItemQueue() override;
 
     const QList<MediaItem> &items() const { return m_items; }
@@ -60,7 +61,7 @@ public:
     // ran: such records are counted as skipped instead of being appended.
     void dropOtherKind(ScanResult &result) const;
     // The notice that reports what a scan passed over, or none when it passed over nothing.
-    static std::optional<QString> intakeNotice(const ScanResult &result);
+    static std::optional<Phrase> intakeNotice(const ScanResult &result);
 
     void retainAccess(const QStringList &paths);
     void releaseAccess();

@@ -3,10 +3,10 @@
 ListHeader ListHeader::make(MediaKind kind, std::optional<WorkTask> task)
 {
     if (!task) {
-        return {kind.pluralTitle(), std::nullopt};
+        return {kind.pluralPhrase(), std::nullopt};
     }
     const WorkTaskRow &row = task->row();
-    std::optional<QString> destination;
+    std::optional<Phrase> destination;
     if (!row.destination.isEmpty()) {
         destination = row.destination;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MediaKind.h"
+#include "Phrase.h"
 #include "WorkTask.h"
 
 #include <QString>
@@ -10,8 +11,8 @@
 // that gather files into something new, where they go.
 struct ListHeader
 {
-    QString title;
-    std::optional<QString> destination;
+    Phrase title;
+    std::optional<Phrase> destination;
 
     // The heading for a session of `kind` with the resolved task (none when no task is open).
     static ListHeader make(MediaKind kind, std::optional<WorkTask> task);

@@ -1,4 +1,5 @@
 #include "TaskRules.h"
+
 #include "ByteFormat.h"
 #include "ConversionRun.h"
 #include "DuplicateCheck.h"
@@ -17,8 +18,7 @@
 TaskRules::TaskRules(const SessionParts &parts, QObject *parent)
     : QObject(parent)
     , m_parts(parts)
-{
-}
+{}
 
 void TaskRules::setActiveTask(std::optional<WorkTask> task)
 {
@@ -159,7 +159,8 @@ std::optional<qint64> TaskRules::outputTargetBytes() const
         return m_parts.options->targetBytes();
     case WorkTask::reduceSize:
         // Reducing size always has a goal: the switch only governs the optional goal of converting.
-        return TargetSizeParser::bytes(m_parts.settings->targetSizeText(), m_parts.settings->targetSizeUnit());
+        return TargetSizeParser::bytes(m_parts.settings->targetSizeText(),
+                                       m_parts.settings->targetSizeUnit());
     default:
         return std::nullopt;
     }
@@ -204,7 +205,8 @@ QHash<QUuid, FileSizeOutlook> TaskRules::likelySizes() const
         if (*target < item.originalBytes) {
             outlooks.insert(item.id, FileSizeOutlook{*target, *label});
         } else {
-            outlooks.insert(item.id, FileSizeOutlook{item.originalBytes, ByteFormat::string(item.originalBytes)});
+            outlooks.insert(item.id,
+                            FileSizeOutlook{item.originalBytes, ByteFormat::string(item.originalBytes)});
         }
     }
     return outlooks;
@@ -232,8 +234,8 @@ QVariantMap TaskRules::listHeaderVariant() const
         return {};
     }
     return {
-        {QStringLiteral("title"), header->title},
-        {QStringLiteral("destination"), header->destination.value_or(QString())},
+        {QStringLiteral("title"), QVariant::fromValue(header->title)},
+        {QStringLiteral("destination"), QVariant::fromValue(header->destination.value_or(Phrase()))},
     };
 }
 

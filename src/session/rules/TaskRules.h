@@ -29,7 +29,8 @@ class TaskRules : public QObject
     Q_PROPERTY(bool canPressConvert READ canPressConvert NOTIFY taskRulesChanged)
     Q_PROPERTY(bool combinesPhotosIntoOnePDF READ combinesPhotosIntoOnePDF NOTIFY taskRulesChanged)
     Q_PROPERTY(bool showsTargetSizeWarning READ showsTargetSizeWarning NOTIFY taskRulesChanged)
-    // "title" and "destination" (empty when there is none); empty while the session has no kind.
+    // "title" and "destination" as phrases (an empty phrase for no destination), which the window
+    // says in its language; empty while the session has no kind.
     Q_PROPERTY(QVariantMap listHeader READ listHeaderVariant NOTIFY taskRulesChanged)
     // Item id → new name while renaming.
     Q_PROPERTY(QVariantMap renamePreviewNames READ renamePreviewNamesVariant NOTIFY taskRulesChanged)

@@ -2,11 +2,13 @@
 // completion notice, the finished batch and the review prompt's counter.
 
 #include "ConversionRun.h"
+
 #include "History.h"
 #include "ImageCodec.h"
 #include "ImagePDFBuilder.h"
 #include "ItemQueue.h"
 #include "MediaKind.h"
+#include "NoticeTexts.h"
 #include "Notices.h"
 #include "OutputIO.h"
 #include "OutputNaming.h"
@@ -53,7 +55,7 @@ struct ItemPlan
 
     Action action = Action::convert;
     // The row's sentence for `fail` and `skip`.
-    QString message;
+    Phrase message;
     // A `skip` because the item's output is already there.
     bool alreadyDone = false;
     // The new name for `rename`.
@@ -62,7 +64,13 @@ struct ItemPlan
     std::optional<QString> externalSubtitle;
 };
 
-ItemPlan failing(const QString &message)
+// A sentence a row shows about its own file.
+Phrase rowMessage(const char *source)
+{
+    return Phrase::text("RowMessage", source);
+}
+
+ItemPlan failing(const Phrase &message)
 {
     ItemPlan plan;
     plan.action = ItemPlan::Action::fail;
@@ -70,7 +78,7 @@ ItemPlan failing(const QString &message)
     return plan;
 }
 
-ItemPlan skipping(const QString &message)
+ItemPlan skipping(const Phrase &message)
 {
     ItemPlan plan;
     plan.action = ItemPlan::Action::skip;
@@ -81,7 +89,7 @@ ItemPlan skipping(const QString &message)
 ItemPlan converting(std::optional<OutputFormat> format, std::optional<QString> externalSubtitle = {})
 {
     if (!format) {
-        return failing(QStringLiteral("Could not keep the original file type."));
+        return failing(rowMessage(QT_TRANSLATE_NOOP("RowMessage", "Could not keep the original file type.")));
     }
     ItemPlan plan;
     plan.format = *format;
@@ -108,7 +116,7 @@ ItemPlan planFor(const MediaItem &item, WorkTask task, const QHash<QUuid, QStrin
     case WorkTask::rename: {
         const auto name = renameNames.constFind(item.id);
         if (name == renameNames.cend()) {
-            return failing(QStringLiteral("Enter a base name."));
+            return failing(NoticeTexts::enterBaseName());
         }
         ItemPlan plan;
         plan.action = ItemPlan::Action::rename;
@@ -117,14 +125,14 @@ ItemPlan planFor(const MediaItem &item, WorkTask task, const QHash<QUuid, QStrin
     }
     case WorkTask::reduceSize:
         if (targetBytes && item.originalBytes > 0 && item.originalBytes < *targetBytes) {
-            return skipping(QStringLiteral("Already smaller than the target."));
+            return skipping(rowMessage(QT_TRANSLATE_NOOP("RowMessage", "Already smaller than the target.")));
         }
         return converting(OutputFormat::matching(item.url));
     case WorkTask::convert:
         return converting(selectedFormat);
     case WorkTask::addSubtitle:
         if (!item.subtitleURL) {
-            return skipping(QStringLiteral("No subtitle added."));
+            return skipping(rowMessage(QT_TRANSLATE_NOOP("RowMessage", "No subtitle added.")));
         }
         return converting(subtitleContainer(item.url), item.subtitleURL);
     case WorkTask::extractMusic: {
@@ -165,15 +173,9 @@ bool anyTaken(const QStringList &paths)
                        [](const QString &path) { return OutputNaming::isTaken(path); });
 }
 
-const QString &alreadyThereMessage()
+Phrase alreadyThereMessage()
 {
-    static const QString message = QStringLiteral("Its output is already there.");
-    return message;
-}
-
-QString counted(int count, const QString &singular, const QString &plural)
-{
-    return QString::number(count) + u' ' + (count == 1 ? singular : plural);
+    return rowMessage(QT_TRANSLATE_NOOP("RowMessage", "Its output is already there."));
 }
 
 } // namespace
@@ -227,7 +229,7 @@ void ConversionRun::cancel()
     // The engine stops its child processes from a thread of its own and returns at once; the pool
     // may be busy with the very conversions being stopped.
     m_engine->cancel();
-    m_parts.notices->setNotice(QStringLiteral("Conversion stopped."));
+    m_parts.notices->setNotice(NoticeTexts::conversionStopped());
 }
 
 QStringList ConversionRun::outputsOf(const MediaItem &item)
@@ -407,8 +409,8 @@ QCoro::Task<void> ConversionRun::runConversion(std::optional<QString> output, Wo
 
             // Photos and PDF pages go side by side; videos already keep every core busy with
             // ffmpeg, and copies and music extraction are quick, so they run alone.
-            const bool sideBySide =
-                limits.workers > 1 && plan.action == ItemPlan::Action::convert && item.kind != MediaKind::video;
+            const bool sideBySide = limits.workers > 1 && plan.action == ItemPlan::Action::convert &&
+                                    item.kind != MediaKind::video;
             // A video waiting for the one before it has its streams read meanwhile.
             if (item.kind == MediaKind::video && !tally->admission.idle() &&
                 (plan.action == ItemPlan::Action::convert || plan.action == ItemPlan::Action::extractMusic)) {
@@ -528,8 +530,9 @@ QCoro::Task<void> ConversionRun::runConversion(std::optional<QString> output, Wo
     }
 }
 
-QCoro::Task<void> ConversionRun::finishWhenDone(std::shared_ptr<RunTally> tally, QUuid id, bool formatConversion,
-                                                QCoro::Task<ConversionOutcome> work, std::stop_token stop)
+QCoro::Task<void> ConversionRun::finishWhenDone(std::shared_ptr<RunTally> tally, QUuid id,
+                                                bool formatConversion, QCoro::Task<ConversionOutcome> work,
+                                                std::stop_token stop)
 {
     const QPointer<ConversionRun> self(this);
     std::optional<ConversionOutcome> outcome;
@@ -578,7 +581,7 @@ void ConversionRun::applyOutcome(RunTally &tally, const QUuid &id, bool formatCo
         m_parts.queue->changeItems({id}, [](MediaItem &listed) { listed.status = ItemStatus::queued(); });
         tally.stopped = true;
     } else {
-        const QString text = RunFailure::text(failure);
+        const Phrase text = RunFailure::text(failure);
         m_parts.queue->changeItems({id}, [&text](MediaItem &listed) {
             listed.status = ItemStatus::failed(text);
             listed.errorMessage = text;
@@ -622,7 +625,8 @@ void ConversionRun::showRunProgress(RunTally &tally)
     for (const double fraction : std::as_const(tally.fractions)) {
         inFlight += fraction;
     }
-    tally.shown = std::max(tally.shown, (double(tally.processed) + inFlight) / double(std::max(tally.total, 1)));
+    tally.shown =
+        std::max(tally.shown, (double(tally.processed) + inFlight) / double(std::max(tally.total, 1)));
     setOverallProgress(tally.shown);
 }
 
@@ -632,12 +636,14 @@ void ConversionRun::updateBatchProgress(const QList<QUuid> &ids, double progress
     QList<QUuid> busy;
     for (const QUuid &id : ids) {
         const qsizetype row = m_parts.queue->rowOf(id);
-        if (row >= 0 && m_parts.queue->isBusy(id) && m_parts.queue->items().at(row).status.progress() != clamped) {
+        if (row >= 0 && m_parts.queue->isBusy(id) &&
+            m_parts.queue->items().at(row).status.progress() != clamped) {
             busy.append(id);
         }
     }
     if (!busy.isEmpty()) {
-        m_parts.queue->changeItems(busy, [clamped](MediaItem &item) { item.status = ItemStatus::converting(clamped); });
+        m_parts.queue->changeItems(
+            busy, [clamped](MediaItem &item) { item.status = ItemStatus::converting(clamped); });
     }
     setOverallProgress(clamped);
 }
@@ -674,52 +680,37 @@ void ConversionRun::rememberFinishedBatch(WorkTask task, bool stopped)
     }
 }
 
-std::optional<QString> ConversionRun::completionNotice(int convertedNow, int savedImages, int skippedNow,
-                                                       bool stopped, WorkTask task, bool combineIntoOnePDF,
-                                                       int alreadyDoneNow) const
+std::optional<Phrase> ConversionRun::completionNotice(int convertedNow, int savedImages, int skippedNow,
+                                                      bool stopped, WorkTask task, bool combineIntoOnePDF,
+                                                      int alreadyDoneNow) const
 {
     const std::optional<QString> folder = m_parts.settings->outputDisplayPath();
-    const QString where =
-        folder ? QStringLiteral(" to ") + *folder + u'.' : QStringLiteral(" next to the originals.");
-
-    QStringList parts;
+    QList<Phrase> parts;
     if (convertedNow == 0) {
         if (stopped) {
-            parts.append(QStringLiteral("Conversion stopped."));
+            parts.append(NoticeTexts::conversionStopped());
         }
     } else if (task == WorkTask::imagesToPDF || task == WorkTask::combinePDFs ||
                (task == WorkTask::convert && combineIntoOnePDF)) {
-        parts.append(stopped ? QStringLiteral("Stopped. Saved 1 PDF.")
-                             : QStringLiteral("Saved 1 PDF") + where);
+        parts.append(NoticeTexts::saved(NoticeTexts::Saved::onePDF, 1, folder, stopped));
+    } else if (task == WorkTask::extractMusic) {
+        parts.append(NoticeTexts::saved(NoticeTexts::Saved::mp3s, convertedNow, folder, stopped));
+    } else if (task == WorkTask::convert && m_parts.queue->sessionKind() == MediaKind::pdf) {
+        parts.append(NoticeTexts::saved(NoticeTexts::Saved::images, std::max(convertedNow, savedImages),
+                                        folder, stopped));
     } else {
-        QString noun;
-        if (task == WorkTask::extractMusic) {
-            noun = counted(convertedNow, QStringLiteral("MP3"), QStringLiteral("MP3s"));
-        } else if (task == WorkTask::convert && m_parts.queue->sessionKind() == MediaKind::pdf) {
-            noun = counted(std::max(convertedNow, savedImages), QStringLiteral("image"),
-                           QStringLiteral("images"));
-        } else {
-            noun = counted(convertedNow, QStringLiteral("file"), QStringLiteral("files"));
-        }
-        parts.append(stopped ? QStringLiteral("Stopped. Saved ") + noun + u'.'
-                             : QStringLiteral("Saved ") + noun + where);
+        parts.append(NoticeTexts::saved(NoticeTexts::Saved::files, convertedNow, folder, stopped));
     }
     if (skippedNow > 0) {
-        const QString reason = task == WorkTask::addSubtitle
-                                   ? QStringLiteral(" skipped \u2014 no subtitle added.")
-                                   : QStringLiteral(" skipped \u2014 already smaller than the target.");
-        parts.append(counted(skippedNow, QStringLiteral("file"), QStringLiteral("files")) + reason);
+        parts.append(NoticeTexts::skippedFiles(skippedNow, task == WorkTask::addSubtitle));
     }
     if (alreadyDoneNow > 0) {
-        parts.append(counted(alreadyDoneNow, QStringLiteral("file"), QStringLiteral("files")) +
-                     (alreadyDoneNow == 1
-                          ? QStringLiteral(" skipped \u2014 its output is already there.")
-                          : QStringLiteral(" skipped \u2014 their outputs are already there.")));
+        parts.append(NoticeTexts::alreadyDoneFiles(alreadyDoneNow));
     }
     if (parts.isEmpty()) {
         return std::nullopt;
     }
-    return parts.join(u' ');
+    return Phrase::sentences(parts);
 }
 
 void ConversionRun::settleBatch(const QList<MediaItem> &work)

@@ -53,7 +53,7 @@ public:
         QString outputURL;
         qint64 outputBytes = 0;
         QList<QUuid> includedIDs;
-        QHash<QUuid, QString> failures;
+        QHash<QUuid, Phrase> failures;
         std::exception_ptr thrown;
     };
 
@@ -116,9 +116,9 @@ public:
     void rememberFinishedBatch(WorkTask task, bool stopped);
     // The notice after a run; none when there is nothing to report.
     // `alreadyDoneNow` counts the items passed over because their output was already there.
-    std::optional<QString> completionNotice(int convertedNow, int savedImages, int skippedNow, bool stopped,
-                                            WorkTask task, bool combineIntoOnePDF,
-                                            int alreadyDoneNow = 0) const;
+    std::optional<Phrase> completionNotice(int convertedNow, int savedImages, int skippedNow, bool stopped,
+                                           WorkTask task, bool combineIntoOnePDF,
+                                           int alreadyDoneNow = 0) const;
     // Counts a run that made something, and asks for a review once enough runs did.
     void countSuccessfulRun();
 

@@ -145,7 +145,7 @@ ConversionRun::OneFileWrite ConversionRun::applyOneFileOutcome(const QList<Media
             resetConvertingToQueued(work);
             return OneFileWrite{false, true};
         }
-        const QString text = RunFailure::text(outcome.thrown);
+        const Phrase text = RunFailure::text(outcome.thrown);
         QList<QUuid> busy;
         for (const MediaItem &worked : work) {
             if (m_parts.queue->isBusy(worked.id)) {
@@ -158,10 +158,10 @@ ConversionRun::OneFileWrite ConversionRun::applyOneFileOutcome(const QList<Media
         });
         return OneFileWrite{false, false};
     }
-    const QHash<QUuid, QString> &failures = outcome.failures;
+    const QHash<QUuid, Phrase> &failures = outcome.failures;
     if (outcome.includedIDs.isEmpty()) {
         for (auto failure = failures.cbegin(); failure != failures.cend(); ++failure) {
-            const QString message = failure.value();
+            const Phrase message = failure.value();
             m_parts.queue->changeItems({failure.key()}, [&message](MediaItem &item) {
                 item.status = ItemStatus::failed(message);
                 item.errorMessage = message;
@@ -231,8 +231,10 @@ QCoro::Task<ConversionOutcome> ConversionRun::copyForRename(MediaItem item, QStr
     const QFileInfo written(destination);
     const qint64 size = written.exists() ? written.size() : 0;
     if (size <= 0) {
-        throw ConversionError::encodeFailed(QStringLiteral("Could not save ") + fileName +
-                                            QStringLiteral("."));
+        //: %1 is the name a renamed copy was to have.
+        throw ConversionError::encodeFailed(
+            Phrase::text("ConversionError", QT_TRANSLATE_NOOP("ConversionError", "Could not save %1."))
+                .arg(fileName));
     }
     co_return ConversionOutcome{destination, size, {}};
 }

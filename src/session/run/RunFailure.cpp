@@ -10,18 +10,18 @@ bool isCancellation(const std::exception_ptr &failure)
     return FFmpegWorkspace::isCancellation(failure);
 }
 
-QString text(const std::exception_ptr &failure)
+Phrase text(const std::exception_ptr &failure)
 {
     try {
         std::rethrow_exception(failure);
     } catch (const ConversionError &error) {
-        return error.errorDescription();
-    } catch (const SystemError &error) {
         return error.description();
+    } catch (const SystemError &error) {
+        return Phrase::verbatim(error.description());
     } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
+        return Phrase::verbatim(QString::fromUtf8(error.what()));
     } catch (...) {
-        return QStringLiteral("Could not convert this file.");
+        return Phrase::text("RowMessage", QT_TRANSLATE_NOOP("RowMessage", "Could not convert this file."));
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Phrase.h"
+
 #include <QString>
 #include <exception>
 
@@ -11,6 +13,6 @@ bool isCancellation(const std::exception_ptr &failure);
 
 // The sentence a row shows for any other failure: a ConversionError's own sentence, the
 // system's description of a system failure.
-QString text(const std::exception_ptr &failure);
+Phrase text(const std::exception_ptr &failure);
 
 } // namespace RunFailure

@@ -224,7 +224,7 @@ QCoro::Task<void> SimilarCheck::check(QStringList paths, QUuid token, std::stop_
             m_parts.run->setLastFinishedTask(std::nullopt);
         }
     } else if (!m_removalFinished) {
-        m_parts.notices->setNotice(kNoSimilarPhotos);
+        m_parts.notices->setNotice(Phrase::verbatim(kNoSimilarPhotos));
     }
     Q_EMIT checkEnded();
 }
@@ -438,12 +438,14 @@ void SimilarCheck::setItemOutcome(const QUuid &id, const ItemStatus &status,
         return;
     }
     const MediaItem &current = m_parts.queue->items().at(row);
-    if (current.status == status && current.errorMessage == errorMessage) {
+    const std::optional<Phrase> message =
+        errorMessage ? std::optional<Phrase>(Phrase::verbatim(*errorMessage)) : std::nullopt;
+    if (current.status == status && current.errorMessage == message) {
         return;
     }
     MediaItem item = current;
     item.status = status;
-    item.errorMessage = errorMessage;
+    item.errorMessage = message;
     m_parts.queue->replaceItem(row, std::move(item));
 }
 
@@ -505,7 +507,7 @@ QCoro::Task<void> SimilarCheck::runRemoval(SimilarScan scan, std::stop_token sto
         const std::optional<FileStamp> photoNow = SimilarFinder::stampOf(next.photo.path);
         const std::optional<FileStamp> keptNow = SimilarFinder::stampOf(next.kept.path);
         if (photoNow != next.photo.stamp || keptNow != next.kept.stamp) {
-            setItemOutcome(photoID, ItemStatus::skipped(kChangedSinceCheck), std::nullopt);
+            setItemOutcome(photoID, ItemStatus::skipped(Phrase::verbatim(kChangedSinceCheck)), std::nullopt);
             ++changed;
         } else {
             setItemOutcome(photoID, ItemStatus::converting(0.0), std::nullopt);
@@ -521,7 +523,8 @@ QCoro::Task<void> SimilarCheck::runRemoval(SimilarScan scan, std::stop_token sto
                     freed += photoNow->bytes;
                 }
             } catch (const std::exception &failure) {
-                setItemOutcome(photoID, ItemStatus::failed(kTrashRefused), failureDescription(failure));
+                setItemOutcome(photoID, ItemStatus::failed(Phrase::verbatim(kTrashRefused)),
+                               failureDescription(failure));
                 ++failed;
             }
         }
@@ -544,7 +547,9 @@ QCoro::Task<void> SimilarCheck::runRemoval(SimilarScan scan, std::stop_token sto
     }
     const std::optional<qint64> undoable = m_parts.history->finishOperation(operation, int(removed.size()));
     m_parts.run->setConverting(false);
-    m_parts.notices->setNotice(removalNotice(removed.size(), freed, changed, failed, stopped), undoable);
+    const std::optional<QString> notice = removalNotice(removed.size(), freed, changed, failed, stopped);
+    m_parts.notices->setNotice(notice ? std::optional<Phrase>(Phrase::verbatim(*notice)) : std::nullopt,
+                               undoable);
     setRemovalFinished(true);
     m_parts.run->setLastFinishedTask(WorkTask::findSimilar);
     if (!removed.isEmpty()) {

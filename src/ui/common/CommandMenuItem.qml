@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Kestrava
 
 // A menu entry that shows its command's shortcut ("Ctrl+S") at its trailing edge. A command whose
 // keys another control owns names them in `shortcutText` instead of binding them.
@@ -13,8 +14,8 @@ MenuItem {
         if (!action)
             return "";
         if (action.shortcutText !== undefined)
-            return action.shortcutText;
-        return action.shortcut ? String(action.shortcut) : "";
+            return WindowLanguage.shortcut(action.shortcutText);
+        return action.shortcut ? WindowLanguage.shortcut(String(action.shortcut)) : "";
     }
 
     contentItem: Item {

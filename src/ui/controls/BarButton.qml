@@ -93,15 +93,30 @@ AbstractButton {
                 id: label
                 anchors.verticalCenter: parent.verticalCenter
                 visible: button.text !== ""
-                width: Math.min(implicitWidth, button.availableWidth)
+                // As wide as its words on one line, measured apart from the wrapping and fitting
+                // below, which change the text's own implicit width.
+                width: Math.min(Math.ceil(oneLine.advanceWidth) + 1, button.availableWidth)
+                // A task's label that a longer language makes too wide for its share of the row
+                // breaks onto a second line, smaller if it must, instead of running off the button.
+                height: button.look === "task" ? Math.min(implicitHeight * 2, button.height - 4) : implicitHeight
                 text: button.text
                 color: button.textColor
                 font.pixelSize: button.look === "task" ? 13 : 12
                 font.weight: button.look === "quiet" || button.look === "task" && !button.prominent ? Font.Medium : Font.DemiBold
-                fontSizeMode: button.look === "task" ? Text.HorizontalFit : Text.FixedSize
+                fontSizeMode: button.look === "task" ? Text.Fit : Text.FixedSize
                 minimumPixelSize: 10
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                lineHeight: 0.9
+                wrapMode: button.look === "task" ? Text.WordWrap : Text.NoWrap
                 elide: Text.ElideNone
-                maximumLineCount: 1
+                maximumLineCount: button.look === "task" ? 2 : 1
+
+                TextMetrics {
+                    id: oneLine
+                    font: label.font
+                    text: label.text
+                }
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter

@@ -57,7 +57,7 @@ Item {
             Layout.fillWidth: true
             spacing: 12
             Text {
-                text: "What do you want to do?"
+                text: qsTr("What do you want to do?")
                 color: Theme.text
                 font.pixelSize: 13
                 font.weight: Font.DemiBold
@@ -105,8 +105,8 @@ Item {
             Layout.alignment: Qt.AlignTop
             look: "quiet"
             symbol: "chevron-left"
-            text: "Back"
-            helpText: "Back"
+            text: qsTr("Back")
+            helpText: qsTr("Back")
             enabled: !bar.converting
             onClicked: Session.leaveTaskMenu()
         }
@@ -128,7 +128,7 @@ Item {
             look: "quiet"
             square: true
             symbol: "xmark"
-            helpText: "Close"
+            helpText: qsTr("Close")
             enabled: !bar.converting
             onClicked: Session.leaveTaskMenu()
         }
@@ -162,7 +162,7 @@ Item {
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: "Done"
+                    text: qsTr("Done")
                     color: Theme.success
                     font.pixelSize: 12
                     font.weight: Font.DemiBold

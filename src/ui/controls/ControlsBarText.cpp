@@ -5,6 +5,7 @@
 #include "RenameNaming.h"
 #include "SizeUnit.h"
 #include "TargetSizeParser.h"
+#include "WindowLanguage.h"
 
 #include <QVariantMap>
 #include <cmath>
@@ -14,9 +15,25 @@ namespace {
 const QString kSaveShortcut = QStringLiteral("Ctrl+S");
 const QString kStopShortcut = QStringLiteral("Ctrl+.");
 
-QString percentText(double progress)
+Phrase primaryWords(const char *source)
 {
-    return QString::number(qint64(std::round(progress * 100.0))) + QLatin1Char('%');
+    return Phrase::text("PrimaryButton", source);
+}
+
+// The progress line's words and the run's percentage, as the language writes a percentage.
+QString withPercent(const Phrase &words, double progress)
+{
+    //: The progress line: %1 is what the run does ("Converting…"), %2 the percentage done, a
+    //: whole number. Write the percent sign as the language does (French puts a narrow
+    //: no-break space before it).
+    return WindowLanguage::say(Phrase::text("ProgressLine", QT_TRANSLATE_NOOP("ProgressLine", "%1 %2%"))
+                                   .arg(words)
+                                   .arg(Phrase::number(qint64(std::round(progress * 100.0)))));
+}
+
+QString shortcutText(const QString &portable)
+{
+    return WindowLanguage::shortcut(portable);
 }
 
 QVariantMap option(const QString &value, const QString &title)
@@ -38,50 +55,55 @@ QString ControlsBarText::primaryTitle(bool isConverting, bool showsFinishedMark,
 {
     switch (primaryAction(isConverting, showsFinishedMark)) {
     case PrimaryAction::stop:
-        return QStringLiteral("Stop");
+        return WindowLanguage::say(primaryWords(QT_TRANSLATE_NOOP("PrimaryButton", "Stop")));
     case PrimaryAction::done:
-        return QStringLiteral("Done");
+        return WindowLanguage::say(primaryWords(QT_TRANSLATE_NOOP("PrimaryButton", "Done")));
     case PrimaryAction::convert:
         break;
     }
-    return task ? task->row().buttonTitle : QStringLiteral("Convert");
+    return WindowLanguage::say(task ? task->row().buttonTitle
+                                    : primaryWords(QT_TRANSLATE_NOOP("PrimaryButton", "Convert")));
 }
 
 QString ControlsBarText::primaryShortcut(bool isConverting, bool showsFinishedMark)
 {
     switch (primaryAction(isConverting, showsFinishedMark)) {
     case PrimaryAction::stop:
-        return kStopShortcut;
+        return shortcutText(kStopShortcut);
     case PrimaryAction::done:
         return {};
     case PrimaryAction::convert:
         break;
     }
-    return kSaveShortcut;
+    return shortcutText(kSaveShortcut);
 }
 
 QString ControlsBarText::primaryHelp(bool isConverting, bool showsFinishedMark, std::optional<WorkTask> task)
 {
     switch (primaryAction(isConverting, showsFinishedMark)) {
     case PrimaryAction::stop:
-        return QStringLiteral("Stop ") + kStopShortcut;
+        return primaryTitle(isConverting, showsFinishedMark, task) + QLatin1Char(' ') +
+               shortcutText(kStopShortcut);
     case PrimaryAction::done:
-        return QStringLiteral("Done");
+        return primaryTitle(isConverting, showsFinishedMark, task);
     case PrimaryAction::convert:
         break;
     }
-    const QString help = task ? task->row().buttonHelp : primaryTitle(isConverting, showsFinishedMark, task);
-    return help + QLatin1Char(' ') + kSaveShortcut;
+    const QString help = task ? WindowLanguage::say(task->row().buttonHelp)
+                              : primaryTitle(isConverting, showsFinishedMark, task);
+    return help + QLatin1Char(' ') + shortcutText(kSaveShortcut);
 }
 
 QString ControlsBarText::progressLabel(bool isScanning, double progress, std::optional<WorkTask> task,
                                        bool combinesPhotosIntoOnePDF)
 {
     if (isScanning) {
-        return QStringLiteral("Reading files…");
+        return WindowLanguage::say(
+            Phrase::text("ProgressLine", QT_TRANSLATE_NOOP("ProgressLine", "Reading files…")));
     }
     if (std::round(progress * 100.0) > 98.0) {
-        return QStringLiteral("Finishing…");
+        return WindowLanguage::say(
+            Phrase::text("ProgressLine", QT_TRANSLATE_NOOP("ProgressLine", "Finishing…")));
     }
     // Renaming says so even with the combining switch left on; otherwise photos gathered into
     // one PDF read as building it, whatever the open task.
@@ -89,7 +111,7 @@ QString ControlsBarText::progressLabel(bool isScanning, double progress, std::op
     if (combinesPhotosIntoOnePDF && shown != WorkTask::rename) {
         shown = WorkTask::imagesToPDF;
     }
-    return shown.row().progress + QLatin1Char(' ') + percentText(progress);
+    return withPercent(shown.row().progress, progress);
 }
 
 QString ControlsBarText::formatNote(std::optional<MediaKind> kind, std::optional<OutputFormat> format)
@@ -97,7 +119,11 @@ QString ControlsBarText::formatNote(std::optional<MediaKind> kind, std::optional
     if (kind != MediaKind::photo || !format || format->holdsPhotoDetails()) {
         return {};
     }
-    return QStringLiteral("%1 keeps no date, camera or keywords.").arg(format->displayName());
+    //: Beside the format menu: %1 is an output type, such as BMP, that holds no photo details.
+    return WindowLanguage::say(
+        Phrase::text("TaskExplanation",
+                     QT_TRANSLATE_NOOP("TaskExplanation", "%1 keeps no date, camera or keywords."))
+            .arg(format->displayName()));
 }
 
 QString TaskControls::formatNote(const QString &kind, const QString &format)
@@ -108,7 +134,7 @@ QString TaskControls::formatNote(const QString &kind, const QString &format)
 QString TaskControls::taskLabel(const QString &task)
 {
     const std::optional<WorkTask> value = WorkTask::fromRawValue(task);
-    return value ? value->title() : QString();
+    return value ? WindowLanguage::say(value->row().title) : QString();
 }
 
 QVariantMap TaskControls::taskTexts(const QString &task)
@@ -118,9 +144,9 @@ QVariantMap TaskControls::taskTexts(const QString &task)
         return {};
     }
     const WorkTaskRow &row = value->row();
-    return {{QStringLiteral("title"), row.title},
-            {QStringLiteral("buttonTitle"), row.buttonTitle},
-            {QStringLiteral("explanation"), row.explanation}};
+    return {{QStringLiteral("title"), WindowLanguage::say(row.title)},
+            {QStringLiteral("buttonTitle"), WindowLanguage::say(row.buttonTitle)},
+            {QStringLiteral("explanation"), WindowLanguage::say(row.explanation)}};
 }
 
 QString TaskControls::primaryAction(bool isConverting, bool showsFinishedMark)
@@ -173,8 +199,9 @@ QVariantList TaskControls::unitOptions(const QString &task)
 {
     QVariantList options;
     const bool reducing = WorkTask::fromRawValue(task) == WorkTask::reduceSize;
-    const QList<SizeUnit> units = reducing ? SizeUnit::reduceOptions()
-                                           : QList<SizeUnit>(SizeUnit::allCases().begin(), SizeUnit::allCases().end());
+    const QList<SizeUnit> units =
+        reducing ? SizeUnit::reduceOptions()
+                 : QList<SizeUnit>(SizeUnit::allCases().begin(), SizeUnit::allCases().end());
     for (const SizeUnit unit : units) {
         options.append(option(unit.rawValue(), unit.label()));
     }
@@ -185,7 +212,7 @@ QVariantList TaskControls::cropOptions()
 {
     QVariantList options;
     for (const PhotoCrop crop : PhotoCrop::allCases()) {
-        QVariantMap entry = option(crop.rawValue(), crop.label());
+        QVariantMap entry = option(crop.rawValue(), WindowLanguage::say(crop.labelPhrase()));
         entry.insert(QStringLiteral("ratio"), crop.ratio().value_or(0.0));
         options.append(entry);
     }

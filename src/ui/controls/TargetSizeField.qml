@@ -32,7 +32,7 @@ TextInput {
     selectByMouse: true
     activeFocusOnTab: true
     Accessible.role: Accessible.EditableText
-    Accessible.name: "Target size"
+    Accessible.name: qsTr("Target size")
 
     onTextEdited: {
         const clean = TaskControls.sanitizedTargetSize(text);

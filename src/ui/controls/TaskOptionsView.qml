@@ -30,7 +30,7 @@ Flow {
         id: formatMenu
         objectName: "formatMenu"
         visible: view.task === "convert"
-        placeholder: "Format"
+        placeholder: qsTr("Format")
         fieldWidth: 120
         menuWidth: 152
         isDisabled: view.converting
@@ -43,7 +43,7 @@ Flow {
         objectName: "combineSwitch"
         visible: view.task === "convert" && Session.queue.sessionKind === "photo" && Session.options.selectedFormat === "pdf"
         height: 28
-        text: "Combine into one file"
+        text: qsTr("Combine into one file")
         font.pixelSize: 13
         enabled: !view.converting
         checked: Session.options.combineIntoOneFile
@@ -64,6 +64,10 @@ Flow {
         font.pixelSize: 13
         font.weight: Font.Medium
         elide: Text.ElideRight
+        ToolTip.visible: truncated && noteHover.hovered
+        ToolTip.delay: 600
+        ToolTip.text: note
+        HoverHandler { id: noteHover }
         Accessible.role: Accessible.StaticText
         Accessible.name: note
     }
@@ -78,7 +82,7 @@ Flow {
             visible: view.task === "reduceSize"
             height: 28
             verticalAlignment: Text.AlignVCenter
-            text: "Target size"
+            text: qsTr("Target size")
             color: Theme.muted
             font.pixelSize: 13
             font.weight: Font.Medium
@@ -88,7 +92,7 @@ Flow {
             objectName: "sizeSwitch"
             visible: view.sizeOptional
             height: 28
-            text: "Target Size"
+            text: qsTr("Target Size")
             font.pixelSize: 13
             enabled: !view.converting
             checked: Session.options.sizeEnabled
@@ -122,7 +126,7 @@ Flow {
                 Text {
                     anchors.centerIn: parent
                     visible: sizeInput.text === "" && !sizeInput.activeFocus
-                    text: "None"
+                    text: qsTr("None")
                     color: Theme.muted
                     font.pixelSize: 13
                     font.weight: Font.Medium
@@ -131,7 +135,7 @@ Flow {
             SelectField {
                 id: unitMenu
                 objectName: "unitMenu"
-                placeholder: "Unit"
+                placeholder: qsTr("Unit")
                 fieldWidth: 76
                 menuWidth: 88
                 isDisabled: view.converting
@@ -150,14 +154,14 @@ Flow {
         Text {
             height: 28
             verticalAlignment: Text.AlignVCenter
-            text: "Crop"
+            text: qsTr("Crop")
             color: Theme.muted
             font.pixelSize: 13
             font.weight: Font.Medium
         }
         SelectField {
             objectName: "cropMenu"
-            placeholder: "Crop"
+            placeholder: qsTr("Crop")
             fieldWidth: 146
             menuWidth: 196
             isDisabled: view.converting
@@ -177,12 +181,12 @@ Flow {
         visible: (view.task === "convert" || view.task === "reduceSize" || view.task === "crop")
                  && (Session.queue.sessionKind === "photo" || Session.queue.sessionKind === "video")
         height: 28
-        text: "Remove location"
+        text: qsTr("Remove location")
         font.pixelSize: 13
         enabled: !view.converting
         checked: Session.options.removeLocation
         onToggled: Session.options.removeLocation = checked
-        Accessible.description: "Leave out where the photos or videos were taken."
+        Accessible.description: qsTr("Leave out where the photos or videos were taken.")
     }
 
     // rename: the base name.
@@ -193,7 +197,7 @@ Flow {
         Text {
             height: 28
             verticalAlignment: Text.AlignVCenter
-            text: "Base name"
+            text: qsTr("Base name")
             color: Theme.muted
             font.pixelSize: 13
             font.weight: Font.Medium
@@ -229,7 +233,7 @@ Flow {
                 }
                 activeFocusOnTab: true
                 Accessible.role: Accessible.EditableText
-                Accessible.name: "Base name"
+                Accessible.name: qsTr("Base name")
                 // A person who comes back to the field means to type a new name, so the remembered
                 // one is selected whichever way the focus arrives; the click that brought it has
                 // placed the cursor by then.
@@ -245,7 +249,7 @@ Flow {
                 anchors.fill: baseNameInput
                 verticalAlignment: Text.AlignVCenter
                 visible: baseNameInput.text === ""
-                text: "Name"
+                text: qsTr("Name")
                 color: Theme.muted
                 font: baseNameInput.font
             }
@@ -265,6 +269,11 @@ Flow {
         font.pixelSize: 13
         font.weight: Font.Medium
         elide: Text.ElideRight
+        // A line cut short keeps its whole words in the help text.
+        ToolTip.visible: truncated && explanationHover.hovered
+        ToolTip.delay: 600
+        ToolTip.text: explanation
+        HoverHandler { id: explanationHover }
     }
 
     // findSimilar: the check's progress, then what it found and what is marked.
@@ -303,7 +312,7 @@ Flow {
         width: view.width
         height: 28
         spacing: 8
-        readonly property string summary: Session.duplicates.summary ?? ""
+        readonly property string summary: WindowLanguage.phrase(Session.duplicates.summary)
         ToolTip.visible: summary !== "" && summaryHover.hovered
         ToolTip.text: summary
         HoverHandler { id: summaryHover }

@@ -2,6 +2,7 @@
 
 #include "History.h"
 #include "JournalTexts.h"
+#include "WindowLanguage.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -25,15 +26,16 @@ QVariant HistoryListModel::data(const QModelIndex &index, int role) const
     case IdRole:
         return QString::number(entry.id);
     case WhenRole:
-        return JournalTexts::when(entry.started, QDateTime::currentDateTimeUtc());
+        return WindowLanguage::say(
+            JournalTexts::when(entry.started, QDateTime::currentDateTimeUtc(), WindowLanguage::locale()));
     case WhatRole:
-        return JournalTexts::title(entry);
+        return WindowLanguage::say(JournalTexts::title(entry));
     case FilesRole:
-        return JournalTexts::fileCount(entry.fileCount);
+        return WindowLanguage::say(JournalTexts::fileCount(entry.fileCount));
     case SizeRole:
-        return JournalTexts::bytes(entry.bytes);
+        return WindowLanguage::say(JournalTexts::bytes(entry.bytes));
     case StateRole:
-        return JournalTexts::state(entry);
+        return WindowLanguage::say(JournalTexts::state(entry));
     case CanUndoRole:
         return entry.canUndo;
     default:

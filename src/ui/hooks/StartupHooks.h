@@ -16,6 +16,8 @@ class QQmlApplicationEngine;
 //                                      when the main window has shown its first frame, then quits
 //   KESTRAVA_DUMP_CONTROLS=<file>      keeps <file> listing the visible named controls and where
 //                                      they are on screen (ControlDump), for the walk-through
+// (KESTRAVA_TRANSLATION_FILE=<file.qm>, read by main before any window exists, loads that
+// translation in place of the desktop's language, for the check that every text is translated.)
 namespace StartupHooks {
 
 // Call once after the main window is loaded and the start paths were handed to the session.

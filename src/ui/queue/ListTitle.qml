@@ -5,8 +5,8 @@ import Kestrava
 Row {
     id: listTitle
 
-    readonly property string title: Session.rules.listHeader.title || ""
-    readonly property string destination: Session.rules.listHeader.destination || ""
+    readonly property string title: WindowLanguage.phrase(Session.rules.listHeader.title)
+    readonly property string destination: WindowLanguage.phrase(Session.rules.listHeader.destination)
 
     spacing: 6
     clip: true

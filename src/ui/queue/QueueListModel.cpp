@@ -1,14 +1,15 @@
 #include "QueueListModel.h"
 
 #include "AppState.h"
+#include "ByteFormat.h"
 #include "ConversionRun.h"
 #include "DuplicateCheck.h"
 #include "ItemQueue.h"
 #include "Notices.h"
 #include "TaskOptions.h"
 #include "TaskRules.h"
+#include "WindowLanguage.h"
 #include "WindowState.h"
-#include "ByteFormat.h"
 
 #include <QFileInfo>
 #include <QMetaMethod>
@@ -150,27 +151,29 @@ QVariant QueueListModel::data(const QModelIndex &index, int role) const
     case ProgressRole:
         return item.status.progress();
     case MessageRole:
-        return item.status.message();
+        return WindowLanguage::say(item.status.messagePhrase());
     case OriginalBytesRole:
         return item.originalBytes;
     case OriginalSizeTextRole:
-        return ByteFormat::string(item.originalBytes);
+        return WindowLanguage::bytes(item.originalBytes);
     case OutputBytesRole:
         return item.outputBytes ? QVariant(*item.outputBytes) : QVariant();
     case OutputSizeTextRole:
-        return item.outputBytes ? ByteFormat::string(*item.outputBytes) : QString();
+        return item.outputBytes ? WindowLanguage::bytes(*item.outputBytes) : QString();
     case OutputsRole:
         return outputsOf(item);
     case TargetNameRole:
         return targetName(item, lookupText(m_previewNames, id));
     case LikelySizeLabelRole:
-        return m_likelySizes.value(id).toMap().value(QStringLiteral("label")).toString();
+        return ByteFormat::localized(
+            m_likelySizes.value(id).toMap().value(QStringLiteral("label")).toString(),
+            WindowLanguage::locale());
     case LikelySizeIsSmallerRole: {
         const QVariant bytes = m_likelySizes.value(id).toMap().value(QStringLiteral("bytes"));
         return bytes.isValid() && bytes.toLongLong() < item.originalBytes;
     }
     case NoteRole:
-        return m_notes.value(id).toString();
+        return WindowLanguage::phrase(m_notes.value(id));
     case SubtitleURLRole:
         return item.subtitleURL.value_or(QString());
     case SubtitleNameRole:
@@ -206,8 +209,11 @@ QString QueueListModel::targetName(const MediaItem &item, const std::optional<QS
             if (outputs.size() == 1) {
                 return first;
             }
-            return first + QStringLiteral(" and ") + QString::number(outputs.size() - 1) +
-                   QStringLiteral(" more");
+            //: The pages a PDF became: %1 is the first image's name, %n how many more there are.
+            return WindowLanguage::say(Phrase::counted("QueueRow",
+                                                       QT_TRANSLATE_N_NOOP("QueueRow", "%1 and %n more"),
+                                                       "%1 and %n more", outputs.size() - 1)
+                                           .arg(first));
         }
     }
     if (!previewName) {

@@ -190,6 +190,11 @@ Item {
                     font.weight: Font.Medium
                     elide: Text.ElideMiddle
                     maximumLineCount: 1
+                    // A name cut in the middle shows whole in the help text.
+                    ToolTip.visible: truncated && nameHover.hovered
+                    ToolTip.delay: 600
+                    ToolTip.text: row.name
+                    HoverHandler { id: nameHover }
                 }
                 Text {
                     visible: row.targetName !== ""
@@ -210,6 +215,10 @@ Item {
                     font.weight: Font.Medium
                     elide: Text.ElideMiddle
                     maximumLineCount: 1
+                    ToolTip.visible: truncated && targetHover.hovered
+                    ToolTip.delay: 600
+                    ToolTip.text: row.targetName
+                    HoverHandler { id: targetHover }
                 }
                 Rectangle {
                     objectName: "duplicateTag"
@@ -219,11 +228,11 @@ Item {
                     implicitHeight: tagText.implicitHeight + 4
                     radius: height / 2
                     color: Theme.duplicate
-                    Accessible.name: "duplicated"
+                    Accessible.name: qsTr("duplicated")
                     Text {
                         id: tagText
                         anchors.centerIn: parent
-                        text: "duplicated"
+                        text: qsTr("duplicated")
                         color: "white"
                         font.pixelSize: 10
                         font.weight: Font.DemiBold
@@ -323,7 +332,10 @@ Item {
                 color: sizeColumn.afterIsStrong ? Theme.text : Theme.muted
                 font.pixelSize: 12
                 ToolTip.visible: afterHover.hovered && row.outputSizeText === "" && !row.busy && row.likelySizeLabel !== ""
-                ToolTip.text: (row.likelySizeIsSmaller ? "Likely " : "Stays ") + row.likelySizeLabel
+                //: %1 is the size the file will likely have after the run, such as 1.5 MB.
+                ToolTip.text: row.likelySizeIsSmaller ? qsTr("Likely %1").arg(row.likelySizeLabel)
+                                                      //: %1 is the file's own size, which the run keeps.
+                                                      : qsTr("Stays %1").arg(row.likelySizeLabel)
                 HoverHandler { id: afterHover }
             }
         }
@@ -339,8 +351,8 @@ Item {
             hoverEnabled: true
             ToolTip.visible: hovered
             ToolTip.delay: 600
-            ToolTip.text: "Remove"
-            Accessible.name: "Remove"
+            ToolTip.text: qsTr("Remove")
+            Accessible.name: qsTr("Remove")
             contentItem: Item {
                 SymbolIcon {
                     anchors.centerIn: parent

@@ -78,7 +78,7 @@ Item {
             highlightMoveDuration: 0
             currentIndex: -1
             Accessible.role: Accessible.List
-            Accessible.name: "Files"
+            Accessible.name: qsTr("Files")
             onActiveFocusChanged: if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
             Keys.onPressed: event => view.rowKeyPressed(currentItem, event)
             boundsBehavior: Flickable.StopAtBounds
@@ -131,7 +131,7 @@ Item {
         highlightMoveDuration: 0
         currentIndex: -1
         Accessible.role: Accessible.List
-        Accessible.name: "Files"
+        Accessible.name: qsTr("Files")
         onActiveFocusChanged: if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
         Keys.onPressed: event => view.rowKeyPressed(currentItem, event)
         boundsBehavior: Flickable.StopAtBounds
@@ -210,7 +210,7 @@ Item {
     // The menu's entries name themselves for assistive technologies: a control names itself
     // from its text only when accessibility was already on as it was made, and a screen reader
     // (or the walk-through's control list) may switch it on later.
-    Menu {
+    FittedMenu {
         id: rowMenu
         objectName: "rowMenu"
         property string itemID
@@ -233,7 +233,7 @@ Item {
 
         MenuItem {
             objectName: "addSubtitleItem"
-            text: rowMenu.hasSubtitle ? "Replace Subtitle…" : "Add Subtitle…"
+            text: rowMenu.hasSubtitle ? qsTr("Replace Subtitle…") : qsTr("Add Subtitle…")
             Accessible.name: text
             visible: rowMenu.subtitleRow
             height: visible ? implicitHeight : 0
@@ -242,7 +242,7 @@ Item {
         }
         MenuItem {
             objectName: "removeSubtitleItem"
-            text: "Remove Subtitle"
+            text: qsTr("Remove Subtitle")
             Accessible.name: text
             visible: rowMenu.subtitleRow && rowMenu.hasSubtitle
             height: visible ? implicitHeight : 0
@@ -256,7 +256,7 @@ Item {
 
         MenuItem {
             objectName: "revealOutputItem"
-            text: "Reveal Output"
+            text: qsTr("Reveal Output")
             Accessible.name: text
             visible: rowMenu.outputs.length > 0
             height: visible ? implicitHeight : 0
@@ -264,14 +264,14 @@ Item {
         }
         MenuItem {
             objectName: "revealOriginalItem"
-            text: "Reveal Original"
+            text: qsTr("Reveal Original")
             Accessible.name: text
             onTriggered: view.reveal([rowMenu.original])
         }
         MenuSeparator {}
         MenuItem {
             objectName: "removeItem"
-            text: "Remove"
+            text: qsTr("Remove")
             Accessible.name: text
             enabled: !rowMenu.busy
             onTriggered: Session.removeItem(rowMenu.itemID)

@@ -26,7 +26,7 @@ Row {
         opacity: controls.subtitleEnabled ? 1 : 0.35
 
         Accessible.role: Accessible.Button
-        Accessible.name: controls.hasSubtitle ? "Replace subtitle" : "Add subtitle"
+        Accessible.name: controls.hasSubtitle ? qsTr("Replace subtitle") : qsTr("Add subtitle")
         ToolTip.visible: plusMouse.containsMouse
         ToolTip.delay: 600
         ToolTip.text: Accessible.name
@@ -87,7 +87,7 @@ Row {
         Text {
             id: releaseText
             anchors.centerIn: parent
-            text: controls.hasSubtitle ? "Release to replace" : "Release to add"
+            text: controls.hasSubtitle ? qsTr("Release to replace") : qsTr("Release to add")
             color: "white"
             font.pixelSize: 11
             font.weight: Font.DemiBold
@@ -116,8 +116,8 @@ Row {
         focusPolicy: Qt.NoFocus
         ToolTip.visible: hovered
         ToolTip.delay: 600
-        ToolTip.text: "Remove subtitle"
-        Accessible.name: "Remove subtitle"
+        ToolTip.text: qsTr("Remove subtitle")
+        Accessible.name: qsTr("Remove subtitle")
         hoverEnabled: true
         contentItem: Item {
             SymbolIcon {

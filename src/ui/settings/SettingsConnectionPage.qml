@@ -16,38 +16,54 @@ ColumnLayout {
     // The names of the open guide sections.
     property var expanded: []
 
+    // The steps name the assistants' own menus and fields (Settings, MCP, Edit config, Type,
+    // Command) as those applications show them, which a translation keeps.
     readonly property var sections: [
         {
             name: "Cursor",
             steps: [
-                "Click Copy setup.",
-                "In Cursor, open Settings, then MCP, then New MCP Server.",
-                "Paste into mcp.json. If other servers are already listed, add the kestrava-media-converter entry inside mcpServers.",
-                "Save. Turn on kestrava-media-converter."
+                qsTr("Click Copy setup."),
+                qsTr("In Cursor, open Settings, then MCP, then New MCP Server."),
+                qsTr("Paste into mcp.json. If other servers are already listed, add the kestrava-media-converter entry inside mcpServers."),
+                qsTr("Save. Turn on kestrava-media-converter.")
             ],
             showsCommand: false
         },
         {
             name: "Claude",
             steps: [
-                "Click Copy setup.",
-                "In Claude, open Settings, then Developer, then Edit config.",
-                "Paste into that file. If other servers are already listed, add the kestrava-media-converter entry inside mcpServers.",
-                "Save, quit Claude, and open it again."
+                qsTr("Click Copy setup."),
+                qsTr("In Claude, open Settings, then Developer, then Edit config."),
+                qsTr("Paste into that file. If other servers are already listed, add the kestrava-media-converter entry inside mcpServers."),
+                qsTr("Save, quit Claude, and open it again.")
             ],
             showsCommand: false
         },
         {
             name: "Grok Bot",
             steps: [
-                "Choose Add a custom MCP.",
-                "Set Type to Command. Remote HTTPS is handled on Grok’s servers and cannot reach this app.",
-                "Name it kestrava-media-converter. Paste the command below, and add the argument --mcp.",
-                "Save. Everyone who uses this Bot shares that setup. The command works on this computer."
+                qsTr("Choose Add a custom MCP."),
+                qsTr("Set Type to Command. Remote HTTPS is handled on Grok’s servers and cannot reach this app."),
+                qsTr("Name it kestrava-media-converter. Paste the command below, and add the argument --mcp."),
+                qsTr("Save. Everyone who uses this Bot shares that setup. The command works on this computer.")
             ],
             showsCommand: true
         }
     ]
+
+    // The service writes its status line in English for everyone who reads it; the page says
+    // its own words in the window's language and a start failure as the system gave it.
+    function summaryText(summary) {
+        if (summary === "Off")
+            return qsTr("Off")
+        if (summary === "Starting\u2026")
+            return qsTr("Starting…")
+        const on = /^On \u00b7 (.+)$/.exec(summary)
+        if (on)
+            //: The assistant connection is on: %1 is the address it listens on, such as 127.0.0.1:8765.
+            return qsTr("On · %1").arg(on[1])
+        return summary
+    }
 
     function isExpanded(name) {
         return expanded.indexOf(name) >= 0
@@ -130,7 +146,7 @@ ColumnLayout {
     }
 
     SettingsCard {
-        title: "Connect an assistant"
+        title: qsTr("Connect an assistant")
         Layout.fillWidth: true
 
         ColumnLayout {
@@ -141,7 +157,7 @@ ColumnLayout {
 
             SectionText {
                 Layout.fillWidth: true
-                text: "Cursor, Claude, and Grok Bot can connect to this app on this computer. Keep the switch on, leave this app open, and grant a folder before an assistant adds files."
+                text: qsTr("Cursor, Claude, and Grok Bot can connect to this app on this computer. Keep the switch on, leave this app open, and grant a folder before an assistant adds files.")
             }
 
             Repeater {
@@ -257,16 +273,16 @@ ColumnLayout {
                 spacing: 6
 
                 LabeledValue {
-                    label: "Command"
+                    label: qsTr("Command")
                     value: Assistant.connectionCommand
                 }
                 LabeledValue {
-                    label: "Argument"
+                    label: qsTr("Argument")
                     value: "--mcp"
                 }
                 SettingsSecondaryButton {
                     objectName: "copyCommandButton"
-                    text: page.copiedToken === "command" ? "Copied" : "Copy command"
+                    text: page.copiedToken === "command" ? qsTr("Copied") : qsTr("Copy command")
                     onClicked: page.copy(Assistant.connectionCommand, "command")
                 }
             }
@@ -274,7 +290,7 @@ ColumnLayout {
     }
 
     SettingsCard {
-        title: "Connection"
+        title: qsTr("Connection")
         Layout.fillWidth: true
 
         RowLayout {
@@ -292,14 +308,14 @@ ColumnLayout {
 
                 Text {
                     Layout.fillWidth: true
-                    text: "Allow an assistant to control this app"
+                    text: qsTr("Allow an assistant to control this app")
                     font.pixelSize: 13
                     color: Theme.text
                     wrapMode: Text.Wrap
                 }
                 Text {
                     Layout.fillWidth: true
-                    text: "On this computer only. Media is not uploaded."
+                    text: qsTr("On this computer only. Media is not uploaded.")
                     font.pixelSize: 11
                     color: Theme.muted
                     wrapMode: Text.Wrap
@@ -309,7 +325,7 @@ ColumnLayout {
                 objectName: "assistantSwitch"
                 checked: Assistant.enabled
                 onToggled: Assistant.enabled = checked
-                Accessible.name: "Allow an assistant to control this app"
+                Accessible.name: qsTr("Allow an assistant to control this app")
             }
         }
         SettingsDivider {}
@@ -322,7 +338,7 @@ ColumnLayout {
             Text {
                 objectName: "assistantSummary"
                 Layout.fillWidth: true
-                text: Assistant.connectionSummary
+                text: page.summaryText(Assistant.connectionSummary)
                 font.pixelSize: 12
                 font.weight: Font.Medium
                 color: Assistant.lastError !== "" ? Theme.danger : Theme.text
@@ -333,14 +349,14 @@ ColumnLayout {
 
                 SettingsSecondaryButton {
                     objectName: "copySetupButton"
-                    text: page.copiedToken === "setup" ? "Copied" : "Copy setup"
+                    text: page.copiedToken === "setup" ? qsTr("Copied") : qsTr("Copy setup")
                     enabled: Assistant.enabled
                     onClicked: page.copy(Assistant.connectionSetup(), "setup")
                 }
                 SettingsSecondaryButton {
                     objectName: "copyURLButton"
                     visible: Assistant.urlSetup !== ""
-                    text: page.copiedToken === "url" ? "Copied" : "Copy URL"
+                    text: page.copiedToken === "url" ? qsTr("Copied") : qsTr("Copy URL")
                     onClicked: {
                         // Read again: the endpoint may have stopped since the button was drawn.
                         const setup = Assistant.urlSetup
@@ -350,7 +366,7 @@ ColumnLayout {
                 }
                 SettingsSecondaryButton {
                     objectName: "resetConnectionButton"
-                    text: "Reset connection"
+                    text: qsTr("Reset connection")
                     enabled: Assistant.enabled
                     onClicked: Assistant.rotateToken()
                 }
@@ -369,14 +385,14 @@ ColumnLayout {
 
                 Text {
                     Layout.fillWidth: true
-                    text: "Folders an assistant may read"
+                    text: qsTr("Folders an assistant may read")
                     font.pixelSize: 12
                     font.weight: Font.Medium
                     color: Theme.text
                 }
                 SettingsSecondaryButton {
                     objectName: "grantFolderButton"
-                    text: "Grant Folder…"
+                    text: qsTr("Grant Folder…")
                     onClicked: Assistant.startGrantFolderFromPanel()
                 }
             }
@@ -384,7 +400,7 @@ ColumnLayout {
                 objectName: "noFoldersText"
                 visible: Session.sourceStore.folderPaths.length === 0
                 Layout.fillWidth: true
-                text: "Grant a folder before an assistant can add files."
+                text: qsTr("Grant a folder before an assistant can add files.")
                 font.pixelSize: 11
                 color: Theme.muted
                 wrapMode: Text.Wrap
@@ -430,7 +446,7 @@ ColumnLayout {
                     }
                     SettingsSecondaryButton {
                         objectName: "removeFolderButton"
-                        text: "Remove"
+                        text: qsTr("Remove")
                         onClicked: Session.sourceStore.revoke(folderRow.modelData)
                     }
                 }

@@ -10,13 +10,13 @@ ColumnLayout {
     readonly property string outputPath: Session.settingsStore.outputDisplayPath
     readonly property string outputTitle: outputPath !== ""
                                           ? lastComponent(outputPath)
-                                          : AppDelegate.isSandboxed ? "Choose an output folder"
-                                                                    : "Same folder as original"
+                                          : AppDelegate.isSandboxed ? qsTr("Choose an output folder")
+                                                                    : qsTr("Same folder as original")
     readonly property string outputSubtitle: outputPath !== ""
                                              ? outputPath
                                              : AppDelegate.isSandboxed
-                                               ? "Required so converted files can be saved outside the sandbox"
-                                               : "Converted files stay next to the source"
+                                               ? qsTr("Required so converted files can be saved outside the sandbox")
+                                               : qsTr("Converted files stay next to the source")
     readonly property string engineTitle: engineTitleFor(Session.run.engineLabel)
     readonly property string engineDetail: engineDetailFor(Session.run.engineLabel)
     readonly property bool engineReady: Session.run.engineLabel !== "Engine"
@@ -43,10 +43,12 @@ ColumnLayout {
 
     function engineTitleFor(label) {
         const trimmed = label.trim()
+        if (trimmed === "Native Linux")
+            return qsTr("Native Linux")
         if (isNativeLabel(trimmed))
             return trimmed
         if (trimmed === "Engine")
-            return "Not detected"
+            return qsTr("Not detected")
         const token = ffmpegVersionToken(trimmed)
         return token === "" ? "FFmpeg" : "FFmpeg " + token.split("-")[0]
     }
@@ -54,16 +56,16 @@ ColumnLayout {
     function engineDetailFor(label) {
         const trimmed = label.trim()
         if (isNativeLabel(trimmed))
-            return "System image pipeline for photos"
+            return qsTr("System image pipeline for photos")
         if (trimmed === "Engine")
-            return "FFmpeg was not found"
+            return qsTr("FFmpeg was not found")
         return ""
     }
 
     spacing: 16
 
     SettingsCard {
-        title: "Output"
+        title: qsTr("Output")
         Layout.fillWidth: true
 
         RowLayout {
@@ -106,7 +108,7 @@ ColumnLayout {
                 }
             }
             SettingsSecondaryButton {
-                text: "Change…"
+                text: qsTr("Change…")
                 onClicked: Session.options.pickOutputFolder()
             }
         }
@@ -121,7 +123,7 @@ ColumnLayout {
 
             Text {
                 Layout.fillWidth: true
-                text: "Open folder after convert"
+                text: qsTr("Open folder after convert")
                 font.pixelSize: 13
                 color: Theme.text
             }
@@ -129,13 +131,13 @@ ColumnLayout {
                 objectName: "openFolderSwitch"
                 checked: Session.options.openOutputFolderAfterConvert
                 onToggled: Session.options.openOutputFolderAfterConvert = checked
-                Accessible.name: "Open folder after convert"
+                Accessible.name: qsTr("Open folder after convert")
             }
         }
     }
 
     SettingsCard {
-        title: "Engine"
+        title: qsTr("Engine")
         Layout.fillWidth: true
 
         RowLayout {
@@ -175,7 +177,7 @@ ColumnLayout {
             }
             Text {
                 objectName: "engineStatus"
-                text: page.engineReady ? "Ready" : "Unavailable"
+                text: page.engineReady ? qsTr("Ready") : qsTr("Unavailable")
                 font.pixelSize: 11
                 font.weight: Font.Medium
                 color: page.engineReady ? Theme.success : Theme.danger

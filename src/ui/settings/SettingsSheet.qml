@@ -24,8 +24,8 @@ Popup {
 
     readonly property string privacyPolicyAddress: "https://kestrava.app/privacy"
     readonly property var pages: [
-        { page: "general", title: "General" },
-        { page: "connection", title: "AI connection" }
+        { page: "general", title: qsTr("General") },
+        { page: "connection", title: qsTr("AI connection") }
     ]
 
     function follow() {
@@ -55,7 +55,7 @@ Popup {
             spacing: 0
 
             Text {
-                text: "Settings"
+                text: qsTr("Settings")
                 font.pixelSize: 18
                 font.weight: Font.DemiBold
                 color: Theme.text
@@ -179,7 +179,7 @@ Popup {
                 }
                 AbstractButton {
                     id: privacy
-                    text: "Privacy Policy"
+                    text: qsTr("Privacy Policy")
                     font.pixelSize: 11
                     onClicked: Qt.openUrlExternally(sheet.privacyPolicyAddress)
                     contentItem: Text {
@@ -194,7 +194,7 @@ Popup {
                 Item { Layout.fillWidth: true }
                 SettingsSecondaryButton {
                     objectName: "doneButton"
-                    text: "Done"
+                    text: qsTr("Done")
                     onClicked: Session.windowState.showSettings = false
                 }
             }

@@ -55,7 +55,7 @@ bool AppDelegate::installTrayIcon()
     m_trayMenu->addAction(tr("Quit"), qApp, &QCoreApplication::quit);
 
     m_tray = new QSystemTrayIcon(QIcon(QStringLiteral(":/Kestrava/icons/app.svg")), this);
-    m_tray->setToolTip(QStringLiteral("Kestrava Media Converter"));
+    m_tray->setToolTip(tr("Kestrava Media Converter"));
     m_tray->setContextMenu(m_trayMenu.get());
     // A plain click on the icon brings the window back, as desktops with a tray expect.
     connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -73,7 +73,8 @@ QString AppDelegate::versionLabel()
     if (version.isEmpty()) {
         version = QStringLiteral("1.0");
     }
-    return QStringLiteral("Kestrava Media Converter ") + version;
+    //: The settings' footer: the application's name and %1, its version.
+    return tr("Kestrava Media Converter %1").arg(version);
 }
 
 bool AppDelegate::isSandboxed()

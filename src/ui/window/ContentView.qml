@@ -45,14 +45,14 @@ Item {
             QuietTextButton {
                 objectName: "addButton"
                 visible: Session.queue.itemCount > 0
-                text: "Add"
+                text: qsTr("Add")
                 enabled: !Session.queue.isPickingFiles && !Session.run.isConverting
                 onClicked: Session.addFiles()
             }
             QuietTextButton {
                 objectName: "clearButton"
                 visible: Session.queue.itemCount > 0
-                text: "Clear"
+                text: qsTr("Clear")
                 enabled: !Session.run.isConverting
                 onClicked: Session.clearQueue()
             }

@@ -8,7 +8,7 @@ Item {
 
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
-    Accessible.name: "Add files: drop photos, videos, PDFs, or a folder, or click to browse"
+    Accessible.name: qsTr("Add files: drop photos, videos, PDFs, or a folder, or click to browse")
     Accessible.onPressAction: if (zone.canAdd) Session.addFiles()
     Keys.onPressed: event => {
         if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
@@ -55,14 +55,14 @@ Item {
             Text {
                 objectName: "dropZoneTitle"
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: Session.windowState.dropTargeted ? "Release to add" : "Drop photos, videos, PDFs, or a folder"
+                text: Session.windowState.dropTargeted ? qsTr("Release to add") : qsTr("Drop photos, videos, PDFs, or a folder")
                 font.pixelSize: 16
                 font.weight: Font.Medium
                 color: Theme.text
             }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: "or click to browse"
+                text: qsTr("or click to browse")
                 font.pixelSize: 13
                 color: Theme.muted
             }

@@ -7,7 +7,7 @@ import Kestrava
 ApplicationWindow {
     id: window
 
-    title: "Kestrava Media Converter"
+    title: qsTr("Kestrava Media Converter")
     width: 920
     height: 640
     minimumWidth: 720
@@ -56,18 +56,18 @@ ApplicationWindow {
 
     Action {
         id: closeAction
-        text: "Close"
+        text: qsTr("Close")
         shortcut: "Ctrl+W"
         onTriggered: window.close()
     }
     Action {
         id: showMainWindowAction
-        text: "Show Main Window"
+        text: qsTr("Show Main Window")
         onTriggered: AppDelegate.showMainWindow()
     }
     Action {
         id: quitAction
-        text: "Quit"
+        text: qsTr("Quit")
         shortcut: "Ctrl+Q"
         onTriggered: Qt.quit()
     }
@@ -78,8 +78,8 @@ ApplicationWindow {
         delegate: MenuBarItem {
             Accessible.name: text.replace("&", "")
         }
-        Menu {
-            title: "&File"
+        FittedMenu {
+            title: qsTr("&File")
             CommandMenuItem { action: commands.addFiles }
             CommandMenuItem { action: commands.addFolder }
             MenuSeparator {}
@@ -93,14 +93,14 @@ ApplicationWindow {
             MenuSeparator {}
             CommandMenuItem { action: quitAction }
         }
-        Menu {
+        FittedMenu {
             title: qsTr("&Edit")
             CommandMenuItem { action: commands.undo }
             MenuSeparator {}
             CommandMenuItem { action: commands.showHistory }
         }
-        Menu {
-            title: "&Window"
+        FittedMenu {
+            title: qsTr("&Window")
             CommandMenuItem { action: showMainWindowAction }
         }
     }

@@ -7,7 +7,7 @@ import Kestrava
 QtObject {
     readonly property Action addFiles: Action {
         objectName: "addFilesAction"
-        text: "Add Files…"
+        text: qsTr("Add Files…")
         shortcut: "Ctrl+O"
         enabled: !Session.queue.isPickingFiles && !Session.run.isConverting
         onTriggered: Session.addFiles()
@@ -16,7 +16,7 @@ QtObject {
     // Desktop dialogs pick files or a folder, never both at once: folders have their own panel.
     readonly property Action addFolder: Action {
         objectName: "addFolderAction"
-        text: "Add Folder…"
+        text: qsTr("Add Folder…")
         shortcut: "Ctrl+Shift+O"
         enabled: !Session.queue.isPickingFiles && !Session.run.isConverting
         onTriggered: Session.addFolder()
@@ -24,7 +24,7 @@ QtObject {
 
     readonly property Action convert: Action {
         objectName: "convertAction"
-        text: "Convert"
+        text: qsTr("Convert")
         // Shown in the menu only: the controls bar owns Ctrl+S, so that it also stops a run.
         property string shortcutText: "Ctrl+S"
         enabled: !Session.run.isConverting && Session.rules.canPressConvert
@@ -33,7 +33,7 @@ QtObject {
 
     readonly property Action stop: Action {
         objectName: "stopAction"
-        text: "Stop"
+        text: qsTr("Stop")
         shortcut: "Ctrl+."
         enabled: Session.run.isConverting
         onTriggered: Session.cancelConversion()
@@ -41,7 +41,7 @@ QtObject {
 
     readonly property Action clearList: Action {
         objectName: "clearListAction"
-        text: "Clear List"
+        text: qsTr("Clear List")
         enabled: !Session.run.isConverting && Session.queue.itemCount > 0
         onTriggered: Session.clearQueue()
     }
@@ -50,7 +50,7 @@ QtObject {
     // for its own editing first.
     readonly property Action undo: Action {
         objectName: "undoAction"
-        text: Session.history.undoText
+        text: WindowLanguage.phrase(Session.history.undoText)
         shortcut: "Ctrl+Z"
         enabled: Session.history.canUndo && !Session.history.isUndoing && !Session.run.isConverting
         onTriggered: Session.history.undoLatest()
@@ -65,7 +65,7 @@ QtObject {
 
     readonly property Action settings: Action {
         objectName: "settingsAction"
-        text: "Settings…"
+        text: qsTr("Settings…")
         shortcut: "Ctrl+,"
         onTriggered: {
             Session.windowState.settingsPage = "general"

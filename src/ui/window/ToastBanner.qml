@@ -28,7 +28,7 @@ Item {
             return
         }
         const replacing = shownID !== "" && shownID !== toast.id && entrance > 0
-        shownText = toast.text
+        shownText = WindowLanguage.phrase(toast.phrase)
         shownError = toast.isError
         shownID = toast.id
         shownUndoID = toast.undoID || ""

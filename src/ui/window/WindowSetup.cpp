@@ -1,18 +1,18 @@
 #include "WindowSetup.h"
-#include "SessionTypes.h"
 
 #include "AppDelegate.h"
 #include "AppState.h"
 #include "ConversionRun.h"
 #include "DuplicateCheck.h"
 #include "ItemQueue.h"
+#include "MediaThumbnailProvider.h"
 #include "Notices.h"
+#include "OutsideClickResign.h"
+#include "SessionTypes.h"
 #include "TaskOptions.h"
 #include "TaskRules.h"
-#include "WindowState.h"
-#include "MediaThumbnailProvider.h"
-#include "OutsideClickResign.h"
 #include "ToastClickMonitor.h"
+#include "WindowState.h"
 
 #include <QMetaMethod>
 #include <QPointer>
@@ -55,7 +55,7 @@ void showAssistantErrors(QQmlEngine &engine, QObject &assistant, QPointer<AppSta
         }
         *shown = error;
         if (!error.isEmpty() && target) {
-            target->notices().showToast(error, true);
+            target->notices().showToast(Phrase::verbatim(error), true);
         }
     });
     // An error from before the window was set up is shown too.
