@@ -361,16 +361,15 @@ std::optional<Verdict> confirm(const PhotoSignature &a, const PhotoSignature &b,
     if (!colourAgrees) {
         return std::nullopt;
     }
-    if (shape < 0.02 && distance <= thresholds.looseDistance &&
-        localChange(turned, b.thumb, true) <= thresholds.localChange) {
+    if (shape < 0.02 && distance <= thresholds.looseDistance) {
         const Agreement whole = agreement(planeOf(turned), planeOf(b.thumb));
-        if (distance <= thresholds.tightDistance && whole.layout >= thresholds.copyLayout &&
-            whole.detail >= thresholds.copyDetail) {
-            return Verdict{form, distance, false, false};
-        }
+        const bool copy = distance <= thresholds.tightDistance && whole.layout >= thresholds.copyLayout &&
+                          whole.detail >= thresholds.copyDetail;
         // An edited copy (light, colour) keeps its shape and its thumbnail's detail.
-        if (whole.layout >= thresholds.editLayout && whole.detail >= thresholds.editDetail) {
-            return Verdict{form, distance, false, true};
+        const bool edited = whole.layout >= thresholds.editLayout && whole.detail >= thresholds.editDetail;
+        // Asked last, being the dearest: whether some region differs as no copy's does.
+        if ((copy || edited) && localChange(turned, b.thumb, true) <= thresholds.localChange) {
+            return Verdict{form, distance, false, !copy};
         }
     }
     // A crop: the smaller picture is a window of the larger one.
