@@ -470,10 +470,10 @@ int pair(const QStringList &args)
     const PairCheck::Measures m = PairCheck::measure(*a, *b, form);
     out << "distance " << best << " form " << form << " quality " << a->hashes.quality << "/"
         << b->hashes.quality << " colour " << m.colour << " shape " << m.shape << " layout " << m.layout
-        << " detail " << m.detail << " brightness " << m.brightness << " series "
-        << PairCheck::inSeries(*a, *b) << " seriesMatch " << PairCheck::seriesMatch(*a, *b, form, best)
-        << " camera " << a->cameraMake << "/" << a->cameraModel << " " << a->capturedMs.value_or(-1) << " "
-        << b->capturedMs.value_or(-1) << "\n";
+        << " detail " << m.detail << " brightness " << m.brightness << " local " << m.localChange
+        << " flatLocal " << m.flatLocalChange << " series " << PairCheck::inSeries(*a, *b) << " seriesMatch "
+        << PairCheck::seriesMatch(*a, *b, form, best) << " camera " << a->cameraMake << "/" << a->cameraModel
+        << " " << a->capturedMs.value_or(-1) << " " << b->capturedMs.value_or(-1) << "\n";
     return 0;
 }
 

@@ -231,6 +231,54 @@ double meanBrightnessDifference(const std::array<std::uint8_t, kCells> &a,
     return sum / kCells;
 }
 
+// The largest change confined to one part of the picture: the mean absolute difference over the
+// worst 2 × 2 cells of the thumbnails, once `a`'s tones are mapped onto `b`'s rank for rank (or as
+// they are, when `fitted` is false). Re-encoding and resizing move every cell a little, and a
+// change of light or colour is a tone curve, which the mapping undoes whatever its shape; two
+// pictures of one layout that differ in some region (another paragraph on a form, a light
+// elsewhere in the night) still differ there by far more than anywhere in a copy.
+double localChange(const std::array<std::uint8_t, kCells> &a, const std::array<std::uint8_t, kCells> &b,
+                   bool fitted)
+{
+    std::array<double, kCells> predicted{};
+    if (fitted) {
+        std::array<int, kCells> order{};
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int i, int j) { return a[size_t(i)] < a[size_t(j)]; });
+        std::array<std::uint8_t, kCells> sortedB = b;
+        std::sort(sortedB.begin(), sortedB.end());
+        // Cells of one tone in `a` share one prediction: the mean of the tones of `b` at their ranks.
+        for (int start = 0; start < kCells;) {
+            int end = start;
+            double sum = 0;
+            while (end < kCells && a[size_t(order[size_t(end)])] == a[size_t(order[size_t(start)])]) {
+                sum += sortedB[size_t(end)];
+                ++end;
+            }
+            for (int k = start; k < end; ++k) {
+                predicted[size_t(order[size_t(k)])] = sum / double(end - start);
+            }
+            start = end;
+        }
+    } else {
+        std::copy(a.begin(), a.end(), predicted.begin());
+    }
+    std::array<double, kCells> residual{};
+    for (int i = 0; i < kCells; ++i) {
+        residual[size_t(i)] = std::abs(predicted[size_t(i)] - double(b[size_t(i)]));
+    }
+    double worst = 0;
+    for (int y = 0; y + 1 < kSide; ++y) {
+        for (int x = 0; x + 1 < kSide; ++x) {
+            const size_t i = size_t(y * kSide + x);
+            worst = std::max(
+                worst, (residual[i] + residual[i + 1] + residual[i + kSide] + residual[i + kSide + 1]) / 4.0);
+        }
+    }
+    return worst;
+}
+
 } // namespace
 
 std::array<std::uint8_t, kCells> thumbInForm(const PhotoSignature &signature, int form)
@@ -297,11 +345,14 @@ std::optional<Verdict> confirm(const PhotoSignature &a, const PhotoSignature &b,
     const bool colourAgrees = colourDifference(a, b, form, thresholds.minimumGain) <= thresholds.colour;
 
     if (a.lowTexture() || b.lowTexture()) {
-        // Noise decides a flat photo's bits: only a thumbnail all but the same, in the same
-        // colours, counts.
+        // Noise decides a flat photo's bits, and what little shading it has (the lens's falloff,
+        // a haze) is shared by many photos that are not copies: the hash and the layout say
+        // little. Only a thumbnail that agrees as closely as a copy's does, everywhere and in the
+        // same colours, counts.
         if (distance <= thresholds.tightDistance && shape < 0.02 &&
             colourDifference(a, b, form, 1.0) <= thresholds.flatColour &&
             meanBrightnessDifference(turned, b.thumb) <= thresholds.flatBrightness &&
+            localChange(turned, b.thumb, false) <= thresholds.flatLocalChange &&
             agreement(planeOf(turned), planeOf(b.thumb)).layout >= thresholds.flatLayout) {
             return Verdict{form, distance, false, false};
         }
@@ -312,13 +363,13 @@ std::optional<Verdict> confirm(const PhotoSignature &a, const PhotoSignature &b,
     }
     if (shape < 0.02 && distance <= thresholds.looseDistance) {
         const Agreement whole = agreement(planeOf(turned), planeOf(b.thumb));
-        if (distance <= thresholds.tightDistance && whole.layout >= thresholds.copyLayout &&
-            whole.detail >= thresholds.copyDetail) {
-            return Verdict{form, distance, false, false};
-        }
+        const bool copy = distance <= thresholds.tightDistance && whole.layout >= thresholds.copyLayout &&
+                          whole.detail >= thresholds.copyDetail;
         // An edited copy (light, colour) keeps its shape and its thumbnail's detail.
-        if (whole.layout >= thresholds.editLayout && whole.detail >= thresholds.editDetail) {
-            return Verdict{form, distance, false, true};
+        const bool edited = whole.layout >= thresholds.editLayout && whole.detail >= thresholds.editDetail;
+        // Asked last, being the dearest: whether some region differs as no copy's does.
+        if ((copy || edited) && localChange(turned, b.thumb, true) <= thresholds.localChange) {
+            return Verdict{form, distance, false, !copy};
         }
     }
     // A crop: the smaller picture is a window of the larger one.
@@ -343,6 +394,8 @@ Measures measure(const PhotoSignature &a, const PhotoSignature &b, int form)
     measures.layout = whole.layout;
     measures.detail = whole.detail;
     measures.brightness = meanBrightnessDifference(turned, b.thumb);
+    measures.localChange = localChange(turned, b.thumb, true);
+    measures.flatLocalChange = localChange(turned, b.thumb, false);
     const bool bIsPart = b.pixelWidth * b.pixelHeight <= a.pixelWidth * a.pixelHeight;
     const Window found = bIsPart ? bestWindow(planeOf(turned), aspectA, planeOf(b.thumb), b.aspect())
                                  : bestWindow(planeOf(b.thumb), b.aspect(), planeOf(turned), aspectA);

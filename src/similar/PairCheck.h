@@ -7,8 +7,9 @@
 // The confirmation of a candidate pair on the signatures' thumbnails. A hash match only proposes a
 // pair: two photos are taken for the same picture only when their brightness thumbnails agree in
 // layout (correlation of the plain thumbnails) and in fine detail (correlation of what is left after
-// a blur, which photos of one layout with other content do not share), their shapes agree, and their
-// colours agree. Pure functions of two signatures.
+// a blur, which photos of one layout with other content do not share), no region of them differs
+// more than a copy's or an edit's does, their shapes agree, and their colours agree. Pure
+// functions of two signatures.
 namespace PairCheck {
 
 // The thresholds of one pair, chosen on the labelled set of the benchmarks.
@@ -34,9 +35,18 @@ struct Thresholds
     // saturation is scaled to fit the other's (by a gain between minimumGain and 1 / minimumGain).
     double colour = 8.0;
     double minimumGain = 0.5;
+    // The largest local change (mean absolute difference over the worst 2 × 2 thumbnail cells,
+    // once one thumbnail's tones are mapped onto the other's) a whole-picture match may show, in
+    // grey levels. Copies stay within 2.5, edits of light and colour within 14; pages of one form
+    // with another paragraph differ by more.
+    double localChange = 16.0;
     // A flat photo matches only a near-identical one: mean absolute brightness difference of the
-    // thumbnails, and the plain correlation, when either photo is low in texture.
-    double flatBrightness = 2.0;
+    // thumbnails, its largest local change as they are, and the plain correlation, when either
+    // photo is low in texture. Copies of flat photos stay within three quarters of a grey level on
+    // average and 1.25 locally; different flat photos over one shading (a lens's falloff) differ
+    // by one and a half, with the layout that shading gives them all.
+    double flatBrightness = 1.0;
+    double flatLocalChange = 2.0;
     double flatLayout = 0.85;
     // … and its colours must agree as they are, without a gain.
     double flatColour = 3.0;
@@ -68,6 +78,8 @@ struct Measures
     double windowLayout = 0;
     double windowDetail = 0;
     double brightness = 0;
+    double localChange = 0;
+    double flatLocalChange = 0;
 };
 Measures measure(const PhotoSignature &a, const PhotoSignature &b, int form);
 

@@ -15,9 +15,11 @@
 #include <QFileInfo>
 #include <QTest>
 #include <atomic>
+#include <random>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vips/vips8>
 
 namespace {
 
@@ -55,7 +57,108 @@ QStringList keptPaths(const SimilarScan &scan)
     return kept;
 }
 
+// Pictures a library holds many of that differ in little: the kinds of picture whose hashes and
+// thumbnails say least. Each seed gives a different picture of the kind, never a copy of another.
+enum class LowDetail
+{
+    blurredNoise,
+    hazeUnderFalloff,
+    flatTone,
+    gradient,
+    nightShot,
+    overexposed,
+    textPage,
+};
+
+vips::VImage lowDetailPicture(LowDetail kind, int seed, int width, int height)
+{
+    using vips::VImage;
+    // The image library's noise from nearby seeds is strongly alike once blurred (it mixes the seed
+    // in weakly): seeds far apart give unrelated fields.
+    auto noise = [&](double sigma, int offset) {
+        return VImage::gaussnoise(width, height,
+                                  VImage::option()
+                                      ->set("sigma", sigma)
+                                      ->set("mean", 0.0)
+                                      ->set("seed", seed * 1000003 + offset * 101));
+    };
+    auto grey = [](const VImage &plane) {
+        return VImage::bandjoin(std::vector<VImage>{plane, plane, plane});
+    };
+    const VImage black = VImage::black(width, height);
+    switch (kind) {
+    case LowDetail::blurredNoise: {
+        // Grain blurred to a haze about 3 grey levels deep, on one mid grey.
+        VImage haze = noise(1.0, 1).gaussblur(6.0);
+        haze = haze * (3.0 / std::max(haze.deviate(), 1e-6));
+        return grey(haze + 128.0).cast(VIPS_FORMAT_UCHAR);
+    }
+    case LowDetail::hazeUnderFalloff: {
+        // A haze as deep, heavily blurred, under the light falloff towards the corners that every
+        // photo through one lens shares: the shared shading dominates hash and thumbnail alike.
+        VImage haze = noise(1.0, 7).gaussblur(40.0);
+        haze = haze * (3.0 / std::max(haze.deviate(), 1e-6));
+        const VImage xy = VImage::xyz(width, height);
+        const VImage dx = (xy.extract_band(0) - width / 2.0) / (width / 2.0);
+        const VImage dy = (xy.extract_band(1) - height / 2.0) / (width / 2.0);
+        return grey(haze + 128.0 - (dx * dx + dy * dy) * 20.0).cast(VIPS_FORMAT_UCHAR);
+    }
+    case LowDetail::flatTone: {
+        // Even fields three grey levels apart, a hint of sensor grain on each.
+        const double tone = 40.0 + 3.0 * seed;
+        return grey(black + tone + noise(0.8, 2)).cast(VIPS_FORMAT_UCHAR);
+    }
+    case LowDetail::gradient: {
+        // A soft sky: light falling off at its own angle and over its own range.
+        const VImage xy = VImage::xyz(width, height);
+        const double angle = 0.37 * seed;
+        VImage t =
+            xy.extract_band(0) * std::cos(angle) / width + xy.extract_band(1) * std::sin(angle) / height;
+        t = (t - t.min()) / std::max(t.max() - t.min(), 1e-6);
+        const double low = 90.0 + 2.0 * (seed % 7);
+        const VImage sky = grey(t * (20.0 + seed % 5 * 4.0) + low + noise(0.8, 3));
+        return (sky * std::vector<double>{0.92, 0.98, 1.08}).cast(VIPS_FORMAT_UCHAR);
+    }
+    case LowDetail::nightShot: {
+        // Near black with the camera's noise and a few faint lights of its own.
+        VImage night = black + 12.0 + noise(2.0, 4).gaussblur(1.0);
+        const VImage lights = (noise(1.0, 5) > 3.2).gaussblur(2.0) * 0.6;
+        return grey(night + lights).cast(VIPS_FORMAT_UCHAR);
+    }
+    case LowDetail::overexposed: {
+        // Blown out to white but for a faint, blurred shade of what was there.
+        VImage shade = noise(1.0, 6).gaussblur(10.0);
+        shade = shade * (4.0 / std::max(shade.deviate(), 1e-6));
+        return grey(black + 246.0 + shade).cast(VIPS_FORMAT_UCHAR);
+    }
+    case LowDetail::textPage: {
+        // One page layout, lines of "words" (dark bars); each page writes other words in one
+        // paragraph and leaves the rest of the page as it is.
+        const VImage page = (black + 245.0).cast(VIPS_FORMAT_UCHAR).copy_memory();
+        std::mt19937 layout(4242);
+        std::mt19937 words(unsigned(seed) * 31 + 7);
+        const int lineHeight = height / 30;
+        const int paragraph = 8 + seed % 12;
+        for (int line = 3; line < 27; ++line) {
+            std::mt19937 &random = (line >= paragraph && line < paragraph + 2) ? words : layout;
+            int x = width / 10;
+            while (x < width * 9 / 10) {
+                const int word = std::uniform_int_distribution<int>(width / 40, width / 12)(random);
+                const int w = std::min(word, width * 9 / 10 - x);
+                page.draw_rect({40.0}, x, line * lineHeight, w, lineHeight * 3 / 5,
+                               VImage::option()->set("fill", true));
+                x += word + width / 60;
+            }
+        }
+        return grey(page);
+    }
+    }
+    return black;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(LowDetail)
 
 void SimilarFinderTest::initTestCase()
 {
@@ -90,6 +193,84 @@ void SimilarFinderTest::findsTheLabelledCopies()
     QVERIFY2(score.keptOriginal >= score.groupsWithOriginal - 1, table.constData());
     QCOMPARE(score.seriesMarked, 0);
     QVERIFY2(score.burstsGrouped >= 4, table.constData());
+}
+
+void SimilarFinderTest::distinctLowDetailPicturesNeverGroup_data()
+{
+    QTest::addColumn<LowDetail>("kind");
+    QTest::addRow("blurred noise") << LowDetail::blurredNoise;
+    QTest::addRow("haze under lens falloff") << LowDetail::hazeUnderFalloff;
+    QTest::addRow("flat tones") << LowDetail::flatTone;
+    QTest::addRow("gradients") << LowDetail::gradient;
+    QTest::addRow("night shots") << LowDetail::nightShot;
+    QTest::addRow("overexposed") << LowDetail::overexposed;
+    QTest::addRow("text pages") << LowDetail::textPage;
+}
+
+void SimilarFinderTest::distinctLowDetailPicturesNeverGroup()
+{
+    QFETCH(LowDetail, kind);
+    const QString folder = FixtureTree::freshFolder(QStringLiteral("lowdetail"));
+    QStringList paths;
+    for (int seed = 0; seed < 24; ++seed) {
+        const QString path = folder + QStringLiteral("/photo%1.jpg").arg(seed);
+        lowDetailPicture(kind, seed, 640, 480)
+            .jpegsave(QFile::encodeName(path).constData(), vips::VImage::option()->set("Q", 85));
+        paths.append(path);
+    }
+    const SimilarScan scan = SimilarFinder::findSync(paths, {}, {}, {});
+    QVERIFY(scan.skipped.isEmpty());
+    QStringList grouped;
+    for (const SimilarGroup &group : scan.groups) {
+        QStringList names{QFileInfo(group.kept.path).fileName()};
+        for (const SimilarMember &member : group.members) {
+            names.append(QFileInfo(member.photo.path).fileName());
+        }
+        grouped.append(names.join(QLatin1Char(' ')));
+    }
+    // Every one is a picture of its own: grouping any of them would offer a person's photo for
+    // the Trash.
+    QVERIFY2(scan.groups.isEmpty(), qPrintable(grouped.join(QStringLiteral("; "))));
+}
+
+void SimilarFinderTest::lowDetailCopiesStillGroup_data()
+{
+    QTest::addColumn<LowDetail>("kind");
+    QTest::addRow("blurred noise") << LowDetail::blurredNoise;
+    QTest::addRow("haze under lens falloff") << LowDetail::hazeUnderFalloff;
+    QTest::addRow("overexposed") << LowDetail::overexposed;
+    QTest::addRow("text page") << LowDetail::textPage;
+}
+
+void SimilarFinderTest::lowDetailCopiesStillGroup()
+{
+    QFETCH(LowDetail, kind);
+    const QString folder = FixtureTree::freshFolder(QStringLiteral("lowdetailcopies"));
+    const vips::VImage picture = lowDetailPicture(kind, 3, 640, 480).copy_memory();
+    const vips::VImage other = lowDetailPicture(kind, 4, 640, 480).copy_memory();
+    auto path = [&](const char *name) { return folder + u'/' + QLatin1String(name); };
+    picture.jpegsave(QFile::encodeName(path("original.jpg")).constData(),
+                     vips::VImage::option()->set("Q", 92));
+    picture.jpegsave(QFile::encodeName(path("resaved.jpg")).constData(),
+                     vips::VImage::option()->set("Q", 60));
+    picture.resize(0.5).jpegsave(QFile::encodeName(path("half.jpg")).constData(),
+                                 vips::VImage::option()->set("Q", 85));
+    picture.pngsave(QFile::encodeName(path("copy.png")).constData());
+    other.jpegsave(QFile::encodeName(path("other.jpg")).constData(), vips::VImage::option()->set("Q", 92));
+    const SimilarScan scan = SimilarFinder::findSync(
+        {path("original.jpg"), path("resaved.jpg"), path("half.jpg"), path("copy.png"), path("other.jpg")},
+        {}, {}, {});
+    // The copies of a picture with little detail are still found, and the other picture of the
+    // kind stays out.
+    QCOMPARE(scan.groups.size(), 1);
+    QCOMPARE(scan.groups[0].kept.path, path("original.jpg"));
+    QStringList members;
+    for (const SimilarMember &member : scan.groups[0].members) {
+        members.append(QFileInfo(member.photo.path).fileName());
+    }
+    members.sort();
+    QCOMPARE(members, QStringList({QStringLiteral("copy.png"), QStringLiteral("half.jpg"),
+                                   QStringLiteral("resaved.jpg")}));
 }
 
 void SimilarFinderTest::sameGroupsOnAnyThreadCount_data()

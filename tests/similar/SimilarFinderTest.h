@@ -12,6 +12,10 @@ class SimilarFinderTest : public QObject
 private Q_SLOTS:
     void initTestCase();
     void findsTheLabelledCopies();
+    void distinctLowDetailPicturesNeverGroup_data();
+    void distinctLowDetailPicturesNeverGroup();
+    void lowDetailCopiesStillGroup_data();
+    void lowDetailCopiesStillGroup();
     void sameGroupsOnAnyThreadCount_data();
     void sameGroupsOnAnyThreadCount();
     void rescanReadsNoPhoto();
