@@ -15,6 +15,23 @@ Item {
     readonly property int tileWidth: 176
     readonly property int tileHeight: 252
 
+    // The model hands each badge in English, the words the assistant and the command line also
+    // read; the window says them in its own language.
+    function badgeWords(badge) {
+        switch (badge) {
+        case "kept": return qsTr("kept")
+        case "same photo": return qsTr("same photo")
+        case "resized": return qsTr("resized")
+        case "other format": return qsTr("other format")
+        case "turned": return qsTr("turned")
+        case "mirrored": return qsTr("mirrored")
+        case "cropped": return qsTr("cropped")
+        case "edited": return qsTr("edited")
+        case "series": return qsTr("series")
+        }
+        return badge
+    }
+
     SimilarGroupModel {
         id: groupModel
         session: Session
@@ -30,7 +47,7 @@ Item {
         reuseItems: true
         boundsBehavior: Flickable.StopAtBounds
         Accessible.role: Accessible.List
-        Accessible.name: "Similar photos"
+        Accessible.name: qsTr("Similar photos")
         readonly property real cardWidth: width - (cardsScrollBar.policy === ScrollBar.AlwaysOn ? cardsScrollBar.width + 4 : 0)
         ScrollBar.vertical: ScrollBar {
             id: cardsScrollBar
@@ -61,8 +78,10 @@ Item {
                 color: Theme.muted
                 font.pixelSize: 12
                 font.weight: Font.Medium
-                text: (card.series ? "Series · " : "") + card.kept.name + " stays · " +
-                      (card.markedCount === 1 ? "1 photo marked" : card.markedCount + " photos marked")
+                // English says one photo apart; the other languages take the counted entry's plural forms.
+                text: (card.series ? qsTr("Series") + " · " : "") + qsTr("%1 stays").arg(card.kept.name) + " · " +
+                      (card.markedCount === 1 ? qsTr("1 photo marked")
+                                              : qsTr("%n photos marked", "", card.markedCount))
             }
 
             ListView {
@@ -118,7 +137,7 @@ Item {
                             Text {
                                 id: badgeText
                                 anchors.centerIn: parent
-                                text: tile.modelData.badge
+                                text: view.badgeWords(tile.modelData.badge)
                                 font.pixelSize: 11
                                 font.weight: Font.DemiBold
                                 color: "white"
@@ -141,7 +160,7 @@ Item {
                         }
                         Text {
                             width: parent.width
-                            text: tile.modelData.captured !== "" ? tile.modelData.captured : "No capture date"
+                            text: tile.modelData.captured !== "" ? tile.modelData.captured : qsTr("No capture date")
                             elide: Text.ElideRight
                             font.pixelSize: 11
                             color: Theme.muted
@@ -151,12 +170,12 @@ Item {
                             visible: !tile.isKept
                             CheckBox {
                                 objectName: "similarMark"
-                                text: "Trash"
+                                text: qsTr("Trash")
                                 padding: 0
                                 font.pixelSize: 12
                                 checked: tile.modelData.marked
                                 enabled: view.enabledForChoices
-                                Accessible.name: "Move " + tile.modelData.name + " to the Trash"
+                                Accessible.name: qsTr("Move %1 to the Trash").arg(tile.modelData.name)
                                 onToggled: Session.similar.mark(tile.modelData.path, checked)
                             }
                         }
@@ -165,22 +184,22 @@ Item {
                             visible: !tile.isKept
                             QuietTextButton {
                                 objectName: "similarKeep"
-                                text: "Keep"
+                                text: qsTr("Keep")
                                 enabled: view.enabledForChoices
-                                Accessible.name: "Keep " + tile.modelData.name
+                                Accessible.name: qsTr("Keep %1").arg(tile.modelData.name)
                                 onClicked: Session.similar.keep(card.groupId, tile.modelData.path)
                             }
                             QuietTextButton {
                                 objectName: "similarNotSimilar"
-                                text: "Not similar"
+                                text: qsTr("Not similar")
                                 enabled: view.enabledForChoices
-                                Accessible.name: tile.modelData.name + " is not similar"
+                                Accessible.name: qsTr("%1 is not similar").arg(tile.modelData.name)
                                 onClicked: Session.similar.notSimilar(card.groupId, tile.modelData.path)
                             }
                         }
                         Text {
                             visible: tile.isKept
-                            text: "Stays"
+                            text: qsTr("Stays")
                             font.pixelSize: 12
                             font.weight: Font.Medium
                             color: Theme.success
