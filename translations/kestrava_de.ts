@@ -1364,6 +1364,100 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
     </message>
 </context>
 <context>
+    <name>SimilarCards</name>
+    <message>
+        <source>kept</source>
+        <translation>behalten</translation>
+    </message>
+    <message>
+        <source>same photo</source>
+        <translation>gleiches Foto</translation>
+    </message>
+    <message>
+        <source>resized</source>
+        <translation>skaliert</translation>
+    </message>
+    <message>
+        <source>other format</source>
+        <translation>anderes Format</translation>
+    </message>
+    <message>
+        <source>turned</source>
+        <translation>gedreht</translation>
+    </message>
+    <message>
+        <source>mirrored</source>
+        <translation>gespiegelt</translation>
+    </message>
+    <message>
+        <source>cropped</source>
+        <translation>beschnitten</translation>
+    </message>
+    <message>
+        <source>edited</source>
+        <translation>bearbeitet</translation>
+    </message>
+    <message>
+        <source>series</source>
+        <translation>Serie</translation>
+    </message>
+    <message>
+        <source>Similar photos</source>
+        <translation>Ähnliche Fotos</translation>
+    </message>
+    <message>
+        <source>Series</source>
+        <translation>Serie</translation>
+    </message>
+    <message>
+        <source>%1 stays</source>
+        <translation>%1 bleibt</translation>
+    </message>
+    <message>
+        <source>1 photo marked</source>
+        <translation>1 Foto markiert</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n photos marked</source>
+        <translation>
+            <numerusform>%n Foto markiert</numerusform>
+            <numerusform>%n Fotos markiert</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No capture date</source>
+        <translation>Kein Aufnahmedatum</translation>
+    </message>
+    <message>
+        <source>Trash</source>
+        <translation>Papierkorb</translation>
+    </message>
+    <message>
+        <source>Move %1 to the Trash</source>
+        <translation>%1 in den Papierkorb verschieben</translation>
+    </message>
+    <message>
+        <source>Keep</source>
+        <translation>Behalten</translation>
+    </message>
+    <message>
+        <source>Keep %1</source>
+        <translation>%1 behalten</translation>
+    </message>
+    <message>
+        <source>Not similar</source>
+        <translation>Nicht ähnlich</translation>
+    </message>
+    <message>
+        <source>%1 is not similar</source>
+        <translation>%1 ist nicht ähnlich</translation>
+    </message>
+    <message>
+        <source>Stays</source>
+        <translation>Bleibt</translation>
+    </message>
+</context>
+<context>
     <name>SubtitleControls</name>
     <message>
         <source>Replace subtitle</source>

@@ -1364,6 +1364,100 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
     </message>
 </context>
 <context>
+    <name>SimilarCards</name>
+    <message>
+        <source>kept</source>
+        <translation>se queda</translation>
+    </message>
+    <message>
+        <source>same photo</source>
+        <translation>misma foto</translation>
+    </message>
+    <message>
+        <source>resized</source>
+        <translation>redimensionada</translation>
+    </message>
+    <message>
+        <source>other format</source>
+        <translation>otro formato</translation>
+    </message>
+    <message>
+        <source>turned</source>
+        <translation>girada</translation>
+    </message>
+    <message>
+        <source>mirrored</source>
+        <translation>reflejada</translation>
+    </message>
+    <message>
+        <source>cropped</source>
+        <translation>recortada</translation>
+    </message>
+    <message>
+        <source>edited</source>
+        <translation>editada</translation>
+    </message>
+    <message>
+        <source>series</source>
+        <translation>ráfaga</translation>
+    </message>
+    <message>
+        <source>Similar photos</source>
+        <translation>Fotos similares</translation>
+    </message>
+    <message>
+        <source>Series</source>
+        <translation>Ráfaga</translation>
+    </message>
+    <message>
+        <source>%1 stays</source>
+        <translation>%1 se queda</translation>
+    </message>
+    <message>
+        <source>1 photo marked</source>
+        <translation>1 foto marcada</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n photos marked</source>
+        <translation>
+            <numerusform>%n foto marcada</numerusform>
+            <numerusform>%n fotos marcadas</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No capture date</source>
+        <translation>Sin fecha de captura</translation>
+    </message>
+    <message>
+        <source>Trash</source>
+        <translation>Papelera</translation>
+    </message>
+    <message>
+        <source>Move %1 to the Trash</source>
+        <translation>Mover %1 a la papelera</translation>
+    </message>
+    <message>
+        <source>Keep</source>
+        <translation>Conservar</translation>
+    </message>
+    <message>
+        <source>Keep %1</source>
+        <translation>Conservar %1</translation>
+    </message>
+    <message>
+        <source>Not similar</source>
+        <translation>No es similar</translation>
+    </message>
+    <message>
+        <source>%1 is not similar</source>
+        <translation>%1 no es similar</translation>
+    </message>
+    <message>
+        <source>Stays</source>
+        <translation>Se queda</translation>
+    </message>
+</context>
+<context>
     <name>SubtitleControls</name>
     <message>
         <source>Replace subtitle</source>

@@ -1364,6 +1364,100 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
     </message>
 </context>
 <context>
+    <name>SimilarCards</name>
+    <message>
+        <source>kept</source>
+        <translation>gardée</translation>
+    </message>
+    <message>
+        <source>same photo</source>
+        <translation>même photo</translation>
+    </message>
+    <message>
+        <source>resized</source>
+        <translation>redimensionnée</translation>
+    </message>
+    <message>
+        <source>other format</source>
+        <translation>autre format</translation>
+    </message>
+    <message>
+        <source>turned</source>
+        <translation>tournée</translation>
+    </message>
+    <message>
+        <source>mirrored</source>
+        <translation>en miroir</translation>
+    </message>
+    <message>
+        <source>cropped</source>
+        <translation>recadrée</translation>
+    </message>
+    <message>
+        <source>edited</source>
+        <translation>retouchée</translation>
+    </message>
+    <message>
+        <source>series</source>
+        <translation>rafale</translation>
+    </message>
+    <message>
+        <source>Similar photos</source>
+        <translation>Photos similaires</translation>
+    </message>
+    <message>
+        <source>Series</source>
+        <translation>Rafale</translation>
+    </message>
+    <message>
+        <source>%1 stays</source>
+        <translation>%1 reste</translation>
+    </message>
+    <message>
+        <source>1 photo marked</source>
+        <translation>1 photo marquée</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n photos marked</source>
+        <translation>
+            <numerusform>%n photo marquée</numerusform>
+            <numerusform>%n photos marquées</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No capture date</source>
+        <translation>Pas de date de prise de vue</translation>
+    </message>
+    <message>
+        <source>Trash</source>
+        <translation>Corbeille</translation>
+    </message>
+    <message>
+        <source>Move %1 to the Trash</source>
+        <translation>Mettre %1 à la corbeille</translation>
+    </message>
+    <message>
+        <source>Keep</source>
+        <translation>Garder</translation>
+    </message>
+    <message>
+        <source>Keep %1</source>
+        <translation>Garder %1</translation>
+    </message>
+    <message>
+        <source>Not similar</source>
+        <translation>Pas similaire</translation>
+    </message>
+    <message>
+        <source>%1 is not similar</source>
+        <translation>%1 n’est pas similaire</translation>
+    </message>
+    <message>
+        <source>Stays</source>
+        <translation>Reste</translation>
+    </message>
+</context>
+<context>
     <name>SubtitleControls</name>
     <message>
         <source>Replace subtitle</source>

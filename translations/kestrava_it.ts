@@ -1364,6 +1364,100 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
     </message>
 </context>
 <context>
+    <name>SimilarCards</name>
+    <message>
+        <source>kept</source>
+        <translation>tenuta</translation>
+    </message>
+    <message>
+        <source>same photo</source>
+        <translation>stessa foto</translation>
+    </message>
+    <message>
+        <source>resized</source>
+        <translation>ridimensionata</translation>
+    </message>
+    <message>
+        <source>other format</source>
+        <translation>altro formato</translation>
+    </message>
+    <message>
+        <source>turned</source>
+        <translation>ruotata</translation>
+    </message>
+    <message>
+        <source>mirrored</source>
+        <translation>specchiata</translation>
+    </message>
+    <message>
+        <source>cropped</source>
+        <translation>ritagliata</translation>
+    </message>
+    <message>
+        <source>edited</source>
+        <translation>modificata</translation>
+    </message>
+    <message>
+        <source>series</source>
+        <translation>raffica</translation>
+    </message>
+    <message>
+        <source>Similar photos</source>
+        <translation>Foto simili</translation>
+    </message>
+    <message>
+        <source>Series</source>
+        <translation>Raffica</translation>
+    </message>
+    <message>
+        <source>%1 stays</source>
+        <translation>%1 resta</translation>
+    </message>
+    <message>
+        <source>1 photo marked</source>
+        <translation>1 foto contrassegnata</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n photos marked</source>
+        <translation>
+            <numerusform>%n foto contrassegnata</numerusform>
+            <numerusform>%n foto contrassegnate</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No capture date</source>
+        <translation>Nessuna data di scatto</translation>
+    </message>
+    <message>
+        <source>Trash</source>
+        <translation>Cestino</translation>
+    </message>
+    <message>
+        <source>Move %1 to the Trash</source>
+        <translation>Sposta %1 nel cestino</translation>
+    </message>
+    <message>
+        <source>Keep</source>
+        <translation>Tieni</translation>
+    </message>
+    <message>
+        <source>Keep %1</source>
+        <translation>Tieni %1</translation>
+    </message>
+    <message>
+        <source>Not similar</source>
+        <translation>Non simile</translation>
+    </message>
+    <message>
+        <source>%1 is not similar</source>
+        <translation>%1 non è simile</translation>
+    </message>
+    <message>
+        <source>Stays</source>
+        <translation>Resta</translation>
+    </message>
+</context>
+<context>
     <name>SubtitleControls</name>
     <message>
         <source>Replace subtitle</source>

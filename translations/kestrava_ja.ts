@@ -1327,6 +1327,99 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
     </message>
 </context>
 <context>
+    <name>SimilarCards</name>
+    <message>
+        <source>kept</source>
+        <translation>残す</translation>
+    </message>
+    <message>
+        <source>same photo</source>
+        <translation>同じ写真</translation>
+    </message>
+    <message>
+        <source>resized</source>
+        <translation>サイズ変更</translation>
+    </message>
+    <message>
+        <source>other format</source>
+        <translation>別の形式</translation>
+    </message>
+    <message>
+        <source>turned</source>
+        <translation>回転</translation>
+    </message>
+    <message>
+        <source>mirrored</source>
+        <translation>反転</translation>
+    </message>
+    <message>
+        <source>cropped</source>
+        <translation>トリミング</translation>
+    </message>
+    <message>
+        <source>edited</source>
+        <translation>編集済み</translation>
+    </message>
+    <message>
+        <source>series</source>
+        <translation>連写</translation>
+    </message>
+    <message>
+        <source>Similar photos</source>
+        <translation>類似した写真</translation>
+    </message>
+    <message>
+        <source>Series</source>
+        <translation>連写</translation>
+    </message>
+    <message>
+        <source>%1 stays</source>
+        <translation>%1 を残す</translation>
+    </message>
+    <message>
+        <source>1 photo marked</source>
+        <translation>1 枚を選択</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n photos marked</source>
+        <translation>
+            <numerusform>%n 枚を選択</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No capture date</source>
+        <translation>撮影日時なし</translation>
+    </message>
+    <message>
+        <source>Trash</source>
+        <translation>ゴミ箱</translation>
+    </message>
+    <message>
+        <source>Move %1 to the Trash</source>
+        <translation>%1 をゴミ箱に移動</translation>
+    </message>
+    <message>
+        <source>Keep</source>
+        <translation>残す</translation>
+    </message>
+    <message>
+        <source>Keep %1</source>
+        <translation>%1 を残す</translation>
+    </message>
+    <message>
+        <source>Not similar</source>
+        <translation>類似していない</translation>
+    </message>
+    <message>
+        <source>%1 is not similar</source>
+        <translation>%1 は類似していません</translation>
+    </message>
+    <message>
+        <source>Stays</source>
+        <translation>残す</translation>
+    </message>
+</context>
+<context>
     <name>SubtitleControls</name>
     <message>
         <source>Replace subtitle</source>

@@ -1364,6 +1364,100 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
     </message>
 </context>
 <context>
+    <name>SimilarCards</name>
+    <message>
+        <source>kept</source>
+        <translation>mantida</translation>
+    </message>
+    <message>
+        <source>same photo</source>
+        <translation>mesma foto</translation>
+    </message>
+    <message>
+        <source>resized</source>
+        <translation>redimensionada</translation>
+    </message>
+    <message>
+        <source>other format</source>
+        <translation>outro formato</translation>
+    </message>
+    <message>
+        <source>turned</source>
+        <translation>girada</translation>
+    </message>
+    <message>
+        <source>mirrored</source>
+        <translation>espelhada</translation>
+    </message>
+    <message>
+        <source>cropped</source>
+        <translation>recortada</translation>
+    </message>
+    <message>
+        <source>edited</source>
+        <translation>editada</translation>
+    </message>
+    <message>
+        <source>series</source>
+        <translation>sequência</translation>
+    </message>
+    <message>
+        <source>Similar photos</source>
+        <translation>Fotos semelhantes</translation>
+    </message>
+    <message>
+        <source>Series</source>
+        <translation>Sequência</translation>
+    </message>
+    <message>
+        <source>%1 stays</source>
+        <translation>%1 fica</translation>
+    </message>
+    <message>
+        <source>1 photo marked</source>
+        <translation>1 foto marcada</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n photos marked</source>
+        <translation>
+            <numerusform>%n foto marcada</numerusform>
+            <numerusform>%n fotos marcadas</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No capture date</source>
+        <translation>Sem data de captura</translation>
+    </message>
+    <message>
+        <source>Trash</source>
+        <translation>Lixeira</translation>
+    </message>
+    <message>
+        <source>Move %1 to the Trash</source>
+        <translation>Mover %1 para a lixeira</translation>
+    </message>
+    <message>
+        <source>Keep</source>
+        <translation>Manter</translation>
+    </message>
+    <message>
+        <source>Keep %1</source>
+        <translation>Manter %1</translation>
+    </message>
+    <message>
+        <source>Not similar</source>
+        <translation>Não semelhante</translation>
+    </message>
+    <message>
+        <source>%1 is not similar</source>
+        <translation>%1 não é semelhante</translation>
+    </message>
+    <message>
+        <source>Stays</source>
+        <translation>Fica</translation>
+    </message>
+</context>
+<context>
     <name>SubtitleControls</name>
     <message>
         <source>Replace subtitle</source>

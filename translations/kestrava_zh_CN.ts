@@ -1327,6 +1327,99 @@ The Edit menu&apos;s command: %1 is the title of the change it undoes.</extracom
     </message>
 </context>
 <context>
+    <name>SimilarCards</name>
+    <message>
+        <source>kept</source>
+        <translation>保留</translation>
+    </message>
+    <message>
+        <source>same photo</source>
+        <translation>同一张照片</translation>
+    </message>
+    <message>
+        <source>resized</source>
+        <translation>已缩放</translation>
+    </message>
+    <message>
+        <source>other format</source>
+        <translation>其他格式</translation>
+    </message>
+    <message>
+        <source>turned</source>
+        <translation>已旋转</translation>
+    </message>
+    <message>
+        <source>mirrored</source>
+        <translation>已镜像</translation>
+    </message>
+    <message>
+        <source>cropped</source>
+        <translation>已裁剪</translation>
+    </message>
+    <message>
+        <source>edited</source>
+        <translation>已编辑</translation>
+    </message>
+    <message>
+        <source>series</source>
+        <translation>连拍</translation>
+    </message>
+    <message>
+        <source>Similar photos</source>
+        <translation>相似照片</translation>
+    </message>
+    <message>
+        <source>Series</source>
+        <translation>连拍</translation>
+    </message>
+    <message>
+        <source>%1 stays</source>
+        <translation>保留 %1</translation>
+    </message>
+    <message>
+        <source>1 photo marked</source>
+        <translation>已标记 1 张照片</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n photos marked</source>
+        <translation>
+            <numerusform>已标记 %n 张照片</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No capture date</source>
+        <translation>无拍摄日期</translation>
+    </message>
+    <message>
+        <source>Trash</source>
+        <translation>回收站</translation>
+    </message>
+    <message>
+        <source>Move %1 to the Trash</source>
+        <translation>将 %1 移到回收站</translation>
+    </message>
+    <message>
+        <source>Keep</source>
+        <translation>保留</translation>
+    </message>
+    <message>
+        <source>Keep %1</source>
+        <translation>保留 %1</translation>
+    </message>
+    <message>
+        <source>Not similar</source>
+        <translation>不相似</translation>
+    </message>
+    <message>
+        <source>%1 is not similar</source>
+        <translation>%1 不相似</translation>
+    </message>
+    <message>
+        <source>Stays</source>
+        <translation>保留</translation>
+    </message>
+</context>
+<context>
     <name>SubtitleControls</name>
     <message>
         <source>Replace subtitle</source>
