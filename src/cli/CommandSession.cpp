@@ -636,30 +636,6 @@ QByteArray leafOf(const QByteArray &path)
     return path.mid(path.lastIndexOf('/') + 1);
 }
 
-// The words of a card's badge.
-QString badgeOf(SimilarMatch match)
-{
-    switch (match) {
-    case SimilarMatch::samePhoto:
-        return QStringLiteral("same photo");
-    case SimilarMatch::resized:
-        return QStringLiteral("resized");
-    case SimilarMatch::otherFormat:
-        return QStringLiteral("other format");
-    case SimilarMatch::turned:
-        return QStringLiteral("turned");
-    case SimilarMatch::mirrored:
-        return QStringLiteral("mirrored");
-    case SimilarMatch::cropped:
-        return QStringLiteral("cropped");
-    case SimilarMatch::edited:
-        return QStringLiteral("edited");
-    case SimilarMatch::series:
-        return QStringLiteral("series");
-    }
-    return {};
-}
-
 QString counted(qsizetype count, const QString &singular, const QString &plural)
 {
     return QString::number(count) + u' ' + (count == 1 ? singular : plural);
@@ -905,7 +881,7 @@ void CommandSession::gatherSimilar(const SimilarScan &scan)
             line.similarTo = group.kept.path;
             line.match = matchName(member.match);
             line.distance = member.distance;
-            line.note = badgeOf(member.match) + QStringLiteral(", like ") + group.kept.path;
+            line.note = matchTitle(member.match) + QStringLiteral(", like ") + group.kept.path;
             grouped.insert(member.photo.path);
             add(line);
         }
