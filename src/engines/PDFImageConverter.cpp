@@ -1,6 +1,7 @@
 #include "PDFImageConverter.h"
 
 #include "ConversionError.h"
+#include "FFmpegWorkspace.h"
 #include "OutputNaming.h"
 #include "PDFImageConverterFFmpeg.h"
 #include "PDFPageRenderer.h"
@@ -46,19 +47,6 @@ MediaItem pageItem(const QString &png)
     item.kind = MediaKind::photo;
     item.originalBytes = info.exists() ? info.size() : 0;
     return item;
-}
-
-bool isCancellation(const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const Cancelled &) {
-        return true;
-    } catch (const ConversionError &error) {
-        return error.errorCase() == ConversionError::Case::cancelled;
-    } catch (...) {
-        return false;
-    }
 }
 
 // The run's own stop signal, as opposed to a conversion that ended as cancelled.
@@ -149,7 +137,7 @@ struct PageRun
     // page did. A cancellation that only this conversion's own halt caused is no failure at all.
     void fail(int index, std::exception_ptr thrown)
     {
-        if (isCancellation(thrown)) {
+        if (FFmpegWorkspace::isCancellation(thrown)) {
             if (stop.stop_requested()) {
                 stopped = true;
                 stoppedInAPage = stoppedInAPage || !isStopSignal(thrown);
